@@ -1,0 +1,80 @@
+#pragma once
+// The one storage interface of the servers. Callers write portable SQL with
+// "?" placeholders (no SQLite-only syntax: a PostgreSQL backend comes next);
+// values travel only as bound parameters, never spliced into the text.
+// INSERT … ON CONFLICT DO NOTHING and RETURNING are fine: both engines have them.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/result.h"
+
+namespace wz::server {
+
+using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+class Row {
+public:
+    Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Value> values);
+
+    // Asserts that the column exists: a wrong name is a programming error.
+    const Value& operator[](std::string_view column) const;
+    const Value& at(std::size_t index) const { return values_.at(index); }
+    std::size_t size() const { return values_.size(); }
+
+    bool is_null(std::string_view column) const;
+    // Numbers convert between integer and real; NULL asserts (use the optional forms).
+    std::int64_t get_int(std::string_view column) const;
+    double get_double(std::string_view column) const;
+    std::string get_string(std::string_view column) const;  // numbers as decimal text
+    std::optional<std::int64_t> get_optional_int(std::string_view column) const;
+    std::optional<std::string> get_optional_string(std::string_view column) const;
+
+private:
+    std::size_t index_of(std::string_view column) const;
+    std::shared_ptr<const std::vector<std::string>> columns_;
+    std::vector<Value> values_;
+};
+
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(std::vector<std::string> columns);
+
+    const std::vector<std::string>& columns() const { return *columns_; }
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    const Row& operator[](std::size_t i) const { return rows_.at(i); }
+    const Row& front() const { return rows_.at(0); }
+    std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
+    std::vector<Row>::const_iterator end() const { return rows_.end(); }
+
+    void add(std::vector<Value> values);
+
+private:
+    std::shared_ptr<const std::vector<std::string>> columns_ = std::make_shared<std::vector<std::string>>();
+    std::vector<Row> rows_;
+};
+
+class Database {
+public:
+    virtual ~Database() = default;
+
+    virtual wz::Result<Rows> query(std::string_view sql, const std::vector<Value>& params = {}) = 0;
+    virtual wz::Status execute(std::string_view sql, const std::vector<Value>& params = {}) = 0;
+    // Like execute; gives the number of rows changed (0 for a conflict ignored).
+    virtual wz::Result<std::int64_t> execute_changes(std::string_view sql, const std::vector<Value>& params = {}) = 0;
+    // Several statements without parameters (schema set-up).
+    virtual wz::Status execute_script(std::string_view sql) = 0;
+    // Runs body in a transaction: committed when it returns success, rolled
+    // back when it fails or throws. Nested calls become savepoints.
+    virtual wz::Status transaction(std::function<wz::Status(Database&)> body) = 0;
+};
+
+}  // namespace wz::server

@@ -1,0 +1,55 @@
+#pragma once
+// A server program under test: started with --config, --data-dir and
+// --listen 127.0.0.1:0; start() returns once it printed "listening on
+// https://HOST:PORT". SIGTERM on destruction. kill() + restart() re-run it on
+// the same data directory (a new port: read base_url() again).
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace wz::test {
+
+struct ServerProcessOptions {
+    std::filesystem::path binary;       // from a compile definition ($<TARGET_FILE:…>)
+    std::filesystem::path config_file;  // e.g. WZ_SOURCE_DIR "/config/legacy.json"
+    std::filesystem::path data_dir;
+    std::vector<std::string> extra_args;  // e.g. {"--stages", "3,1,1"}
+    std::chrono::milliseconds start_timeout{30000};
+};
+
+class ServerProcess {
+public:
+    static wz::Result<std::unique_ptr<ServerProcess>> start(ServerProcessOptions options);
+    ~ServerProcess();  // terminate()
+
+    std::uint16_t port() const { return port_; }
+    std::string base_url() const;  // "https://127.0.0.1:PORT"
+    pid_t pid() const { return pid_; }
+    bool running();
+    // SIGTERM and wait; the exit code (128 + signal when killed by one).
+    int terminate(std::chrono::milliseconds grace = std::chrono::milliseconds(10000));
+    void kill();  // SIGKILL and reap: a crash, nothing flushed
+    wz::Status restart();
+    // Everything the program wrote so far (stdout and stderr).
+    std::string output() const;
+    const std::filesystem::path& log_file() const { return log_file_; }
+
+private:
+    explicit ServerProcess(ServerProcessOptions options) : options_(std::move(options)) {}
+    wz::Status launch();
+
+    ServerProcessOptions options_;
+    std::filesystem::path log_file_;
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+    int launches_ = 0;
+};
+
+}  // namespace wz::test
