@@ -1,0 +1,218 @@
+#include "server/legacy/pictures.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace wz::legacy {
+
+namespace {
+
+bool is_png(std::string_view b) { return b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0; }
+bool is_jpeg(std::string_view b) { return b.size() >= 3 && std::memcmp(b.data(), "\xff\xd8\xff", 3) == 0; }
+
+wz::Result<Rgba> decode_png(std::string_view bytes) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
+        std::string why = img.message;
+        png_image_free(&img);
+        return wz::failure("not a readable PNG: " + why);
+    }
+    if (img.width == 0 || img.height == 0 || img.width > kMaxDecodedSide || img.height > kMaxDecodedSide) {
+        png_image_free(&img);
+        return wz::failure("picture is larger than 4096 x 4096");
+    }
+    img.format = PNG_FORMAT_RGBA;
+    Rgba out;
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr)) {
+        std::string why = img.message;
+        png_image_free(&img);
+        return wz::failure("not a readable PNG: " + why);
+    }
+    return out;
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void on_jpeg_error(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void ignore_jpeg_message(j_common_ptr) {}
+
+// libjpeg reports errors by longjmp; nothing with a destructor may live
+// between setjmp and the calls that can jump, hence the plain buffers.
+wz::Result<Rgba> decode_jpeg(std::string_view bytes) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = on_jpeg_error;
+    err.mgr.output_message = ignore_jpeg_message;
+    err.message[0] = 0;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::free(pixels);
+        return wz::failure(std::string("not a readable JPEG: ") + err.message);
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxDecodedSide ||
+        cinfo.image_height > kMaxDecodedSide) {
+        jpeg_destroy_decompress(&cinfo);
+        return wz::failure("picture is larger than 4096 x 4096");
+    }
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    width = static_cast<int>(cinfo.output_width);
+    height = static_cast<int>(cinfo.output_height);
+    pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(width) * height * 3));
+    if (!pixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return wz::failure("out of memory decoding JPEG");
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels + static_cast<std::size_t>(cinfo.output_scanline) * width * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    Rgba out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
+        std::memcpy(&out.pixels[i * 4], pixels + i * 3, 3);
+        out.pixels[i * 4 + 3] = 255;
+    }
+    std::free(pixels);
+    return out;
+}
+
+}  // namespace
+
+wz::Result<Rgba> decode_picture(std::string_view bytes) {
+    if (is_png(bytes)) return decode_png(bytes);
+    if (is_jpeg(bytes)) return decode_jpeg(bytes);
+    return wz::failure("picture is neither PNG nor JPEG");
+}
+
+wz::Result<std::string> encode_png(const Rgba& image) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(image.width);
+    img.height = static_cast<png_uint_32>(image.height);
+    img.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
+        return wz::failure(std::string("PNG encoding failed: ") + img.message);
+    }
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+        return wz::failure(std::string("PNG encoding failed: ") + img.message);
+    }
+    out.resize(size);
+    return out;
+}
+
+Rgba scale_down(const Rgba& image, int side) {
+    if (image.width <= side && image.height <= side) return image;
+    double f = static_cast<double>(side) / std::max(image.width, image.height);
+    Rgba out;
+    out.width = std::max(1, static_cast<int>(std::lround(image.width * f)));
+    out.height = std::max(1, static_cast<int>(std::lround(image.height * f)));
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    // Box filter: each output pixel averages the source pixels it covers.
+    for (int y = 0; y < out.height; ++y) {
+        int y0 = y * image.height / out.height, y1 = std::max(y0 + 1, (y + 1) * image.height / out.height);
+        for (int x = 0; x < out.width; ++x) {
+            int x0 = x * image.width / out.width, x1 = std::max(x0 + 1, (x + 1) * image.width / out.width);
+            unsigned long sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int c = 0; c < 4; ++c) sum[c] += image.pixels[(static_cast<std::size_t>(sy) * image.width + sx) * 4 + c];
+            unsigned long n = static_cast<unsigned long>(y1 - y0) * (x1 - x0);
+            for (int c = 0; c < 4; ++c)
+                out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] = static_cast<std::uint8_t>(sum[c] / n);
+        }
+    }
+    return out;
+}
+
+wz::Result<std::string> avatar_from_upload(std::string_view bytes) {
+    auto decoded = decode_picture(bytes);
+    if (!decoded.ok()) return decoded.error();
+    return encode_png(scale_down(decoded.value(), kAvatarSide));
+}
+
+namespace {
+
+void put(Rgba& img, int x, int y, std::uint32_t rgb, std::uint8_t a = 255) {
+    auto* p = &img.pixels[(static_cast<std::size_t>(y) * img.width + x) * 4];
+    p[0] = static_cast<std::uint8_t>(rgb >> 16);
+    p[1] = static_cast<std::uint8_t>(rgb >> 8);
+    p[2] = static_cast<std::uint8_t>(rgb);
+    p[3] = a;
+}
+
+Rgba blank(int side) {
+    Rgba img;
+    img.width = img.height = side;
+    img.pixels.assign(static_cast<std::size_t>(side) * side * 4, 0);
+    return img;
+}
+
+}  // namespace
+
+Rgba draw_badge(std::uint32_t rgb, int rays, int side) {
+    Rgba img = blank(side);
+    double c = (side - 1) / 2.0, r = side * 0.46;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            double dx = x - c, dy = y - c, d = std::hypot(dx, dy);
+            if (d > r) continue;
+            if (d > r * 0.86) { put(img, x, y, 0xF2C94C); continue; }  // gold rim
+            // A star of `rays` points in white over the badge colour.
+            double ang = std::atan2(dy, dx);
+            double wave = std::cos(ang * rays) * 0.5 + 0.5;
+            double star = r * (0.32 + 0.28 * wave);
+            put(img, x, y, d < star ? 0xFFFFFF : rgb);
+        }
+    }
+    return img;
+}
+
+Rgba draw_default_avatar(int side) {
+    Rgba img = blank(side);
+    double c = (side - 1) / 2.0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            double dx = x - c;
+            bool head = std::hypot(dx, y - side * 0.38) < side * 0.18;
+            bool body = std::hypot(dx / 1.2, y - side * 0.95) < side * 0.38;
+            put(img, x, y, head || body ? 0xE0E6ED : 0x5B7083);
+        }
+    }
+    return img;
+}
+
+}  // namespace wz::legacy
