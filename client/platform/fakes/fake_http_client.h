@@ -38,7 +38,7 @@ public:
     void set_handler(Handler handler) { handler_ = std::move(handler); }
 
     const std::vector<Recorded>& requests() const { return requests_; }
-    // Requests (not blocking, not cancelled) to this method+URL so far.
+    // Asynchronous requests (sends and downloads, cancelled or not) to this method+URL so far.
     int count(const std::string& method, const std::string& url) const;
     std::size_t pending() const { return pending_.size(); }
     int polls() const { return polls_; }

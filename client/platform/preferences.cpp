@@ -1,0 +1,5 @@
+#include "client/platform/preferences.h"
+
+namespace wz::platform {
+Preferences::~Preferences() = default;
+}

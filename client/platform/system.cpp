@@ -1,0 +1,5 @@
+#include "client/platform/system.h"
+
+namespace wz::platform {
+System::~System() = default;
+}
