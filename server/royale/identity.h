@@ -1,0 +1,44 @@
+#pragma once
+// Who is asking: the bearer token is the JWT the legacy server hands out at
+// sign-in. It is verified with the legacy public key, EdDSA only, with issuer,
+// audience and expiry checked; the player comes from its claims. The token
+// itself is never logged or echoed.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/result.h"
+#include "server/core/auth/jwt.h"
+#include "server/core/http/request.h"
+#include "server/royale/royale_store.h"
+
+namespace wz::royale {
+
+struct TokenRules {
+    std::string issuer = "wyrazomat-legacy";
+    std::string audience = "wyrazomat-royale";
+    std::int64_t leeway_seconds = 30;
+};
+
+class TokenVerifier {
+public:
+    TokenVerifier(wz::server::PublicKey key, TokenRules rules) : key_(std::move(key)), rules_(std::move(rules)) {}
+
+    // The player, or an error whose text is safe to answer with 401.
+    wz::Result<Player> verify(const wz::server::Request& request, std::int64_t now_seconds) const;
+
+private:
+    wz::server::PublicKey key_;
+    TokenRules rules_;
+};
+
+// The player from verified claims: "sub" (text or number) is the id, "name"
+// the display name, "avatar" the image address.
+wz::Result<Player> player_from_claims(const nlohmann::json& claims);
+
+// User ids go out as numbers when they are (the legacy server's ids are), so
+// the app compares them with the id it stored at sign-in as it does for Classic.
+nlohmann::json user_id_json(const std::string& user_id);
+
+}  // namespace wz::royale
