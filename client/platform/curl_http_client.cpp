@@ -91,7 +91,8 @@ std::string configure(Transfer& t, const CurlOptions& options) {
     const HttpRequest& r = t.request;
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // CURLOPT_NOSIGNAL stays off: libcurl then keeps SIGPIPE from a peer that
+    // hung up away from the app, and the threaded resolver needs no alarms.
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r.timeout_ms > 0 ? r.timeout_ms : 0L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_buffer);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
