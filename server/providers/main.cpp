@@ -1,0 +1,3 @@
+#include "server/providers/providers_service.h"
+
+int main(int argc, char** argv) { return wz::providers::run_providers(argc, argv); }
