@@ -216,9 +216,12 @@ std::vector<std::string> Thesaurus::lemmas(std::string_view word) const {
         std::string lemma = wz::utf8::lower(utf8.value());
         if (std::find(out.begin(), out.end(), lemma) == out.end()) out.push_back(std::move(lemma));
     }
-    // The word as its own lemma comes first: its senses are the likeliest.
-    const auto self = std::find(out.begin(), out.end(), lower);
-    if (self != out.end()) std::rotate(out.begin(), self, self + 1);
+    // The word as its own lemma first, then lemmas the thesaurus knows: the
+    // client shows only the first meaning, so it should lead somewhere.
+    std::stable_sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) {
+        const auto rank = [&](const std::string& l) { return l == lower ? 0 : impl_->offsets.count(l) ? 1 : 2; };
+        return rank(a) < rank(b);
+    });
     return out;
 }
 

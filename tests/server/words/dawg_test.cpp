@@ -1,0 +1,187 @@
+#include "server/core/words/dawg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+namespace wz::server {
+namespace {
+
+std::vector<std::string> all_words(const Dawg& d) {
+    std::vector<std::string> out;
+    d.for_each_word([&](std::span<const alphabet::Letter> w) { out.push_back(alphabet::to_lower(w)); });
+    return out;
+}
+
+const std::vector<std::string> kSmall = {"kot", "kota", "kotu", "lot", "lota", "lotu", "łoś", "żółw", "żółwie",
+                                         "źdźbło", "ąb", "Pies"};
+
+TEST(Dawg, HoldsTheWordsAndNothingElse) {
+    auto d = Dawg::from_words(kSmall);
+    ASSERT_TRUE(d.ok()) << d.error().message;
+    EXPECT_EQ(d->word_count(), kSmall.size());
+    for (const auto& w : kSmall) EXPECT_TRUE(d->contains(w)) << w;
+    const char* out[] = {"ko", "k", "", "kotek", "kott", "lotuu", "los", "zolw", "żółwi", "otu", "ą", "piesq", "kot "};
+    for (const char* w : out) EXPECT_FALSE(d->contains(std::string_view(w))) << w;
+    EXPECT_TRUE(d->contains("KOTA")) << "case-insensitive";
+    EXPECT_TRUE(d->contains("ŻÓŁW"));
+    EXPECT_TRUE(d->contains("pies")) << "input case does not matter";
+}
+
+TEST(Dawg, SharesSuffixesAsAMinimalAutomaton) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        std::size_t nodes;
+    };
+    const Row rows[] = {
+        // root -k/l-> A -o-> B -t-> C(final): one path for both words.
+        {"shared suffix", {"kot", "lot"}, 4},
+        // C gains a,u -> one final leaf shared by "kota" and "kotu".
+        {"shared endings", {"kot", "kota", "kotu", "lot", "lota", "lotu"}, 5},
+        {"distinct paths, one final node", {"ab", "cd"}, 4},
+        {"prefix chain", {"a", "ab", "abc"}, 4},
+    };
+    for (const auto& r : rows) {
+        auto d = Dawg::from_words(r.words);
+        ASSERT_TRUE(d.ok()) << r.name;
+        EXPECT_EQ(d->node_count(), r.nodes) << r.name;
+    }
+}
+
+TEST(Dawg, RandomSetsComeBackExactly) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        std::set<std::string> set;
+        const int size = 1 + static_cast<int>(rng() % 400);
+        // A four-letter alphabet makes prefixes and shared suffixes common.
+        const std::string letters[] = {"a", "ą", "b", "ż"};
+        for (int i = 0; i < size; ++i) {
+            std::string w;
+            const int n = 1 + static_cast<int>(rng() % 7);
+            for (int k = 0; k < n; ++k) w += letters[rng() % 4];
+            set.insert(w);
+        }
+        std::vector<std::string> input(set.begin(), set.end());
+        std::shuffle(input.begin(), input.end(), rng);
+        input.push_back(input.front());  // a repeat must not count twice
+        auto d = Dawg::from_words(input);
+        ASSERT_TRUE(d.ok());
+        EXPECT_EQ(d->word_count(), set.size());
+        std::vector<std::string> expected;
+        for (const auto& w : set) expected.push_back(w);
+        std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+            return *alphabet::to_letters(a) < *alphabet::to_letters(b);
+        });
+        EXPECT_EQ(all_words(*d), expected) << "round " << round;
+        auto reloaded = Dawg::from_bytes(d->to_bytes(), "memory");
+        ASSERT_TRUE(reloaded.ok()) << reloaded.error().message;
+        EXPECT_EQ(all_words(*reloaded), expected);
+        EXPECT_EQ(reloaded->to_bytes(), d->to_bytes());
+    }
+}
+
+TEST(Dawg, EmptyDictionaryHasNoWords) {
+    auto d = Dawg::from_words({});
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d->word_count(), 0u);
+    EXPECT_FALSE(d->contains("a"));
+    auto reloaded = Dawg::from_bytes(d->to_bytes(), "memory");
+    ASSERT_TRUE(reloaded.ok()) << reloaded.error().message;
+    EXPECT_FALSE(Dawg().contains("kot"));
+}
+
+TEST(Dawg, RejectsWordsOutsideTheAlphabet) {
+    auto d = Dawg::from_words({"kot", "quiz"});
+    ASSERT_FALSE(d.ok());
+    EXPECT_NE(d.error().message.find("quiz"), std::string::npos) << d.error().message;
+    EXPECT_FALSE(Dawg::from_words({""}).ok());
+}
+
+TEST(DawgBuilder, RefusesUnsortedAndRepeatedWordsAndStaysUsable) {
+    DawgBuilder b;
+    const auto w = [](const char* s) { return *alphabet::to_letters(s); };
+    ASSERT_TRUE(b.add(w("kot")).ok());
+    const auto repeat = b.add(w("kot"));
+    ASSERT_FALSE(repeat.ok());
+    EXPECT_NE(repeat.error().message.find("kot"), std::string::npos);
+    EXPECT_FALSE(b.add(w("ko")).ok()) << "a prefix sorts first";
+    EXPECT_FALSE(b.add(w("abc")).ok());
+    EXPECT_FALSE(b.add({}).ok());
+    ASSERT_TRUE(b.add(w("kota")).ok());
+    EXPECT_FALSE(b.add(w("ąb")).ok()) << "ą sorts before k";
+    ASSERT_TRUE(b.add(w("łoś")).ok());
+    const Dawg d = b.finish();
+    EXPECT_EQ(all_words(d), (std::vector<std::string>{"kot", "kota", "łoś"}));
+}
+
+TEST(Dawg, CorruptFilesAreErrorsNotCrashes) {
+    auto d = Dawg::from_words(kSmall);
+    ASSERT_TRUE(d.ok());
+    const std::string good = d->to_bytes();
+    ASSERT_TRUE(Dawg::from_bytes(good, "good").ok());
+
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"empty", ""});
+    rows.push_back({"truncated", good.substr(0, good.size() - 1)});
+    rows.push_back({"trailing byte", good + "x"});
+    std::string magic = good;
+    magic[0] = 'X';
+    rows.push_back({"bad magic", magic});
+    std::string words = good;
+    words[20] = static_cast<char>(words[20] + 1);
+    rows.push_back({"wrong word count", words});
+    std::string root = good;
+    root[16] = root[17] = root[18] = root[19] = '\xFF';
+    rows.push_back({"root out of range", root});
+    // Point the first node's edge list far past the end.
+    std::string edges = good;
+    edges[24 + 4 + 2] = '\x7F';
+    rows.push_back({"edge list out of range", edges});
+    // Make the last edge (a child of some node) point forward, which could
+    // make a cycle.
+    std::string forward = good;
+    for (std::size_t i = forward.size() - 4; i < forward.size(); ++i) forward[i] = '\x7F';
+    forward[forward.size() - 1] = 0;
+    rows.push_back({"edge pointing forward", forward});
+
+    for (const auto& r : rows) {
+        auto loaded = Dawg::from_bytes(r.bytes, "test.dawg");
+        ASSERT_FALSE(loaded.ok()) << r.name;
+        EXPECT_NE(loaded.error().message.find("test.dawg"), std::string::npos) << r.name;
+    }
+}
+
+TEST(Dawg, SavesAtomicallyAndLoads) {
+    const auto dir = std::filesystem::temp_directory_path() / ("wz_dawg_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "small.dawg";
+    {
+        std::ofstream stale(path);
+        stale << "an older, broken file";
+    }
+    auto d = Dawg::from_words(kSmall);
+    ASSERT_TRUE(d.ok());
+    ASSERT_TRUE(d->save(path).ok());
+    auto loaded = Dawg::load(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_EQ(all_words(*loaded), all_words(*d));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
+
+    auto missing = Dawg::load(dir / "missing.dawg");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().message.find("missing.dawg"), std::string::npos);
+    EXPECT_FALSE(d->save(dir / "no-such-dir" / "x.dawg").ok());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace wz::server
