@@ -1,0 +1,38 @@
+#pragma once
+// The one place where exceptions from app code stop. Every call the engine
+// makes into handlers, timers, tweens, frame listeners and network callbacks
+// goes through guard(); what escapes is handed to the app's hook with a
+// description of where it was caught, and the frame goes on.
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace wz::engine {
+
+using UnhandledErrorHandler = std::function<void(const std::string& message, const std::string& trace)>;
+
+class ErrorReporter {
+public:
+    void set_handler(UnhandledErrorHandler h) { handler_ = std::move(h); }
+
+    // Runs f; returns false when it threw.
+    template <typename F>
+    bool guard(const std::string& where, F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const std::exception& e) {
+            report(e.what(), where);
+        } catch (...) {
+            report("unknown exception", where);
+        }
+        return false;
+    }
+
+    void report(const std::string& message, const std::string& where);
+
+private:
+    UnhandledErrorHandler handler_;
+};
+
+}  // namespace wz::engine

@@ -1,0 +1,60 @@
+#pragma once
+// Callbacks that run once a frame: per-frame listeners (after tweens) and the
+// network polls (after input). Both may belong to a node and end with it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/engine/errors.h"
+#include "client/engine/handle.h"
+#include "client/engine/node.h"
+
+namespace wz::engine {
+
+struct FrameTime {
+    std::int64_t now_ms = 0;
+    std::int64_t delta_ms = 0;  // since the previous frame
+    std::uint64_t frame = 0;
+};
+
+class FrameCallbacks {
+public:
+    FrameCallbacks(ErrorReporter& errors, std::string what) : errors_(errors), what_(std::move(what)) {}
+
+    Handle add(std::function<void(const FrameTime&)> fn, const Node* owner = nullptr) {
+        Entry e;
+        e.fn = std::make_shared<std::function<void(const FrameTime&)>>(std::move(fn));
+        e.owned = owner != nullptr;
+        if (owner) e.owner = owner->id();
+        return entries_.insert(std::move(e));
+    }
+    bool remove(Handle h) { return entries_.erase(h); }
+    std::size_t size() const { return entries_.size(); }
+
+    // Callbacks added while this runs start next frame.
+    void run(const FrameTime& t) {
+        for (Handle h : entries_.handles()) {
+            Entry* e = entries_.get(h);
+            if (!e) continue;
+            if (e->owned && !resolve(e->owner)) {
+                entries_.erase(h);
+                continue;
+            }
+            auto fn = e->fn;
+            errors_.guard(what_, [&] { (*fn)(t); });
+        }
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<std::function<void(const FrameTime&)>> fn;
+        bool owned = false;
+        NodeId owner;
+    };
+    ErrorReporter& errors_;
+    std::string what_;
+    SlotMap<Entry> entries_;
+};
+
+}  // namespace wz::engine

@@ -1,0 +1,74 @@
+#pragma once
+// Draws the display tree's primitives on an SDL renderer (a window's or the
+// software renderer of an offscreen surface) and caches their textures.
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "client/engine/color.h"
+#include "client/engine/geometry.h"
+#include "client/engine/node.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace wz::engine {
+
+struct TextLayout;
+enum class TextAlign;
+
+class Renderer {
+public:
+    // pixels_per_point: device pixels per logical point, the raster size of text.
+    Renderer(SDL_Renderer* sdl, double pixels_per_point);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* sdl() const { return sdl_; }
+    double pixels_per_point() const { return ppp_; }
+    void set_output_size(int w, int h) { out_w_ = w; out_h_ = h; }
+
+    // Walks the tree and draws it; root_to_pixels maps root coordinates to pixels.
+    void draw_tree(const Node& root, const Affine& root_to_pixels);
+
+    // Primitives for Node::draw. Points are local; ctx maps them to pixels.
+    void fill_outline(const std::vector<Point>& outline, bool convex, const Bounds& box, const Fill& fill,
+                      const DrawContext& ctx);
+    void stroke_path(const std::vector<Point>& points, bool closed, double width, Color color,
+                     const DrawContext& ctx);
+    void fill_box(const Bounds& box, Color color, const DrawContext& ctx);  // axis-aligned fast path
+    void draw_picture(const std::string& file, const std::string& mask, const Bounds& box, Color tint,
+                      const DrawContext& ctx);
+    void draw_text(const std::string& font, double size, const TextLayout& layout, TextAlign align,
+                   const Bounds& box, Color color, const DrawContext& ctx);
+
+    std::size_t cached_text_textures() const { return text_lru_.size(); }
+
+private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    const Texture* picture(const std::string& file, const std::string& mask);
+    void draw_texture(const Texture& t, const Bounds& box, Color tint, const DrawContext& ctx);
+    bool culled(const Bounds& local_box, const DrawContext& ctx) const;
+    void draw_node(const Node& node, const Affine& parent, double alpha);
+
+    SDL_Renderer* sdl_;
+    double ppp_;
+    int out_w_ = 0, out_h_ = 0;
+    std::unordered_map<std::string, Texture> pictures_;
+    // Text textures, most recently used first.
+    static constexpr std::size_t kTextCacheLimit = 2048;
+    std::list<std::pair<std::string, Texture>> text_lru_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, Texture>>::iterator> text_index_;
+    struct PixelRect {
+        int x, y, w, h;
+    };
+    std::vector<PixelRect> clip_stack_;
+};
+
+}  // namespace wz::engine

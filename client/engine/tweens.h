@@ -1,0 +1,69 @@
+#pragma once
+// Value animation over time with an easing curve.
+//
+// value() animates any number through a setter; to() animates a node's
+// position, scale, rotation and alpha. A tween belongs to its node (to()) or
+// to the owner given (value()) and stops, without its completion, once that
+// node is gone. Values are taken at the start (after the delay).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "client/engine/easing.h"
+#include "client/engine/handle.h"
+#include "client/engine/node.h"
+
+namespace wz::engine {
+
+class ErrorReporter;
+
+using TweenHandle = Handle;
+
+struct TweenOptions {
+    std::int64_t duration_ms = 500;
+    std::int64_t delay_ms = 0;
+    Easing easing = Easing::linear;
+    std::function<void()> on_complete;
+};
+
+struct TweenTargets {
+    std::optional<double> x, y, alpha, scale_x, scale_y, rotation;
+};
+
+class Tweens {
+public:
+    explicit Tweens(ErrorReporter& errors) : errors_(errors) {}
+
+    TweenHandle to(std::int64_t now_ms, Node& node, TweenTargets targets, TweenOptions options);
+    TweenHandle value(std::int64_t now_ms, double from, double to, std::function<void(double)> on_value,
+                      TweenOptions options, const Node* owner = nullptr);
+    // A cancelled tween stays where it is and does not complete.
+    bool cancel(TweenHandle h);
+    void cancel_all(const Node& owner);
+    bool active(TweenHandle h) { return tweens_.get(h) != nullptr; }
+    std::size_t size() const { return tweens_.size(); }
+
+    // Moves every running tween to now_ms; finished ones complete and go.
+    void update(std::int64_t now_ms);
+
+private:
+    struct Tween {
+        std::int64_t start = 0, duration = 0;
+        Easing easing = Easing::linear;
+        bool started = false;
+        std::shared_ptr<std::function<void()>> on_start;
+        std::shared_ptr<std::function<void(double)>> apply;  // eased progress 0..1 (may overshoot)
+        std::shared_ptr<std::function<void()>> on_complete;
+        bool owned = false;
+        NodeId owner;
+        std::uint64_t order = 0;
+    };
+    TweenHandle add(std::int64_t now_ms, Tween t, const TweenOptions& o, const Node* owner);
+
+    ErrorReporter& errors_;
+    SlotMap<Tween> tweens_;
+    std::uint64_t next_order_ = 0;
+};
+
+}  // namespace wz::engine
