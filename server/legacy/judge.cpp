@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
-#include "common/md5.h"
 #include "common/utf8.h"
+#include "server/core/words/digests.h"
+#include "server/core/words/scoring.h"
 
 namespace wz::legacy {
 
-int word_points(std::string_view word) {
-    auto n = static_cast<int>(wz::utf8::length(word));
-    if (n < 2) return 0;
-    return (n - 2) * (n - 2);
-}
+int word_points(std::string_view word) { return wz::server::classic_word_points(word); }
 
 BoardWords make_board_words(std::vector<std::string> letters, std::vector<std::string> solved) {
     BoardWords b;
@@ -26,7 +23,7 @@ BoardWords make_board_words(std::vector<std::string> letters, std::vector<std::s
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [len, w] : keyed) {
         b.total_points += word_points(w);
-        b.hashes.push_back(wz::md5_hex(w));
+        b.hashes.push_back(wz::server::classic_digest(w));
         b.words.push_back(std::move(w));
     }
     return b;

@@ -1,0 +1,254 @@
+#include "server/legacy/store.h"
+
+#include "server/legacy/names.h"
+
+namespace wz::legacy {
+
+using wz::server::Database;
+using wz::server::Row;
+using wz::server::Value;
+
+namespace {
+
+constexpr std::string_view kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players (
+  id BIGINT PRIMARY KEY,
+  login_kind INTEGER NOT NULL,
+  login_key TEXT NOT NULL,
+  display_name TEXT NOT NULL,
+  name_key TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL DEFAULT '',
+  avatar TEXT NOT NULL DEFAULT '',
+  added_ms BIGINT NOT NULL,
+  UNIQUE (login_kind, login_key)
+);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY,
+  player_id BIGINT NOT NULL,
+  expires_ms BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS sessions_player ON sessions (player_id);
+CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_ms);
+CREATE TABLE IF NOT EXISTS answers (
+  round_no BIGINT NOT NULL,
+  room TEXT NOT NULL,
+  player_id BIGINT NOT NULL,
+  points INTEGER NOT NULL,
+  words INTEGER NOT NULL,
+  longest TEXT NOT NULL,
+  longest_len INTEGER NOT NULL,
+  posted_us BIGINT NOT NULL,
+  week TEXT NOT NULL,
+  word_list TEXT NOT NULL,
+  PRIMARY KEY (round_no, room, player_id)
+);
+CREATE INDEX IF NOT EXISTS answers_week ON answers (week, player_id);
+CREATE INDEX IF NOT EXISTS answers_player ON answers (player_id);
+CREATE TABLE IF NOT EXISTS round_players (
+  round_no BIGINT NOT NULL,
+  room TEXT NOT NULL,
+  player_id BIGINT NOT NULL,
+  PRIMARY KEY (round_no, room, player_id)
+);
+CREATE INDEX IF NOT EXISTS round_players_player ON round_players (player_id);
+)sql";
+
+constexpr std::string_view kPlayerColumns =
+    "id, login_kind, login_key, display_name, password_hash, avatar, added_ms";
+
+Player player_from(const Row& r) {
+    Player p;
+    p.id = r.get_int("id");
+    p.kind = static_cast<AccountKind>(r.get_int("login_kind"));
+    p.login_key = r.get_string("login_key");
+    p.display_name = r.get_string("display_name");
+    p.password_hash = r.get_string("password_hash");
+    p.avatar = r.get_string("avatar");
+    p.added_ms = r.get_int("added_ms");
+    return p;
+}
+
+wz::Result<std::optional<Player>> one_player(wz::Result<wz::server::Rows> rows) {
+    if (!rows.ok()) return rows.error();
+    if (rows->empty()) return std::optional<Player>();
+    return std::optional<Player>(player_from(rows->front()));
+}
+
+}  // namespace
+
+wz::Status LegacyStore::create_schema(Database& db) { return db.execute_script(kSchema); }
+
+wz::Result<std::optional<Player>> LegacyStore::find_by_login(AccountKind kind, const std::string& key) {
+    return one_player(db_.query("SELECT " + std::string(kPlayerColumns) +
+                                    " FROM players WHERE login_kind = ? AND login_key = ?",
+                                {static_cast<std::int64_t>(kind), key}));
+}
+
+wz::Result<std::optional<Player>> LegacyStore::find_by_id(std::int64_t id) {
+    return one_player(db_.query("SELECT " + std::string(kPlayerColumns) + " FROM players WHERE id = ?", {id}));
+}
+
+wz::Result<CreateOutcome> LegacyStore::create_player(const Player& p) {
+    auto changed = db_.execute_changes(
+        "INSERT INTO players (id, login_kind, login_key, display_name, name_key, password_hash, avatar, added_ms) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+        {p.id, static_cast<std::int64_t>(p.kind), p.login_key, p.display_name, name_key(p.display_name),
+         p.password_hash, p.avatar, p.added_ms});
+    if (!changed.ok()) return changed.error();
+    if (changed.value() == 1) return CreateOutcome::created;
+    auto existing = find_by_login(p.kind, p.login_key);
+    if (!existing.ok()) return existing.error();
+    if (existing.value()) return CreateOutcome::login_taken;
+    // The id is random; a clash with another player's id is as good as a taken name: the caller retries.
+    return CreateOutcome::name_taken;
+}
+
+wz::Result<bool> LegacyStore::name_taken(const std::string& display_name, std::int64_t except_id) {
+    auto rows = db_.query("SELECT id FROM players WHERE name_key = ? AND id <> ?", {name_key(display_name), except_id});
+    if (!rows.ok()) return rows.error();
+    return !rows->empty();
+}
+
+wz::Result<bool> LegacyStore::rename(std::int64_t player_id, const std::string& display_name) {
+    auto taken = name_taken(display_name, player_id);
+    if (!taken.ok()) return taken.error();
+    if (taken.value()) return false;
+    auto done = db_.execute("UPDATE players SET display_name = ?, name_key = ? WHERE id = ?",
+                            {display_name, name_key(display_name), player_id});
+    if (done.ok()) return true;
+    // The unique key refused it: someone took the name between the check and the update.
+    auto again = name_taken(display_name, player_id);
+    if (again.ok() && again.value()) return false;
+    return done.error();
+}
+
+wz::Status LegacyStore::set_avatar(std::int64_t player_id, const std::string& avatar) {
+    return db_.execute("UPDATE players SET avatar = ? WHERE id = ?", {avatar, player_id});
+}
+
+wz::Status LegacyStore::delete_player(std::int64_t player_id) {
+    return db_.transaction([player_id](Database& db) -> wz::Status {
+        for (const char* sql : {"DELETE FROM sessions WHERE player_id = ?", "DELETE FROM answers WHERE player_id = ?",
+                                "DELETE FROM round_players WHERE player_id = ?", "DELETE FROM players WHERE id = ?"}) {
+            auto done = db.execute(sql, {player_id});
+            if (!done.ok()) return done;
+        }
+        return wz::success();
+    });
+}
+
+wz::Status LegacyStore::add_session(const std::string& token_hash, std::int64_t player_id, std::int64_t expires_ms) {
+    return db_.execute("INSERT INTO sessions (token_hash, player_id, expires_ms) VALUES (?, ?, ?)",
+                       {token_hash, player_id, expires_ms});
+}
+
+wz::Result<std::optional<std::pair<std::int64_t, std::int64_t>>> LegacyStore::find_session(
+    const std::string& token_hash, std::int64_t now_ms) {
+    auto rows = db_.query("SELECT player_id, expires_ms FROM sessions WHERE token_hash = ? AND expires_ms > ?",
+                          {token_hash, now_ms});
+    if (!rows.ok()) return rows.error();
+    using Found = std::optional<std::pair<std::int64_t, std::int64_t>>;
+    if (rows->empty()) return Found();
+    return Found(std::pair(rows->front().get_int("player_id"), rows->front().get_int("expires_ms")));
+}
+
+wz::Status LegacyStore::shorten_session(const std::string& token_hash, std::int64_t expires_ms) {
+    return db_.execute("UPDATE sessions SET expires_ms = ? WHERE token_hash = ? AND expires_ms > ?",
+                       {expires_ms, token_hash, expires_ms});
+}
+
+wz::Status LegacyStore::delete_expired_sessions(std::int64_t now_ms) {
+    return db_.execute("DELETE FROM sessions WHERE expires_ms <= ?", {now_ms});
+}
+
+wz::Result<bool> LegacyStore::insert_answer(Database& db, const StoredAnswer& a) {
+    auto changed = db.execute_changes(
+        "INSERT INTO answers (round_no, room, player_id, points, words, longest, longest_len, posted_us, week, "
+        "word_list) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+        {a.round, a.room, a.player_id, static_cast<std::int64_t>(a.points), static_cast<std::int64_t>(a.words),
+         a.longest, static_cast<std::int64_t>(a.longest_length), a.posted_us, a.week, a.word_list});
+    if (!changed.ok()) return changed.error();
+    return changed.value() == 1;
+}
+
+wz::Status LegacyStore::insert_round_player(Database& db, std::int64_t round, const std::string& room,
+                                            std::int64_t player_id) {
+    return db.execute("INSERT INTO round_players (round_no, room, player_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
+                      {round, room, player_id});
+}
+
+wz::Result<bool> LegacyStore::has_answer(std::int64_t round, const std::string& room, std::int64_t player_id) {
+    auto rows = db_.query("SELECT 1 AS one FROM answers WHERE round_no = ? AND room = ? AND player_id = ?",
+                          {round, room, player_id});
+    if (!rows.ok()) return rows.error();
+    return !rows->empty();
+}
+
+wz::Result<std::int64_t> LegacyStore::count_round_players(std::int64_t round, const std::string& room) {
+    auto rows = db_.query("SELECT COUNT(*) AS n FROM round_players WHERE round_no = ? AND room = ?", {round, room});
+    if (!rows.ok()) return rows.error();
+    return rows->front().get_int("n");
+}
+
+wz::Result<std::vector<RoundResult>> LegacyStore::round_results(std::int64_t round, const std::string& room) {
+    auto rows = db_.query(
+        "SELECT a.player_id, p.display_name, p.avatar, a.points, a.longest, a.longest_len, a.posted_us "
+        "FROM answers a JOIN players p ON p.id = a.player_id WHERE a.round_no = ? AND a.room = ?",
+        {round, room});
+    if (!rows.ok()) return rows.error();
+    std::vector<RoundResult> out;
+    out.reserve(rows->size());
+    for (const Row& r : rows.value()) {
+        out.push_back(RoundResult{r.get_int("player_id"), r.get_string("display_name"), r.get_string("avatar"),
+                                  static_cast<int>(r.get_int("points")), r.get_string("longest"),
+                                  static_cast<int>(r.get_int("longest_len")), r.get_int("posted_us")});
+    }
+    return out;
+}
+
+wz::Result<std::vector<WeekScore>> LegacyStore::week_scores(const std::string& week) {
+    auto rows = db_.query(
+        "SELECT a.player_id, SUM(a.points) AS total, p.display_name, p.avatar FROM answers a "
+        "JOIN players p ON p.id = a.player_id WHERE a.week = ? "
+        "GROUP BY a.player_id, p.display_name, p.avatar ORDER BY total DESC, a.player_id ASC",
+        {week});
+    if (!rows.ok()) return rows.error();
+    std::vector<WeekScore> out;
+    out.reserve(rows->size());
+    for (const Row& r : rows.value()) {
+        out.push_back(WeekScore{r.get_int("player_id"), r.get_int("total"), r.get_string("display_name"),
+                                r.get_string("avatar")});
+    }
+    return out;
+}
+
+wz::Result<PlayerStats> LegacyStore::stats(std::int64_t player_id) {
+    auto rows = db_.query(
+        "SELECT COUNT(*) AS games, COALESCE(SUM(points), 0) AS points, COALESCE(SUM(words), 0) AS words, "
+        "COALESCE(MAX(words), 0) AS max_words, COALESCE(MAX(longest_len), 0) AS longest FROM answers "
+        "WHERE player_id = ?",
+        {player_id});
+    if (!rows.ok()) return rows.error();
+    PlayerStats s;
+    const Row& r = rows->front();
+    s.games = r.get_int("games");
+    s.points = r.get_int("points");
+    s.words = r.get_int("words");
+    s.max_words = r.get_int("max_words");
+    s.longest_length = r.get_int("longest");
+    // Rounds this player won against at least one other player, by the same
+    // order the results use.
+    auto won = db_.query(
+        "SELECT COUNT(*) AS n FROM answers a WHERE a.player_id = ? AND a.points > 0 "
+        "AND EXISTS (SELECT 1 FROM answers o WHERE o.round_no = a.round_no AND o.room = a.room "
+        "AND o.player_id <> a.player_id) "
+        "AND NOT EXISTS (SELECT 1 FROM answers b WHERE b.round_no = a.round_no AND b.room = a.room "
+        "AND b.player_id <> a.player_id AND (b.points > a.points OR (b.points = a.points AND "
+        "(b.longest_len > a.longest_len OR (b.longest_len = a.longest_len AND b.posted_us < a.posted_us)))))",
+        {player_id});
+    if (!won.ok()) return won.error();
+    s.rounds_won = won->front().get_int("n");
+    return s;
+}
+
+}  // namespace wz::legacy
