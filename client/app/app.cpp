@@ -1,0 +1,160 @@
+#include "client/app/app.h"
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "client/app/config.h"
+#include "client/app/helpers/random.h"
+#include "client/app/helpers/settings.h"
+#include "client/app/scenes/lobby.h"
+#include "client/app/unhandled_error.h"
+#include "client/engine/engine.h"
+#include "client/platform/credentials.h"
+#include "client/platform/file_preferences.h"
+#include "client/platform/sdl_system.h"
+
+namespace wz::app {
+namespace {
+
+// The desktop system, except that leaving the app ends the engine's frame
+// loop with the code asked for.
+class EngineSystem final : public platform::System {
+public:
+    void bind(engine::Engine* engine) { engine_ = engine; }
+    void open_url(const std::string& url) override { sdl_.open_url(url); }
+    void exit_app(int code) override {
+        if (engine_) engine_->quit(code);
+    }
+    void set_idle_timer_disabled(bool disabled) override { sdl_.set_idle_timer_disabled(disabled); }
+    void hide_status_bar() override { sdl_.hide_status_bar(); }
+    void set_ambient_audio_session() override { sdl_.set_ambient_audio_session(); }
+    bool show_rating_prompt() override { return sdl_.show_rating_prompt(); }
+
+private:
+    platform::SdlSystem sdl_;
+    engine::Engine* engine_ = nullptr;
+};
+
+// Start-up steps whose modules do not exist yet. Each one is where that
+// module's call goes; none of them does anything today.
+void prepare_analytics() {}
+void load_skin(const std::string& skin_name) { (void)skin_name; }
+void init_sounds() {}
+void log_app_open() {}
+void init_advertising() {}
+
+// The back key when no scene takes it: Android leaves the app, the other
+// platforms have no default for it.
+void install_key_and_suspend_handlers(engine::Engine& engine, platform::System& system) {
+    // Routing the back key and suspend/resume to the current scene is the
+    // scene manager's; what is left here is the system's default.
+    if (engine.device().platform == "android") {
+        platform::System* sys = &system;
+        engine.set_unhandled_back_key_handler([sys] { sys->exit_app(0); });
+    }
+}
+
+void register_scenes(engine::SceneManager& scenes) { register_lobby(scenes); }
+
+}  // namespace
+
+int run_app(const Options& options) {
+    auto config = load_config(options.config_file);
+    if (!config.ok()) {
+        std::cerr << "wyrazomat: " << config.error().message << "\n";
+        return kExitBadUsage;
+    }
+    auto device = platform::device_profile(options.device);
+    if (!device.ok()) {
+        std::cerr << "wyrazomat: " << device.error().message << "\n";
+        return kExitBadUsage;
+    }
+    device->simulator = options.simulator;
+
+    std::error_code ec;
+    std::filesystem::create_directories(options.data_dir, ec);
+    if (ec) {
+        std::cerr << "wyrazomat: cannot create the data directory " << options.data_dir << ": " << ec.message() << "\n";
+        return kExitDataDir;
+    }
+    auto preferences = platform::FilePreferences::open(options.data_dir);
+    if (!preferences.ok()) {
+        std::cerr << "wyrazomat: " << preferences.error().message << "\n";
+        return kExitDataDir;
+    }
+    auto credentials = platform::open_credential_store(options.data_dir);
+    if (!credentials.ok()) {
+        std::cerr << "wyrazomat: " << credentials.error().message << "\n";
+        return kExitDataDir;
+    }
+
+    std::unique_ptr<platform::Clock> clock;
+    if (options.manual_clock)
+        clock = std::make_unique<platform::ManualClock>(*options.manual_clock);
+    else
+        clock = std::make_unique<platform::SystemClock>();
+
+    EngineSystem system;
+    engine::EngineOptions engine_options;
+    engine_options.device = *device;
+    engine_options.headless = options.headless;
+    engine_options.clock = clock.get();
+    engine_options.script = options.script.value_or("");
+    auto engine = engine::Engine::create(std::move(engine_options));
+    if (!engine.ok()) {
+        if (!options.headless) {
+            std::cerr << "wyrazomat: no display to open the game window on (" << engine.error().message
+                      << "); use --headless to run without one\n";
+            return kExitNoDisplay;
+        }
+        std::cerr << "wyrazomat: " << engine.error().message << "\n";
+        return 1;
+    }
+    engine::Engine& e = **engine;
+    system.bind(&e);
+
+    // 1. The settings store, then analytics, which reads its switch from it.
+    {
+        auto* prefs = preferences->release();
+        auto* creds = credentials->release();
+        platform::Clock* store_clock = clock.get();
+        set_settings_factory([prefs, creds, store_clock] {
+            SettingsHome home;
+            home.preferences.reset(prefs);
+            home.credentials.reset(creds);
+            home.clock = store_clock;
+            return home;
+        });
+    }
+    Settings& store = settings();
+    prepare_analytics();
+    // 2.
+    install_unhandled_error_handler(e, system);
+    // 3.
+    system.hide_status_bar();
+    // 4. The wall clock in seconds, as the manual clock sets it in tests.
+    seed_random(static_cast<std::uint32_t>(clock->wall_seconds()));
+    // 5.
+    const std::string skin_name = choose_skin_name(store, random_engine());
+    // 6. and 7.
+    load_skin(skin_name);
+    init_sounds();
+    // 8.
+    install_key_and_suspend_handlers(e, system);
+    // 9.
+    if (e.device().platform == "ios") system.set_ambient_audio_session();
+    // 10. and 11.
+    log_app_open();
+    init_advertising();
+    // 12.
+    register_scenes(e.scenes());
+    e.scenes().go_to(kLobbyScene);
+
+    const int code = e.run();
+    engine->reset();
+    reset_settings();
+    return code;
+}
+
+}  // namespace wz::app

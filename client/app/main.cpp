@@ -1,0 +1,20 @@
+// wyrazomat: the game client.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "client/app/app.h"
+
+int main(int argc, char** argv) {
+    const std::string program = argc > 0 ? argv[0] : "wyrazomat";
+    auto options = wz::app::parse_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!options.ok()) {
+        std::cerr << "wyrazomat: " << options.error().message << "\n" << wz::app::usage(program);
+        return wz::app::kExitBadUsage;
+    }
+    if (options->help) {
+        std::cout << wz::app::usage(program);
+        return 0;
+    }
+    return wz::app::run_app(*options);
+}
