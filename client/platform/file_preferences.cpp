@@ -92,7 +92,7 @@ std::optional<PrefValue> FilePreferences::get(const std::string& key) const {
 }
 
 wz::Status FilePreferences::commit(std::map<std::string, PrefValue> next) {
-    auto written = detail::write_file_atomically(path_, serialise(next), 0644);
+    auto written = detail::write_file_atomically(path_, serialise(next), 0600);
     if (!written.ok()) return written;
     values_ = std::move(next);
     return wz::success();

@@ -23,8 +23,8 @@ bool is_web_link(const std::string& url) {
 }  // namespace
 
 void SdlSystem::open_url(const std::string& url) {
-    // Reap earlier openers so none stays a zombie.
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {}
+    // Reap earlier openers (only ours) so none stays a zombie.
+    std::erase_if(openers_, [](int pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
     if (!is_web_link(url)) {
         std::fprintf(stderr, "Link not opened (only http and https are): %s\n", url.c_str());
         return;
@@ -35,6 +35,7 @@ void SdlSystem::open_url(const std::string& url) {
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (rc != 0) std::fprintf(stderr, "Cannot start xdg-open for %s\n", url.c_str());
+    else openers_.push_back(pid);
 }
 
 void SdlSystem::exit_app(int code) {

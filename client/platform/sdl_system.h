@@ -1,6 +1,7 @@
 #pragma once
 // System for the desktop build on SDL2.
 #include <optional>
+#include <vector>
 
 #include "client/platform/system.h"
 
@@ -23,6 +24,7 @@ public:
 
 private:
     std::optional<int> exit_code_;
+    std::vector<int> openers_;  // xdg-open children not yet reaped
 };
 
 }  // namespace wz::platform

@@ -5,8 +5,12 @@
 // never hangs; does not bound the keyring calls made after a good probe.
 #include "client/platform/secret_credential_store.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include <libsecret/secret.h>
 
@@ -46,9 +50,18 @@ GVariant* call(GDBusConnection* bus, const char* path, const char* iface, const 
 
 }  // namespace
 
-bool SecretCredentialStore::service_available(int timeout_ms) {
-    if (!session_bus_configured()) return false;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+namespace {
+
+// The probe proper, on a private connection so a stuck one is nobody else's.
+bool probe(int timeout_ms) {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!address) return false;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
     if (!bus) return false;
     bool ok = false;
     if (GVariant* alias = call(bus, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
@@ -69,8 +82,23 @@ bool SecretCredentialStore::service_available(int timeout_ms) {
         }
         g_variant_unref(alias);
     }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     return ok;
+}
+
+}  // namespace
+
+bool SecretCredentialStore::service_available(int timeout_ms) {
+    if (!session_bus_configured()) return false;
+    // Connecting and authenticating have no timeout of their own: a bus that
+    // accepts and never answers would hold us forever. The probe runs on a
+    // thread we stop waiting for; a stuck one is left behind, not joined.
+    auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = result->get_future();
+    std::thread([result, timeout_ms] { result->set_value(probe(timeout_ms)); }).detach();
+    if (answer.wait_for(std::chrono::milliseconds(2 * timeout_ms)) != std::future_status::ready) return false;
+    return answer.get();
 }
 
 SecretCredentialStore::SecretCredentialStore() = default;

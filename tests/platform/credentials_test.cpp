@@ -1,6 +1,11 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -8,6 +13,7 @@
 #include "client/platform/credentials.h"
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/file_credential_store.h"
+#include "client/platform/secret_credential_store.h"
 #include "tests/platform/support/temp_dir.h"
 
 namespace wz::platform {
@@ -71,21 +77,65 @@ TEST(FileCredentialStore, CorruptFileIsMovedAside) {
     EXPECT_NE(console.find("credentials.json.corrupt-"), std::string::npos) << console;
 }
 
+// Points the session bus somewhere else for one test and restores it.
+class BusEnvironment {
+public:
+    BusEnvironment(const char* bus_address, const fs::path& runtime_dir) {
+        save("DBUS_SESSION_BUS_ADDRESS");
+        save("XDG_RUNTIME_DIR");
+        if (bus_address) ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_address, 1);
+        else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
+    }
+    ~BusEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+
+private:
+    void save(const char* name) {
+        const char* v = std::getenv(name);
+        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A bus that accepts connections and never says a word must not hold the app.
+TEST(SecretCredentialStore, ProbeGivesUpOnASilentBus) {
+    TempDir dir;
+    fs::path socket_path = dir / "bus";
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    std::string address = "unix:path=" + socket_path.string();
+    bool available = true;
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        BusEnvironment env(address.c_str(), dir.path());
+        available = SecretCredentialStore::service_available(200);
+    }
+    auto took = std::chrono::steady_clock::now() - t0;
+    ::close(fd);  // lets the abandoned probe thread finish
+    EXPECT_FALSE(available);
+    EXPECT_LT(took, std::chrono::seconds(3));
+}
+
 // With no session bus the file store is chosen, and said so once.
 TEST(OpenCredentialStore, FallsBackToTheFileWithoutASecretService) {
     TempDir dir;
-    std::string saved_bus = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
-    std::string saved_runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-
-    testing::internal::CaptureStderr();
-    auto store = open_credential_store(dir / "data");
-    std::string console = testing::internal::GetCapturedStderr();
-
-    if (!saved_bus.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved_bus.c_str(), 1);
-    if (saved_runtime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
-    else ::setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
+    std::string console;
+    wz::Result<std::unique_ptr<CredentialStore>> store = wz::failure("not opened");
+    {
+        BusEnvironment env(nullptr, dir.path());
+        testing::internal::CaptureStderr();
+        store = open_credential_store(dir / "data");
+        console = testing::internal::GetCapturedStderr();
+    }
 
     ASSERT_TRUE(store.ok()) << store.error().message;
     ASSERT_TRUE(store.value()->set("k", "v").ok());
