@@ -183,6 +183,7 @@ struct CurlHttpClient::State {
     std::map<RequestId, Ready> ready;  // finished, callback not yet run
     std::vector<RequestId> ready_order;
     bool polling = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     RequestId start(HttpRequest request, std::string file_path, std::function<void(const HttpResponse&)> done) {
         auto t = std::make_unique<Transfer>();
@@ -216,6 +217,7 @@ CurlHttpClient::CurlHttpClient(CurlOptions options) : state_(std::make_unique<St
 }
 
 CurlHttpClient::~CurlHttpClient() {
+    *state_->alive = false;
     for (auto& [id, t] : state_->active) curl_multi_remove_handle(state_->multi, t->easy);
     state_->active.clear();
     if (state_->multi) curl_multi_cleanup(state_->multi);
@@ -269,15 +271,18 @@ void CurlHttpClient::poll() {
         s.ready.emplace(id, State::Ready{std::move(t->response), std::move(t->done)});
         s.ready_order.push_back(id);
     }
-    // A callback may cancel a later one or start new requests.
+    // A callback may cancel a later one, start new requests or even destroy
+    // this client; after that, nothing here may be touched.
     std::vector<RequestId> order;
     order.swap(s.ready_order);
+    std::shared_ptr<bool> alive = s.alive;
     for (RequestId id : order) {
         auto it = s.ready.find(id);
         if (it == s.ready.end()) continue;
         State::Ready r = std::move(it->second);
         s.ready.erase(it);
         if (r.done) r.done(r.response);
+        if (!*alive) return;
     }
     s.polling = false;
 }

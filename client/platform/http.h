@@ -2,7 +2,7 @@
 // HTTP for the event thread. Asynchronous requests are driven by poll(),
 // which the frame loop calls once a frame; finished callbacks run inside
 // poll() on the calling thread, so app code needs no locks. A callback may
-// send or cancel other requests.
+// send or cancel other requests, and may destroy the client.
 #include <cstdint>
 #include <functional>
 #include <string>

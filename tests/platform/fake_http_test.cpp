@@ -79,6 +79,20 @@ TEST(FakeHttpClient, HandlerComesBeforeScriptsAndCallbacksMaySendOrCancel) {
     EXPECT_EQ(log, (std::vector<std::string>{"handler", "next script"}));
 }
 
+TEST(FakeHttpClient, CallbackMayDestroyTheClient) {
+    auto http = std::make_unique<FakeHttpClient>();
+    http->respond_json("GET", "/x", 200, "{}");
+    int ran = 0;
+    http->send(get("/x"), [&](const HttpResponse&) {
+        ++ran;
+        http.reset();
+    });
+    http->send(get("/x"), [&](const HttpResponse&) { ++ran; });
+    http->poll();
+    EXPECT_EQ(ran, 1);  // the second answer went with the client
+    EXPECT_FALSE(http);
+}
+
 TEST(FakeHttpClient, DownloadWritesOnlyGoodAnswers) {
     wz::test::TempDir dir;
     FakeHttpClient http;

@@ -249,6 +249,21 @@ TEST_F(CurlHttp, CancelledCallbacksNeverRun) {
     doomed->poll();
     doomed.reset();
     EXPECT_EQ(hung_calls, 0);
+
+    // A callback may destroy the client that runs it.
+    doomed = std::make_unique<CurlHttpClient>(CurlOptions{certs_->ca_file});
+    int ran = 0;
+    doomed->send(get(server->url("/one")), [&](const HttpResponse&) {
+        ++ran;
+        doomed.reset();
+    });
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (doomed && Clock::now() < deadline) {
+        doomed->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(doomed);
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ void FakeHttpClient::poll() {
         if (p.answer.delay_polls > 0) --p.answer.delay_polls;
         else due.push_back(p.id);
     }
-    // A callback may cancel or send; look each one up again before running it.
+    // A callback may cancel, send or destroy this client; look each one up
+    // again before running it, and stop if we are gone.
+    std::shared_ptr<bool> alive = alive_;
     for (RequestId id : due) {
         auto it = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
         if (it == pending_.end()) continue;
@@ -111,6 +113,7 @@ void FakeHttpClient::poll() {
             response.body.clear();
         }
         if (p.done) p.done(response);
+        if (!*alive) return;
     }
 }
 

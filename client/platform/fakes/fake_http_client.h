@@ -5,6 +5,7 @@
 // test can see a hedged request go out before the first one is answered.
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "client/platform/http.h"
@@ -13,6 +14,11 @@ namespace wz::platform {
 
 class FakeHttpClient final : public HttpClient {
 public:
+    FakeHttpClient() = default;
+    ~FakeHttpClient() override { *alive_ = false; }
+    FakeHttpClient(const FakeHttpClient&) = delete;
+    FakeHttpClient& operator=(const FakeHttpClient&) = delete;
+
     static constexpr int kNever = -1;
 
     struct Answer {
@@ -66,6 +72,7 @@ private:
     RequestId enqueue(HttpRequest request, std::string file_path,
                       std::function<void(const HttpResponse&)> done);
 
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Handler handler_;
     std::map<std::string, std::deque<Answer>> scripts_;
     std::vector<Recorded> requests_;
