@@ -189,6 +189,17 @@ TEST_F(CurlHttp, DownloadKeepsOnlyCompleteGoodFiles) {
     EXPECT_TRUE(got->timed_out);
     EXPECT_EQ(read(out / "a.png"), "GET /avatar.png ");
 
+    // Two rows asking for the same picture at once both get a whole file.
+    std::optional<HttpResponse> one, two;
+    client.download(get(server->url("/same")), (out / "same.png").string(), [&](const HttpResponse& r) { one = r; });
+    client.download(get(server->url("/same")), (out / "same.png").string(), [&](const HttpResponse& r) { two = r; });
+    pump(client, [&] { return one && two; });
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->status, 200);
+    EXPECT_EQ(two->status, 200);
+    EXPECT_EQ(read(out / "same.png"), "GET /same ");
+    fs::remove(out / "same.png");
+
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out.path())) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"a.png"});  // no partial files left beside it
@@ -197,9 +208,10 @@ TEST_F(CurlHttp, DownloadKeepsOnlyCompleteGoodFiles) {
 TEST_F(CurlHttp, BlockingRequestHonoursItsTimeLimit) {
     auto server = start(certs_->server_cert, certs_->server_key);
     CurlHttpClient client({certs_->ca_file});
-    auto good = client.request_blocking(request("POST", server->url("/b"), "x"));
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);  // binary, with NULs
+    auto good = client.request_blocking(request("POST", server->url("/b"), png));
     EXPECT_EQ(good.status, 200);
-    EXPECT_EQ(good.body, "POST /b x");
+    EXPECT_EQ(good.body, "POST /b " + png);
 
     auto t0 = Clock::now();
     auto hung = client.request_blocking(get(server->url("/hang"), 300));
