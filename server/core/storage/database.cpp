@@ -1,0 +1,71 @@
+#include "server/core/storage/database.h"
+
+#include <cassert>
+#include <cstdio>
+
+namespace wz::server {
+
+Row::Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Value> values)
+    : columns_(std::move(columns)), values_(std::move(values)) {}
+
+std::size_t Row::index_of(std::string_view column) const {
+    for (std::size_t i = 0; i < columns_->size(); ++i)
+        if ((*columns_)[i] == column) return i;
+    assert(false && "Row: no such column; name it as the SELECT list does (use AS for expressions)");
+    return 0;
+}
+
+const Value& Row::operator[](std::string_view column) const { return values_.at(index_of(column)); }
+
+bool Row::is_null(std::string_view column) const {
+    return std::holds_alternative<std::nullptr_t>((*this)[column]);
+}
+
+std::int64_t Row::get_int(std::string_view column) const {
+    const Value& v = (*this)[column];
+    if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+    assert(false && "Row::get_int: the value is NULL or text; use get_optional_int or fix the column");
+    return 0;
+}
+
+double Row::get_double(std::string_view column) const {
+    const Value& v = (*this)[column];
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+    assert(false && "Row::get_double: the value is NULL or text");
+    return 0;
+}
+
+std::string Row::get_string(std::string_view column) const {
+    const Value& v = (*this)[column];
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&v)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", *d);
+        return buf;
+    }
+    assert(false && "Row::get_string: the value is NULL; use get_optional_string");
+    return {};
+}
+
+std::optional<std::int64_t> Row::get_optional_int(std::string_view column) const {
+    if (is_null(column)) return std::nullopt;
+    return get_int(column);
+}
+
+std::optional<std::string> Row::get_optional_string(std::string_view column) const {
+    if (is_null(column)) return std::nullopt;
+    return get_string(column);
+}
+
+Rows::Rows(std::vector<std::string> columns)
+    : columns_(std::make_shared<const std::vector<std::string>>(std::move(columns))) {}
+
+void Rows::add(std::vector<Value> values) {
+    assert(values.size() == columns_->size() && "Rows::add: one value per column");
+    rows_.emplace_back(columns_, std::move(values));
+}
+
+}  // namespace wz::server

@@ -1,0 +1,310 @@
+// SQLite connections behind the Database interface.
+//
+// Durability: journal_mode=WAL with synchronous=FULL fsyncs the WAL on every
+// commit, so a transaction that returned success survives a crash or power
+// loss. Each connection caches its prepared statements by SQL text; callers
+// use a few fixed statements, so the cache stays small.
+//
+// Concurrency: a connection is used by one thread at a time (leased from the
+// pool). SQLite allows one writer at a time; write transactions begin
+// IMMEDIATE so that two of them wait on the busy timeout instead of failing
+// with a deadlock when both try to upgrade a read lock.
+#include "server/core/storage/sqlite_database.h"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace wz::server {
+namespace {
+
+std::string shorten(std::string_view sql) {
+    std::string out(sql.substr(0, 80));
+    for (char& c : out)
+        if (c == '\n' || c == '\t') c = ' ';
+    if (sql.size() > 80) out += "...";
+    return out;
+}
+
+class Connection {
+public:
+    explicit Connection(sqlite3* db) : db_(db) {}
+    ~Connection() {
+        for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+        sqlite3_close_v2(db_);
+    }
+
+    sqlite3* handle() const { return db_; }
+    int depth = 0;  // open transaction + savepoints
+
+    wz::Error error(std::string_view sql) const {
+        return wz::Error{std::string("sqlite: ") + sqlite3_errmsg(db_) + " (in: " + shorten(sql) + ")"};
+    }
+
+    wz::Result<sqlite3_stmt*> prepare(std::string_view sql) {
+        std::string key(sql);
+        if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               &tail) != SQLITE_OK) {
+            return error(sql);
+        }
+        if (!stmt) return wz::failure("sqlite: empty statement");
+        for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
+            if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\r' && *p != ';') {
+                sqlite3_finalize(stmt);
+                return wz::failure("sqlite: one statement per call (in: " + shorten(sql) + ")");
+            }
+        }
+        // Callers that build SQL text on the fly must not grow the cache without bound.
+        if (statements_.size() >= 256) {
+            for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
+            statements_.clear();
+        }
+        statements_.emplace(std::move(key), stmt);
+        return stmt;
+    }
+
+    // Binds, steps to the end, and collects rows when `rows` is given.
+    wz::Status run(std::string_view sql, const std::vector<Value>& params, Rows* rows) {
+        auto prepared = prepare(sql);
+        if (!prepared.ok()) return prepared.error();
+        sqlite3_stmt* stmt = prepared.value();
+        struct Reset {
+            sqlite3_stmt* s;
+            ~Reset() {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{stmt};
+        if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt)) {
+            return wz::failure("sqlite: " + std::to_string(params.size()) + " values for " +
+                               std::to_string(sqlite3_bind_parameter_count(stmt)) + " placeholders (in: " +
+                               shorten(sql) + ")");
+        }
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            int index = static_cast<int>(i) + 1;
+            int rc = std::visit(
+                [&](const auto& v) -> int {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::nullptr_t>) return sqlite3_bind_null(stmt, index);
+                    else if constexpr (std::is_same_v<T, std::int64_t>) return sqlite3_bind_int64(stmt, index, v);
+                    else if constexpr (std::is_same_v<T, double>) return sqlite3_bind_double(stmt, index, v);
+                    else return sqlite3_bind_text64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                },
+                params[i]);
+            if (rc != SQLITE_OK) return error(sql);
+        }
+        if (rows) {
+            std::vector<std::string> names;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) names.emplace_back(sqlite3_column_name(stmt, c));
+            *rows = Rows(std::move(names));
+        }
+        while (true) {
+            int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE) return wz::success();
+            if (rc != SQLITE_ROW) return error(sql);
+            if (!rows) continue;
+            int n = sqlite3_column_count(stmt);
+            std::vector<Value> values;
+            values.reserve(static_cast<std::size_t>(n));
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                    case SQLITE_INTEGER: values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c))); break;
+                    case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(stmt, c)); break;
+                    case SQLITE_NULL: values.emplace_back(nullptr); break;
+                    default: {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c));
+                        values.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+                    }
+                }
+            }
+            rows->add(std::move(values));
+        }
+    }
+
+    wz::Status exec(std::string_view sql) {
+        std::string text(sql);
+        char* message = nullptr;
+        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string m = message ? message : sqlite3_errmsg(db_);
+            sqlite3_free(message);
+            return wz::failure("sqlite: " + m + " (in: " + shorten(sql) + ")");
+        }
+        return wz::success();
+    }
+
+private:
+    sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// The Database seen inside a transaction: bound to one leased connection.
+class ConnectionDatabase final : public Database {
+public:
+    explicit ConnectionDatabase(Connection& c) : c_(c) {}
+
+    wz::Result<Rows> query(std::string_view sql, const std::vector<Value>& params) override {
+        Rows rows;
+        auto status = c_.run(sql, params, &rows);
+        if (!status.ok()) return status.error();
+        return rows;
+    }
+    wz::Status execute(std::string_view sql, const std::vector<Value>& params) override {
+        return c_.run(sql, params, nullptr);
+    }
+    wz::Result<std::int64_t> execute_changes(std::string_view sql, const std::vector<Value>& params) override {
+        auto status = c_.run(sql, params, nullptr);
+        if (!status.ok()) return status.error();
+        return static_cast<std::int64_t>(sqlite3_changes64(c_.handle()));
+    }
+    wz::Status execute_script(std::string_view sql) override { return c_.exec(sql); }
+
+    wz::Status transaction(std::function<wz::Status(Database&)> body) override {
+        const bool outer = c_.depth == 0;
+        const std::string savepoint = "wz_sp_" + std::to_string(c_.depth);
+        auto begun = c_.exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepoint);
+        if (!begun.ok()) return begun;
+        ++c_.depth;
+        wz::Status result = wz::success();
+        try {
+            result = body(*this);
+        } catch (const std::exception& e) {
+            result = wz::failure(std::string("transaction body threw: ") + e.what());
+        } catch (...) {
+            result = wz::failure("transaction body threw");
+        }
+        --c_.depth;
+        if (result.ok()) {
+            auto done = c_.exec(outer ? "COMMIT" : "RELEASE " + savepoint);
+            if (done.ok()) return result;
+            result = done;
+        }
+        if (outer) {
+            (void)c_.exec("ROLLBACK");
+        } else {
+            (void)c_.exec("ROLLBACK TO " + savepoint);
+            (void)c_.exec("RELEASE " + savepoint);
+        }
+        return result;
+    }
+
+private:
+    Connection& c_;
+};
+
+}  // namespace
+
+struct SqliteDatabase::Pool {
+    std::filesystem::path file;
+    SqliteOptions options;
+    std::mutex mutex;
+    std::condition_variable available;
+    std::vector<std::unique_ptr<Connection>> idle;
+    std::size_t open = 0;
+
+    wz::Result<std::unique_ptr<Connection>> connect() {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(file.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string m = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close_v2(db);
+            return wz::failure(file.string() + ": cannot open database: " + m);
+        }
+        auto c = std::make_unique<Connection>(db);
+        sqlite3_busy_timeout(db, options.busy_timeout_ms);
+        sqlite3_extended_result_codes(db, 1);
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON"}) {
+            auto s = c->exec(pragma);
+            if (!s.ok()) return wz::failure(file.string() + ": " + s.error().message);
+        }
+        auto s = c->exec(options.synchronous_full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        if (!s.ok()) return wz::failure(file.string() + ": " + s.error().message);
+        return c;
+    }
+
+    wz::Result<std::unique_ptr<Connection>> lease() {
+        std::unique_lock lock(mutex);
+        available.wait(lock, [&] { return !idle.empty() || open < options.max_connections; });
+        if (!idle.empty()) {
+            auto c = std::move(idle.back());
+            idle.pop_back();
+            return c;
+        }
+        ++open;
+        lock.unlock();
+        auto c = connect();
+        if (!c.ok()) {
+            std::lock_guard relock(mutex);
+            --open;
+            available.notify_one();
+        }
+        return c;
+    }
+
+    void give_back(std::unique_ptr<Connection> c) {
+        {
+            std::lock_guard lock(mutex);
+            idle.push_back(std::move(c));
+        }
+        available.notify_one();
+    }
+};
+
+namespace {
+// Runs fn on a leased connection and returns it to the pool afterwards.
+template <typename Fn>
+auto with_connection(SqliteDatabase::Pool& pool, Fn fn) -> decltype(fn(std::declval<ConnectionDatabase&>())) {
+    auto leased = pool.lease();
+    if (!leased.ok()) return leased.error();
+    std::unique_ptr<Connection> c = std::move(leased.value());
+    ConnectionDatabase db(*c);
+    auto result = fn(db);
+    pool.give_back(std::move(c));
+    return result;
+}
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
+SqliteDatabase::~SqliteDatabase() = default;
+
+wz::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::filesystem::path& file,
+                                                                 SqliteOptions options) {
+    if (options.max_connections == 0) options.max_connections = 1;
+    auto pool = std::make_unique<Pool>();
+    pool->file = file;
+    pool->options = options;
+    // Open one connection now, so a bad path or a locked file fails at start-up.
+    auto first = pool->lease();
+    if (!first.ok()) return first.error();
+    pool->give_back(std::move(first.value()));
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(pool)));
+}
+
+wz::Result<Rows> SqliteDatabase::query(std::string_view sql, const std::vector<Value>& params) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.query(sql, params); });
+}
+
+wz::Status SqliteDatabase::execute(std::string_view sql, const std::vector<Value>& params) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.execute(sql, params); });
+}
+
+wz::Result<std::int64_t> SqliteDatabase::execute_changes(std::string_view sql, const std::vector<Value>& params) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.execute_changes(sql, params); });
+}
+
+wz::Status SqliteDatabase::execute_script(std::string_view sql) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.execute_script(sql); });
+}
+
+wz::Status SqliteDatabase::transaction(std::function<wz::Status(Database&)> body) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.transaction(std::move(body)); });
+}
+
+}  // namespace wz::server
