@@ -241,7 +241,7 @@ void Engine::handle_input() {
         if (auto* t = std::get_if<TouchInput>(&in)) {
             // A fade holds new touches back; one already going may finish.
             if (t->phase == TouchPhase::began && scenes_->transitioning()) continue;
-            touches_->dispatch(t->phase, t->x, t->y, now);
+            errors_.guard("touch dispatch", [&] { touches_->dispatch(t->phase, t->x, t->y, now); });
         } else if (auto* b = std::get_if<BackInput>(&in)) {
             bool handled = scenes_->back_key(b->phase);
             if (!handled && b->phase == KeyPhase::up && unhandled_back_) {
@@ -299,7 +299,7 @@ void Engine::run_frame() {
 void Engine::draw() {
     SDL_SetRenderDrawColor(sdl_renderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_renderer_);
-    renderer_->draw_tree(*root_, screen_.to_pixels(pixels_per_device_point_));
+    errors_.guard("drawing", [&] { renderer_->draw_tree(*root_, screen_.to_pixels(pixels_per_device_point_)); });
     if (window_) SDL_RenderPresent(sdl_renderer_);
 }
 

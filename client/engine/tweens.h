@@ -20,15 +20,34 @@ class ErrorReporter;
 
 using TweenHandle = Handle;
 
+// TweenOptions::over(400, Easing::out_quad).after(100).then([] { ... })
 struct TweenOptions {
     std::int64_t duration_ms = 500;
     std::int64_t delay_ms = 0;
     Easing easing = Easing::linear;
     std::function<void()> on_complete;
+
+    static TweenOptions over(std::int64_t ms, Easing e = Easing::linear) {
+        TweenOptions o;
+        o.duration_ms = ms;
+        o.easing = e;
+        return o;
+    }
+    TweenOptions& after(std::int64_t delay) { delay_ms = delay; return *this; }
+    TweenOptions& then(std::function<void()> fn) { on_complete = std::move(fn); return *this; }
 };
 
+// TweenTargets().move_to(10, 20).fade_to(0); properties left out keep their value.
 struct TweenTargets {
     std::optional<double> x, y, alpha, scale_x, scale_y, rotation;
+
+    TweenTargets& x_to(double v) { x = v; return *this; }
+    TweenTargets& y_to(double v) { y = v; return *this; }
+    TweenTargets& move_to(double vx, double vy) { x = vx; y = vy; return *this; }
+    TweenTargets& fade_to(double a) { alpha = a; return *this; }
+    TweenTargets& scale_to(double s) { scale_x = s; scale_y = s; return *this; }
+    TweenTargets& scale_to(double sx, double sy) { scale_x = sx; scale_y = sy; return *this; }
+    TweenTargets& rotate_to(double deg) { rotation = deg; return *this; }
 };
 
 class Tweens {

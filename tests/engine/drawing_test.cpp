@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "client/engine/image.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace wz::engine::testing {
+namespace {
+
+class DrawingTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("wz_engine_draw_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        EngineTest::TearDown();
+    }
+    // The screen as the shot command writes it.
+    SDL_Surface* shot() {
+        std::string path = (dir / "shot.png").string();
+        auto st = engine->save_shot(path);
+        EXPECT_TRUE(st.ok()) << (st.ok() ? "" : st.error().message);
+        SDL_Surface* s = IMG_Load(path.c_str());
+        EXPECT_NE(s, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        shots.emplace_back(rgba, SDL_FreeSurface);
+        return rgba;
+    }
+    static SDL_Color pixel(SDL_Surface* s, int x, int y) {
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    std::filesystem::path dir;
+    std::vector<std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>> shots;
+};
+
+TEST_F(DrawingTest, ContentIsLetterBoxedIntoTheDevicePixels) {
+    start("phone-notch");  // 390 x 844 pt at 3x: content scale 1.21875, 62.26 points above and below
+    const ScreenLayout& s = engine->screen();
+    EXPECT_NEAR(s.top, -62.26, 0.01);
+    EXPECT_NEAR(s.height, 692.51, 0.01);
+    EXPECT_NEAR(s.insets.top, 47 / 1.21875, 1e-9);
+    EXPECT_GE(s.safe_height(), 618) << "the notched phone gets the tall layout";
+
+    auto& content = engine->stage().add<Rect>(320, 568);
+    content.set_fill(Color{1, 0, 0, 1});
+    content.set_anchor(0, 0);
+    SDL_Surface* img = shot();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->w, 1170);
+    EXPECT_EQ(img->h, 2532);
+    // Content starts 62.26 * 1.21875 * 3 = 227.6 pixels from the top.
+    EXPECT_EQ(pixel(img, 585, 220).r, 0) << "letter-box margin";
+    EXPECT_EQ(pixel(img, 585, 235).r, 255) << "content";
+    EXPECT_EQ(pixel(img, 585, 2532 - 220).r, 0);
+}
+
+TEST_F(DrawingTest, GradientRunsFromItsFirstColourToItsSecond) {
+    auto& r = engine->stage().add<Rect>(320, 568);
+    r.set_fill(Fill::gradient({1, 0, 0, 1}, {0, 0, 1, 1}, Fill::From::top));
+    r.set_anchor(0, 0);
+    SDL_Surface* img = shot();
+    ASSERT_NE(img, nullptr);
+    SDL_Color top = pixel(img, 320, 4), bottom = pixel(img, 320, 1130), mid = pixel(img, 320, 568);
+    EXPECT_GT(top.r, 240);
+    EXPECT_LT(top.b, 15);
+    EXPECT_GT(bottom.b, 240);
+    EXPECT_LT(bottom.r, 15);
+    EXPECT_NEAR(mid.r, 128, 8);
+    EXPECT_NEAR(mid.b, 128, 8);
+}
+
+TEST_F(DrawingTest, TextLayoutIsTheSameOnEveryDeviceAndWrapsAtItsWidth) {
+    const std::string polish = "Zażółć gęślą jaźń";
+    auto measure = [&](const std::string& device) {
+        start(device);
+        auto& t = engine->stage().add<Text>(polish, WZ_TEST_FONT, 20);
+        return std::pair{t.width(), t.height()};
+    };
+    auto small = measure("phone-small");
+    auto notch = measure("phone-notch");
+    EXPECT_GT(small.first, 100);
+    EXPECT_EQ(small, notch);
+
+    auto& wrapped = engine->stage().add<Text>(polish + " " + polish, WZ_TEST_FONT, 20);
+    wrapped.set_wrap_width(small.first + 5);
+    ASSERT_EQ(wrapped.layout().lines.size(), 2u);
+    EXPECT_EQ(wrapped.layout().lines[0], polish);
+    EXPECT_EQ(wrapped.width(), small.first + 5);
+    EXPECT_EQ(wrapped.height(), 2 * small.second);
+
+    // The glyphs, diacritics included, reach the screen.
+    wrapped.set_visible(false);
+    auto& t = engine->stage().add<Text>("ĄŚŻ", WZ_TEST_FONT, 40);
+    t.set_color({1, 1, 1, 1});
+    t.set_position(160, 284);
+    SDL_Surface* img = shot();
+    ASSERT_NE(img, nullptr);
+    int lit = 0;
+    Bounds b = t.world_bounds();
+    double k = engine->screen().scale * 3;  // phone-notch: 3 pixels per point
+    for (int y = static_cast<int>((b.y - engine->screen().top) * k); y < (b.bottom() - engine->screen().top) * k; ++y) {
+        for (int x = static_cast<int>(b.x * k); x < b.right() * k; ++x) lit += pixel(img, x, y).r > 128;
+    }
+    EXPECT_GT(lit, 200);
+}
+
+TEST_F(DrawingTest, MissingFilesAreReportedOnceAndDrawNothing) {
+    auto& a = engine->stage().add<Image>("/nonexistent/picture.png", 50, 50);
+    engine->stage().add<Image>("/nonexistent/picture.png", 50, 50);
+    auto& t = engine->stage().add<Text>("x", "/nonexistent/font.ttf", 12);
+    engine->run_frame();
+    engine->run_frame();
+    EXPECT_EQ(t.width(), 0);
+    EXPECT_EQ(a.width(), 50);
+    int picture_lines = 0, font_lines = 0;
+    for (const auto& l : console) {
+        picture_lines += l.find("picture.png") != std::string::npos;
+        font_lines += l.find("font.ttf") != std::string::npos;
+    }
+    EXPECT_EQ(picture_lines, 1);
+    EXPECT_EQ(font_lines, 1);
+}
+
+}  // namespace
+}  // namespace wz::engine::testing

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "client/engine/easing.h"
+#include "client/engine/shapes.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace wz::engine::testing {
+namespace {
+
+using Times = std::vector<std::int64_t>;
+
+class TimersTest : public EngineTest {};
+
+TEST_F(TimersTest, FireOnTheManualClockAtTheFirstFrameAtOrAfterTheirMoment) {
+    struct Row {
+        const char* name;
+        std::int64_t interval;
+        int count;
+        double run_ms;
+        Times expected;
+    };
+    const Row rows[] = {
+        {"one-shot", 100, 1, 500, {100}},
+        {"one-shot between frames", 25, 1, 500, {33}},
+        {"repeating three times", 100, 3, 1000, {100, 200, 300}},
+        {"repeating until cancelled", 250, 0, 1000, {250, 500, 750, 1000}},
+        {"zero delay: next frame", 0, 1, 100, {17}},
+    };
+    for (const Row& r : rows) {
+        start("phone-small");
+        Times fired;
+        engine->every(r.interval, [&](int) { fired.push_back(engine->now_ms()); }, nullptr, r.count);
+        engine->step(r.run_ms);
+        EXPECT_EQ(fired, r.expected) << r.name;
+    }
+}
+
+TEST_F(TimersTest, CancelPauseAndResume) {
+    Times fired;
+    auto record = [&](int) { fired.push_back(engine->now_ms()); };
+    TimerHandle cancelled = engine->every(100, record);
+    TimerHandle paused = engine->every(100, [&](int) { fired.push_back(-engine->now_ms()); });
+    // A callback that cancels itself on its second firing.
+    TimerHandle self{};
+    self = engine->every(50, [&](int n) {
+        if (n == 2) engine->cancel(self);
+    });
+    engine->step(150);
+    EXPECT_TRUE(engine->cancel(cancelled));
+    EXPECT_FALSE(engine->cancel(cancelled)) << "a stale handle finds nothing";
+    EXPECT_FALSE(engine->timers().active(self));
+    engine->timers().pause(paused, engine->now_ms());  // 50 ms were left
+    engine->step(300);
+    engine->timers().resume(paused, engine->now_ms());
+    engine->step(100);
+    EXPECT_EQ(fired, (Times{100, -100, -500}));
+}
+
+TEST_F(TimersTest, TimersTweensAndListenersOfARemovedNodeNeverRun) {
+    auto& group = engine->stage().add<Group>();
+    auto& owner = group.add<Rect>(10, 10);
+    int timer_runs = 0, tween_values = 0, completions = 0, frame_runs = 0;
+    engine->after(100, [&] { ++timer_runs; }, &owner);
+    engine->tween(owner, TweenTargets().x_to(100), TweenOptions::over(200).then([&] { ++completions; }));
+    engine->tween_value(0, 1, [&](double) { ++tween_values; }, TweenOptions::over(200), &owner);
+    engine->on_frame([&](const FrameTime&) { ++frame_runs; }, &owner);
+    engine->step(50);
+    EXPECT_GT(tween_values, 0);
+    EXPECT_GT(frame_runs, 0);
+    int values_before = tween_values, frames_before = frame_runs;
+
+    // The node removes itself from a timer of its own; a second timer due in the
+    // same frame must not run, and the node is freed before the next frame.
+    engine->after(0, [&] { owner.remove(); }, &owner);
+    engine->after(0, [&] { ++timer_runs; }, &owner);
+    engine->step(500);
+    EXPECT_EQ(timer_runs, 0);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tween_values, values_before);
+    EXPECT_EQ(frame_runs, frames_before);
+    EXPECT_EQ(group.size(), 0u);
+    EXPECT_EQ(engine->timers().size(), 0u);
+    EXPECT_EQ(engine->tweens().size(), 0u);
+}
+
+TEST_F(TimersTest, NodeTweenMovesWithItsEasingAndCompletesOnce) {
+    auto& r = engine->stage().add<Rect>(10, 10);
+    int done = 0;
+    engine->tween(r, TweenTargets().x_to(100).fade_to(0),
+                  TweenOptions::over(400, Easing::out_quad).after(100).then([&] { ++done; }));
+    engine->step(100);
+    EXPECT_EQ(r.x(), 0);  // still in its delay
+    engine->step(200);    // half way: out_quad(0.5) = 0.75
+    EXPECT_NEAR(r.x(), 75, 0.5);
+    EXPECT_NEAR(r.alpha(), 0.25, 0.01);
+    engine->step(300);
+    EXPECT_EQ(r.x(), 100);
+    EXPECT_EQ(r.alpha(), 0);
+    EXPECT_EQ(done, 1);
+}
+
+TEST(Easing, CurvesStartAtZeroEndAtOneAndHaveTheirShape) {
+    struct Row {
+        const char* name;
+        Easing e;
+        double at_half;
+    };
+    const Row rows[] = {
+        {"linear", Easing::linear, 0.5},           {"in_quad", Easing::in_quad, 0.25},
+        {"out_quad", Easing::out_quad, 0.75},      {"in_out_quad", Easing::in_out_quad, 0.5},
+        {"in_quint", Easing::in_quint, 0.03125},   {"out_quint", Easing::out_quint, 0.96875},
+        {"in_sine", Easing::in_sine, 1 - std::cos(M_PI / 4)}, {"in_out_sine", Easing::in_out_sine, 0.5},
+        {"out_expo", Easing::out_expo, 1 - std::pow(2, -5)},  {"in_expo", Easing::in_expo, std::pow(2, -5)},
+        {"out_bounce", Easing::out_bounce, 0.765625},         {"in_out_back", Easing::in_out_back, 0.5},
+    };
+    for (const Row& r : rows) {
+        EXPECT_NEAR(ease(r.e, 0), 0, 1e-9) << r.name;
+        EXPECT_NEAR(ease(r.e, 1), 1, 1e-9) << r.name;
+        EXPECT_NEAR(ease(r.e, 0.5), r.at_half, 1e-6) << r.name;
+    }
+    // Back curves overshoot: out past the end, in below the start.
+    double peak = 0, dip = 0;
+    for (double t = 0; t <= 1; t += 0.01) {
+        peak = std::max(peak, ease(Easing::out_back, t));
+        dip = std::min(dip, ease(Easing::in_back, t));
+    }
+    EXPECT_NEAR(peak, 1.1, 0.01);
+    EXPECT_NEAR(dip, -0.1, 0.01);
+}
+
+TEST_F(TimersTest, FrameStepsRunInTheirOrderAndAThrowDoesNotStopTheFrame) {
+    std::vector<std::string> order;
+    auto& target = engine->stage().add<Rect>(1, 1);
+    target.on_touch([&](TouchEvent&) { order.push_back("input"); return true; });
+    target.set_anchor(0, 0);
+    engine->on_frame([&](const FrameTime&) { order.push_back("frame"); });
+    engine->tween_value(0, 1, [&](double) { order.push_back("tween"); }, TweenOptions::over(0));
+    engine->after(0, [&] { throw std::runtime_error("timer failed"); });
+    engine->after(0, [&] { order.push_back("timer"); });
+    engine->add_network_poll([&] { order.push_back("network"); });
+    engine->push_touch(TouchPhase::began, 0.5, 0.5);
+    engine->step(Engine::kFrameMs);
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "network", "timer", "tween", "frame"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("timer failed"), std::string::npos);
+    EXPECT_NE(errors[0].find("timer callback"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wz::engine::testing
