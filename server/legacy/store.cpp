@@ -210,7 +210,8 @@ wz::Result<std::vector<WeekScore>> LegacyStore::week_scores(const std::string& w
     auto rows = db_.query(
         "SELECT a.player_id, SUM(a.points) AS total, p.display_name, p.avatar FROM answers a "
         "JOIN players p ON p.id = a.player_id WHERE a.week = ? "
-        "GROUP BY a.player_id, p.display_name, p.avatar ORDER BY total DESC, a.player_id ASC",
+        "GROUP BY a.player_id, p.display_name, p.avatar HAVING SUM(a.points) > 0 "
+        "ORDER BY total DESC, a.player_id ASC",
         {week});
     if (!rows.ok()) return rows.error();
     std::vector<WeekScore> out;

@@ -100,7 +100,8 @@ public:
     wz::Result<std::int64_t> count_round_players(std::int64_t round, const std::string& room);
     // Every post of a round with the poster's name and avatar, unordered.
     wz::Result<std::vector<RoundResult>> round_results(std::int64_t round, const std::string& room);
-    // Sum of points per player in the week, best first (ties: smaller id).
+    // Sum of points per player in the week, best first (ties: smaller id);
+    // a player who scored nothing is not ranked.
     wz::Result<std::vector<WeekScore>> week_scores(const std::string& week);
     wz::Result<PlayerStats> stats(std::int64_t player_id);
 

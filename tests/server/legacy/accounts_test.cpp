@@ -1,0 +1,277 @@
+// Accounts, sessions, profile, name change, avatars and deletion against a
+// real server.
+#include <regex>
+
+#include "server/core/auth/jwt.h"
+#include "server/legacy/pictures.h"
+#include "tests/server/legacy/legacy_fixture.h"
+
+namespace wz::legacy::testing {
+namespace {
+
+class AccountsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = LegacyServer::start("100,10,10", {{"signInLimit", {{"freeFailures", 2}, {"firstLockMs", 60000}}}})
+                      .release();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(server_, nullptr);
+        http_ = server_->client();
+    }
+
+    Session register_email(const std::string& name, const std::string& email, const std::string& password = "sekret1") {
+        auto r = http_->post_form("/api/createaccount", "username=" + name + "&email=" + email + "&password=" +
+                                                            password + "&client_id=" + kClientId);
+        EXPECT_EQ(r.status, 200) << r.body;
+        auto j = r.json();
+        Session s;
+        if (r.status == 200) {
+            s.token = j["AccessToken"];
+            s.jwt = j["NewToken"];
+            s.user_id = j["UserId"];
+        }
+        return s;
+    }
+
+    static LegacyServer* server_;
+    std::unique_ptr<wz::test::HttpsClient> http_;
+};
+LegacyServer* AccountsTest::server_ = nullptr;
+
+TEST_F(AccountsTest, DeviceAccountKeepsItsPhoneIdAndSignsInAgain) {
+    std::string phone = new_phone_id();
+    auto created = http_->post_form("/api/createphoneaccount", "phone_id=" + phone + "&client_id=" + kClientId);
+    ASSERT_EQ(created.status, 200) << created.body;
+    auto c = created.json();
+    EXPECT_EQ(c["PhoneId"], phone);
+    EXPECT_EQ(c["ExpireIn"], 604800);
+    EXPECT_EQ(c["AccessToken"].get<std::string>().size(), 64u);
+
+    auto again = http_->post_form("/api/phoneauth", "phone_id=" + phone + "&client_id=" + kClientId).json();
+    EXPECT_EQ(again["UserId"], c["UserId"]);
+    EXPECT_EQ(again["PhoneId"], phone);
+    EXPECT_NE(again["AccessToken"], c["AccessToken"]);
+
+    // NewToken is what the royale server accepts: EdDSA with the legacy key, its names and expiry.
+    auto key = wz::server::PublicKey::load_pem_file(server_->data_dir() / "keys" / "legacy-jwt.pub.pem");
+    ASSERT_TRUE(key.ok()) << key.error().message;
+    wz::server::JwtExpectations expect{"wyrazomat-legacy", "wyrazomat-royale", wall_ms() / 1000};
+    auto claims = wz::server::jwt_verify(c["NewToken"].get<std::string>(), key.value(), expect);
+    ASSERT_TRUE(claims.ok()) << claims.error().message;
+    EXPECT_EQ((*claims)["sub"], std::to_string(c["UserId"].get<std::int64_t>()));
+    EXPECT_NEAR((*claims)["exp"].get<double>(), wall_ms() / 1000.0 + 604800, 60);
+}
+
+TEST_F(AccountsTest, SignInBadInput) {
+    struct Row {
+        const char* name;
+        const char* path;
+        std::string body;
+        long status;
+    } rows[] = {
+        {"no client_id", "/api/createphoneaccount", "phone_id=abc", 400},
+        {"short client_id", "/api/createphoneaccount", "phone_id=abc&client_id=123", 400},
+        {"no phone_id", "/api/phoneauth", std::string("client_id=") + kClientId, 400},
+        {"phone_id with markup", "/api/phoneauth", std::string("phone_id=<b>&client_id=") + kClientId, 400},
+        {"broken escape", "/api/phoneauth", std::string("phone_id=%zz&client_id=") + kClientId, 400},
+        {"invalid utf-8", "/api/simpleauth", std::string("email=\xC3&password=x&client_id=") + kClientId, 400},
+        {"no password", "/api/simpleauth", std::string("email=a@b.pl&client_id=") + kClientId, 400},
+        {"register bad email", "/api/createaccount",
+         std::string("username=Ania&email=nope&password=sekret1&client_id=") + kClientId, 400},
+        {"register short password", "/api/createaccount",
+         std::string("username=Ania&email=ania@x.pl&password=12345&client_id=") + kClientId, 400},
+        {"register bad name", "/api/createaccount",
+         std::string("username=a!&email=ania@x.pl&password=sekret1&client_id=") + kClientId, 460},
+        {"facebook without token", "/api/fbauth", std::string("client_id=") + kClientId, 400},
+        {"apple with garbage", "/api/appleauth", std::string("token=abc&client_id=") + kClientId, 401},
+        {"renew unknown token", "/api/renewtoken", std::string("access_token=00&client_id=") + kClientId, 401},
+    };
+    for (const auto& row : rows) {
+        auto r = http_->post_form(row.path, row.body);
+        EXPECT_EQ(r.status, row.status) << row.name << ": " << r.body;
+        EXPECT_TRUE(r.json().contains("error")) << row.name << ": " << r.body;
+    }
+}
+
+TEST_F(AccountsTest, EmailRegistrationAndSignIn) {
+    std::string tag = std::to_string(wall_ms() % 1000000);
+    std::string email = "Ola" + tag + "@Example.pl";
+    Session s = register_email("Ola " + tag, email);
+    ASSERT_FALSE(s.token.empty());
+
+    // The address in another letter case is the same address.
+    auto used = http_->post_form("/api/createaccount", "username=Inna" + tag + "&email=ola" + tag +
+                                                           "@example.pl&password=sekret1&client_id=" + kClientId);
+    EXPECT_EQ(used.status, 461);
+    auto taken = http_->post_form("/api/createaccount", "username=OLA%20" + tag + "&email=inna" + tag +
+                                                            "@example.pl&password=sekret1&client_id=" + kClientId);
+    EXPECT_EQ(taken.status, 463);
+
+    auto good = http_->post_form("/api/simpleauth", "email=" + email + "&password=sekret1&client_id=" + kClientId);
+    ASSERT_EQ(good.status, 200) << good.body;
+    EXPECT_EQ(good.json()["UserId"], s.user_id);
+    EXPECT_FALSE(good.json().contains("PhoneId"));
+}
+
+TEST_F(AccountsTest, RepeatedFailedSignInsAreLimitedAtOnce) {
+    // This suite's server allows two free failures, then locks for a minute.
+    auto attempt = [&] {
+        return http_->post_form("/api/simpleauth", std::string("email=nobody@x.pl&password=wrong1&client_id=") + kClientId);
+    };
+    EXPECT_EQ(attempt().status, 401);
+    EXPECT_EQ(attempt().status, 401);
+    EXPECT_EQ(attempt().status, 401);
+    auto start = std::chrono::steady_clock::now();
+    auto locked = attempt();
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(locked.status, 429);
+    ASSERT_TRUE(locked.header("retry-after").has_value());
+    EXPECT_GE(std::stoi(*locked.header("retry-after")), 1);
+    // Answered without hashing or waiting: far below the lock itself.
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(AccountsTest, RenewalGivesNewTokensAndKeepsTheOldOneBriefly) {
+    Session s = device_session(*http_);
+    auto renewed = http_->post_form("/api/renewtoken", "access_token=" + s.token + "&client_id=" + kClientId);
+    ASSERT_EQ(renewed.status, 200) << renewed.body;
+    auto j = renewed.json();
+    EXPECT_EQ(j["UserId"], s.user_id);
+    EXPECT_NE(j["AccessToken"], s.token);
+    Session fresh{j["AccessToken"], j["NewToken"], s.user_id};
+    EXPECT_EQ(http_->get(with_token("/api/user", fresh)).status, 200);
+    EXPECT_EQ(http_->get(with_token("/api/user", s)).status, 200);
+}
+
+TEST_F(AccountsTest, EveryTokenEndpointRefusesMissingAndUnknownTokens) {
+    struct Row {
+        const char* method;
+        const char* path;
+    } rows[] = {{"GET", "/api/user"},       {"PUT", "/api/updateusername"}, {"POST", "/api/deleteaccount"},
+                {"POST", "/api/avatar"},    {"GET", "/api/status"},         {"GET", "/api/board"},
+                {"POST", "/api/answers"},   {"GET", "/api/results"},        {"GET", "/api/weekrank"}};
+    for (const auto& row : rows) {
+        for (std::string query : {"", "?access_token=", "?access_token=deadbeef"}) {
+            auto r = http_->request(row.method, std::string(row.path) + query, "",
+                                    {{"Content-Type", "application/x-www-form-urlencoded"}});
+            EXPECT_EQ(r.status, 401) << row.method << " " << row.path << query;
+        }
+    }
+}
+
+TEST_F(AccountsTest, ProfileOfANewPlayer) {
+    Session s = device_session(*http_);
+    auto r = http_->get(with_token("/api/user", s));
+    ASSERT_EQ(r.status, 200) << r.body;
+    auto p = r.json();
+    EXPECT_TRUE(std::regex_match(p["DisplayName"].get<std::string>(), std::regex("Gracz [0-9]{6}")));
+    EXPECT_EQ(p["Points"], 0);
+    EXPECT_EQ(p["Games"], 0);
+    EXPECT_EQ(p["AvgPoints"], 0.0);
+    EXPECT_TRUE(p["Badges"].is_array() && p["Badges"].empty());
+    std::smatch m;
+    std::string added = p["Added"];
+    ASSERT_TRUE(std::regex_search(added, m, std::regex("\\(([0-9]+)\\)")));
+    EXPECT_NEAR(std::stod(m[1]), static_cast<double>(wall_ms()), 60000);
+    // The default avatar is served where the profile says.
+    std::string avatar = p["AvatarL"];
+    ASSERT_EQ(avatar.rfind("https://127.0.0.1:8441/avatars/", 0), 0u) << avatar;
+    auto picture = http_->get(avatar.substr(std::string("https://127.0.0.1:8441").size()));
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_TRUE(decode_picture(picture.body).ok());
+}
+
+TEST_F(AccountsTest, NameChange) {
+    std::string tag = std::to_string(wall_ms() % 1000000);
+    Session holder = register_email("Zosia" + tag, "zosia" + tag + "@x.pl");
+    Session s = device_session(*http_);
+    auto put = [&](const std::string& body) {
+        return http_->request("PUT", with_token("/api/updateusername", s), body,
+                              {{"Content-Type", "application/x-www-form-urlencoded"}});
+    };
+    struct Row {
+        const char* name;
+        std::string body;
+        long status;
+    } rows[] = {
+        {"too short", "username=ab", 460},
+        {"too long", "username=" + std::string(31, 'x'), 460},
+        {"punctuation", "username=ala!", 460},
+        {"control character", "username=ala%01kot", 460},
+        {"missing field", "name=ala", 460},
+        {"taken in another case", "username=ZOSIA" + tag, 463},
+        {"polish name, trimmed", "username=%20Żaneta " + tag + "%20", 200},
+        {"case change of one's own name", "username=ŻANETA " + tag, 200},
+    };
+    for (const auto& row : rows) EXPECT_EQ(put(row.body).status, row.status) << row.name;
+    EXPECT_EQ(http_->get(with_token("/api/user", s)).json()["DisplayName"], "ŻANETA " + tag);
+}
+
+TEST_F(AccountsTest, AvatarUploadBecomesTheProfilePicture) {
+    Session s = device_session(*http_);
+    Rgba img;
+    img.width = 600;
+    img.height = 300;
+    img.pixels.assign(600 * 300 * 4, 200);
+    std::string png = encode_png(img).value();
+    auto up = http_->post_multipart(with_token("/api/avatar", s),
+                                    {{"avatar", "avatars/003-cat-ai.png.txt", "image/png", png}});
+    ASSERT_EQ(up.status, 200) << up.body;
+    std::string url = http_->get(with_token("/api/user", s)).json()["AvatarL"];
+    EXPECT_EQ(url, up.json()["AvatarL"]);
+    auto stored = http_->get(url.substr(std::string("https://127.0.0.1:8441").size()));
+    ASSERT_EQ(stored.status, 200);
+    EXPECT_EQ(stored.header("content-type").value_or(""), "image/png");
+    auto decoded = decode_picture(stored.body);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->width, kAvatarSide);
+
+    struct Row {
+        const char* name;
+        std::vector<wz::test::MultipartField> fields;
+        long status;
+    } rows[] = {
+        {"not a picture", {{"avatar", "a.png", "image/png", "GIF89a not really"}}, 400},
+        {"truncated png", {{"avatar", "a.png", "image/png", png.substr(0, 50)}}, 400},
+        {"wrong field", {{"picture", "a.png", "image/png", png}}, 400},
+        {"too large", {{"avatar", "a.png", "image/png", std::string(3 << 20, 'x')}}, 413},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(http_->post_multipart(with_token("/api/avatar", s), row.fields).status, row.status) << row.name;
+    EXPECT_EQ(http_->post_form(with_token("/api/avatar", s), "avatar=x").status, 400);
+    EXPECT_EQ(http_->get("/avatars/../legacy.db").status, 404);
+    EXPECT_EQ(http_->get("/avatars/0123.png").status, 404);
+}
+
+TEST_F(AccountsTest, DeletionEndsTheSessionsAndFreesTheName) {
+    std::string tag = std::to_string(wall_ms() % 1000000);
+    Session s = register_email("Kuba" + tag, "kuba" + tag + "@x.pl");
+    auto renewed = http_->post_form("/api/renewtoken", "access_token=" + s.token + "&client_id=" + kClientId).json();
+    ASSERT_EQ(http_->get(with_token("/api/user", s)).status, 200);
+    auto del = http_->post_form(with_token("/api/deleteaccount", s), "");
+    ASSERT_EQ(del.status, 200) << del.body;
+    EXPECT_EQ(http_->get(with_token("/api/user", s)).status, 401);
+    Session other{renewed["AccessToken"], "", s.user_id};
+    EXPECT_EQ(http_->get(with_token("/api/user", other)).status, 401);
+    EXPECT_EQ(http_->post_form("/api/simpleauth", "email=kuba" + tag + "@x.pl&password=sekret1&client_id=" + kClientId)
+                  .status,
+              401);
+    register_email("Kuba" + tag, "kuba" + tag + "@x.pl");
+}
+
+TEST_F(AccountsTest, ServiceEndpoints) {
+    EXPECT_EQ(http_->get("/healthz").status, 200);
+    auto metrics = http_->get("/metrics");
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_NE(metrics.body.find("wyrazomat_legacy_round_players"), std::string::npos);
+    EXPECT_EQ(http_->get("/badges/nope.png").status, 404);
+    EXPECT_EQ(http_->get("/badges/first-round.png").status, 200);
+}
+
+}  // namespace
+}  // namespace wz::legacy::testing
