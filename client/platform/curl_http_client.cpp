@@ -85,6 +85,12 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 
 // Sets up t->easy for t->request; an error means the request never starts.
 std::string configure(Transfer& t, const CurlOptions& options) {
+    // A line break in a header would let its text add headers of its own.
+    for (const auto& [name, value] : t.request.headers) {
+        if (name.empty() || name.find_first_of("\r\n:") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos)
+            return "header \"" + name + "\" has an empty name, a colon in the name or a line break";
+    }
     t.easy = curl_easy_init();
     if (!t.easy) return "curl_easy_init failed";
     CURL* e = t.easy;

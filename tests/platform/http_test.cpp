@@ -113,7 +113,7 @@ TEST_F(CurlHttp, GoodAnswerCarriesStatusHeadersAndBody) {
     EXPECT_EQ(got->body, "no such thing");
 }
 
-TEST_F(CurlHttp, TransportFailuresAreReportedNotAnswered) {
+TEST_F(CurlHttp, TransportAndRequestFailuresAreReported) {
     auto good = start(certs_->server_cert, certs_->server_key);
     auto wrong_host = start(certs_->wrong_host_cert, certs_->wrong_host_key);
     struct Row { const char* name; std::string ca, url; } rows[] = {
@@ -133,7 +133,18 @@ TEST_F(CurlHttp, TransportFailuresAreReportedNotAnswered) {
         EXPECT_FALSE(got->timed_out);
         EXPECT_EQ(got->body, "");
     }
-    EXPECT_TRUE(good->seen().empty());  // no request ever reached an unverified server
+    CurlHttpClient client({certs_->ca_file});
+    for (auto header : std::vector<std::pair<std::string, std::string>>{
+             {"X-Name", "Ala\r\nX-Admin: 1"}, {"X-Bad\nName", "v"}, {"X:Colon", "v"}, {"", "v"}}) {
+        SCOPED_TRACE(header.first + "=" + header.second);
+        HttpRequest req = get(good->url("/"));
+        req.headers = {header};
+        auto got = send_and_wait(client, req);
+        ASSERT_TRUE(got);
+        EXPECT_NE(got->error, "");
+        EXPECT_NE(client.request_blocking(req).error, "");
+    }
+    EXPECT_TRUE(good->seen().empty());  // nothing reached an unverified server, no bad header went out
     EXPECT_TRUE(wrong_host->seen().empty());
 }
 
