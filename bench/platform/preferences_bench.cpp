@@ -59,7 +59,7 @@ void BM_FilePreferencesSet(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_FilePreferencesSet)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilePreferencesSet)->Arg(10)->Arg(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
