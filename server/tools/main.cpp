@@ -80,7 +80,7 @@ int build(const std::string& name, const wz::Result<std::vector<std::string>>& s
         return 1;
     }
     std::cout << name << ": " << dawg.word_count() << " words from " << source.value().size() << " entries, "
-              << dawg.node_count() << " nodes, " << dawg.edge_count() << " edges, " << dawg.memory_bytes()
+              << dawg.arc_count() << " arcs, " << dawg.memory_bytes()
               << " bytes -> " << path.string() << std::endl;
     return 0;
 }

@@ -14,7 +14,7 @@
 namespace wz::server {
 namespace {
 
-constexpr char kMagic[8] = {'W', 'Z', 'D', 'A', 'W', 'G', '0', '1'};
+constexpr char kMagic[8] = {'W', 'Z', 'D', 'A', 'W', 'G', '0', '2'};
 constexpr std::size_t kHeaderBytes = 8 + 4 * 4;
 
 void put_u32(std::string& out, std::uint32_t v) {
@@ -35,21 +35,11 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
 
 }  // namespace
 
-Dawg::Dawg() {
-    nodes_.push_back({0, 0});
-    root_ = 0;
-}
-
-std::size_t Dawg::memory_bytes() const {
-    return nodes_.capacity() * sizeof(Node) + edges_.capacity() * sizeof(NodeId);
-}
-
 bool Dawg::contains(std::span<const alphabet::Letter> letters) const {
-    NodeId node = root_;
+    Node node = root_;
     for (alphabet::Letter l : letters) {
-        if (l >= alphabet::kLetterCount) return false;
+        if (l >= alphabet::kLetterCount || !has_child(node, l)) return false;
         node = child(node, l);
-        if (node == kNoNode) return false;
     }
     return is_terminal(node);
 }
@@ -61,15 +51,13 @@ bool Dawg::contains(std::string_view word) const {
 
 void Dawg::for_each_word(const std::function<void(std::span<const alphabet::Letter>)>& visit) const {
     std::vector<alphabet::Letter> word;
-    const std::function<void(NodeId)> walk = [&](NodeId node) {
+    const std::function<void(Node)> walk = [&](Node node) {
         if (is_terminal(node) && !word.empty()) visit(word);
-        const std::uint32_t mask = child_mask(node);
         for (int l = 0; l < alphabet::kLetterCount; ++l) {
-            if (mask & (1u << l)) {
-                word.push_back(static_cast<alphabet::Letter>(l));
-                walk(child(node, l));
-                word.pop_back();
-            }
+            if (!has_child(node, l)) continue;
+            word.push_back(static_cast<alphabet::Letter>(l));
+            walk(child(node, l));
+            word.pop_back();
         }
     };
     walk(root_);
@@ -77,17 +65,16 @@ void Dawg::for_each_word(const std::function<void(std::span<const alphabet::Lett
 
 std::string Dawg::to_bytes() const {
     std::string out;
-    out.reserve(kHeaderBytes + nodes_.size() * 8 + edges_.size() * 4);
+    out.reserve(kHeaderBytes + arcs_.size() * 8);
     out.append(kMagic, sizeof kMagic);
-    put_u32(out, static_cast<std::uint32_t>(nodes_.size()));
-    put_u32(out, static_cast<std::uint32_t>(edges_.size()));
-    put_u32(out, root_);
+    put_u32(out, static_cast<std::uint32_t>(arcs_.size()));
+    put_u32(out, root_.mask);
+    put_u32(out, root_.first);
     put_u32(out, static_cast<std::uint32_t>(word_count_));
-    for (const Node& n : nodes_) {
-        put_u32(out, n.mask);
-        put_u32(out, n.first_edge);
+    for (const Node& a : arcs_) {
+        put_u32(out, a.mask);
+        put_u32(out, a.first);
     }
-    for (NodeId e : edges_) put_u32(out, e);
     return out;
 }
 
@@ -96,42 +83,39 @@ wz::Result<Dawg> Dawg::from_bytes(std::string_view bytes, std::string_view sourc
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         return wz::failure("not a dictionary file (bad header): " + where);
     }
-    const std::uint64_t node_count = get_u32(bytes, 8);
-    const std::uint64_t edge_count = get_u32(bytes, 12);
-    const std::uint32_t root = get_u32(bytes, 16);
+    const std::uint64_t arc_count = get_u32(bytes, 8);
+    const Node root{get_u32(bytes, 12), get_u32(bytes, 16)};
     const std::uint32_t words = get_u32(bytes, 20);
-    if (bytes.size() != kHeaderBytes + node_count * 8 + edge_count * 4) {
+    if (bytes.size() != kHeaderBytes + arc_count * 8) {
         return wz::failure("dictionary file is truncated or has trailing bytes: " + where);
     }
-    if (node_count == 0 || root >= node_count) return wz::failure("dictionary file has no valid root: " + where);
-
     Dawg d;
-    d.nodes_.clear();
-    d.nodes_.reserve(node_count);
-    d.edges_.reserve(edge_count);
-    std::size_t at = kHeaderBytes;
-    for (std::uint64_t i = 0; i < node_count; ++i, at += 8) d.nodes_.push_back({get_u32(bytes, at), get_u32(bytes, at + 4)});
-    for (std::uint64_t i = 0; i < edge_count; ++i, at += 4) d.edges_.push_back(get_u32(bytes, at));
+    d.arcs_.reserve(arc_count);
+    for (std::size_t at = kHeaderBytes; at < bytes.size(); at += 8) d.arcs_.push_back({get_u32(bytes, at), get_u32(bytes, at + 4)});
 
-    // Children always come before their parent, which makes the graph
-    // acyclic and lets word counts be checked in one pass.
-    std::vector<std::uint64_t> below(node_count, 0);
-    for (std::uint64_t i = 0; i < node_count; ++i) {
-        const Node& n = d.nodes_[i];
-        const std::uint64_t first = n.first_edge & ~kTerminalBit;
-        const int degree = std::popcount(n.mask);
-        if (first + degree > edge_count) return wz::failure("dictionary file has an edge list out of range: " + where);
-        std::uint64_t count = (n.first_edge & kTerminalBit) ? 1 : 0;
-        for (int k = 0; k < degree; ++k) {
-            const NodeId target = d.edges_[first + k];
-            if (target >= i) return wz::failure("dictionary file has an edge that does not point back: " + where);
-            count += below[target];
+    // Every arc points at a block that starts after the arc itself, which
+    // makes the graph acyclic and lets word counts be checked in one pass
+    // from the end.
+    std::vector<std::uint64_t> below(arc_count, 0);
+    const auto words_below = [&](Node n) {
+        std::uint64_t count = is_terminal(n) ? 1 : 0;
+        const std::uint64_t first = n.first & ~kTerminalBit;
+        for (int k = 0; k < std::popcount(n.mask); ++k) count += below[first + k];
+        return std::min<std::uint64_t>(count, 0x100000000ull);
+    };
+    for (std::uint64_t i = arc_count; i-- > 0;) {
+        const Node a = d.arcs_[i];
+        const std::uint64_t first = a.first & ~kTerminalBit;
+        if (a.mask != 0 && (first <= i || first + std::popcount(a.mask) > arc_count)) {
+            return wz::failure("dictionary file has an arc out of order or out of range: " + where);
         }
-        below[i] = std::min<std::uint64_t>(count, 0xFFFFFFFFull + 1);
+        below[i] = words_below(a);
     }
-    // The root's own terminal flag would be the empty word, which no
-    // dictionary holds.
-    if (d.is_terminal(root) || below[root] != words) {
+    if (root.mask != 0 && (root.first & ~kTerminalBit) + static_cast<std::uint64_t>(std::popcount(root.mask)) > arc_count) {
+        return wz::failure("dictionary file has a root out of range: " + where);
+    }
+    // A terminal root would be the empty word, which no dictionary holds.
+    if (is_terminal(root) || words_below(root) != words) {
         return wz::failure("dictionary file's word count does not match its automaton: " + where);
     }
     d.root_ = root;
@@ -209,71 +193,70 @@ struct DawgBuilder::Impl {
         bool terminal = false;
         int degree = 0;
         std::array<alphabet::Letter, alphabet::kLetterCount> letters{};
-        std::array<Dawg::NodeId, alphabet::kLetterCount> targets{};
+        std::array<Dawg::Node, alphabet::kLetterCount> children{};
     };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
     std::vector<OpenState> path = std::vector<OpenState>(kMaxLetters + 1);
     std::vector<alphabet::Letter> previous;
     Dawg dawg;
-    std::vector<Dawg::NodeId> table = std::vector<Dawg::NodeId>(1 << 16, Dawg::kNoNode);
+    // Blocks already written, by content: { mask, first } with kEmpty free.
+    std::vector<Dawg::Node> table = std::vector<Dawg::Node>(1 << 16, Dawg::Node{0, kEmpty});
     std::size_t table_used = 0;
     std::size_t words = 0;
 
-    Impl() { dawg.nodes_.clear(); }
-
-    std::uint64_t hash_of(bool terminal, std::uint32_t mask, const Dawg::NodeId* targets, int degree) const {
-        std::uint64_t h = mix(terminal ? 0x51ED27u : 0x1234567u, mask);
-        for (int i = 0; i < degree; ++i) h = mix(h, targets[i]);
+    // Blocks are keyed by their arcs alone: the letters live in the mask of
+    // the arc that points at the block, so "-b -> end" and "-d -> end" are
+    // one block.
+    static std::uint64_t hash_of(int degree, const Dawg::Node* children) {
+        std::uint64_t h = mix(0x51ED27u, static_cast<std::uint64_t>(degree));
+        for (int i = 0; i < degree; ++i) h = mix(mix(h, children[i].mask), children[i].first);
         return h;
     }
 
-    std::uint64_t hash_of_node(Dawg::NodeId id) const {
-        const Dawg::Node& n = dawg.nodes_[id];
-        const auto first = n.first_edge & ~Dawg::kTerminalBit;
-        return hash_of((n.first_edge & Dawg::kTerminalBit) != 0, n.mask, dawg.edges_.data() + first,
-                       std::popcount(n.mask));
-    }
-
     void grow_table() {
-        std::vector<Dawg::NodeId> bigger(table.size() * 2, Dawg::kNoNode);
+        std::vector<Dawg::Node> bigger(table.size() * 2, Dawg::Node{0, kEmpty});
         const std::size_t mask = bigger.size() - 1;
-        for (Dawg::NodeId id : table) {
-            if (id == Dawg::kNoNode) continue;
-            std::size_t slot = hash_of_node(id) & mask;
-            while (bigger[slot] != Dawg::kNoNode) slot = (slot + 1) & mask;
-            bigger[slot] = id;
+        for (const Dawg::Node& entry : table) {
+            if (entry.first == kEmpty) continue;
+            std::size_t slot = hash_of(static_cast<int>(entry.mask), dawg.arcs_.data() + entry.first) & mask;
+            while (bigger[slot].first != kEmpty) slot = (slot + 1) & mask;
+            bigger[slot] = entry;
         }
         table.swap(bigger);
     }
 
-    Dawg::NodeId freeze(const OpenState& s) {
+    static bool same(const Dawg::Node& a, const Dawg::Node& b) { return a.mask == b.mask && a.first == b.first; }
+
+    // The finished form of an open state: its block of arcs, shared with
+    // any equal block written before. Table entries are { degree, first }.
+    Dawg::Node freeze(const OpenState& s) {
+        const std::uint32_t terminal = s.terminal ? Dawg::kTerminalBit : 0u;
+        if (s.degree == 0) return {0, terminal};
         std::uint32_t mask = 0;
         for (int i = 0; i < s.degree; ++i) mask |= 1u << s.letters[i];
-        const std::uint64_t h = hash_of(s.terminal, mask, s.targets.data(), s.degree);
+        const auto degree = static_cast<std::uint32_t>(s.degree);
         const std::size_t table_mask = table.size() - 1;
-        std::size_t slot = h & table_mask;
-        for (; table[slot] != Dawg::kNoNode; slot = (slot + 1) & table_mask) {
-            const Dawg::NodeId id = table[slot];
-            const Dawg::Node& n = dawg.nodes_[id];
-            if (n.mask != mask || ((n.first_edge & Dawg::kTerminalBit) != 0) != s.terminal) continue;
-            const auto first = n.first_edge & ~Dawg::kTerminalBit;
-            if (std::equal(s.targets.begin(), s.targets.begin() + s.degree, dawg.edges_.begin() + first)) return id;
+        std::size_t slot = hash_of(s.degree, s.children.data()) & table_mask;
+        for (; table[slot].first != kEmpty; slot = (slot + 1) & table_mask) {
+            const Dawg::Node entry = table[slot];
+            if (entry.mask == degree &&
+                std::equal(s.children.begin(), s.children.begin() + s.degree, dawg.arcs_.begin() + entry.first, same)) {
+                return {mask, entry.first | terminal};
+            }
         }
-        const auto id = static_cast<Dawg::NodeId>(dawg.nodes_.size());
-        dawg.nodes_.push_back(
-            {mask, static_cast<std::uint32_t>(dawg.edges_.size()) | (s.terminal ? Dawg::kTerminalBit : 0u)});
-        dawg.edges_.insert(dawg.edges_.end(), s.targets.begin(), s.targets.begin() + s.degree);
-        table[slot] = id;
+        const auto first = static_cast<std::uint32_t>(dawg.arcs_.size());
+        dawg.arcs_.insert(dawg.arcs_.end(), s.children.begin(), s.children.begin() + s.degree);
+        table[slot] = {degree, first};
         if (++table_used * 2 > table.size()) grow_table();
-        return id;
+        return {mask, first | terminal};
     }
 
     // Freezes the open states deeper than `depth` letters.
     void minimise_down_to(std::size_t depth) {
         for (std::size_t d = previous.size(); d > depth; --d) {
-            const Dawg::NodeId id = freeze(path[d]);
             OpenState& parent = path[d - 1];
-            parent.targets[parent.degree - 1] = id;
+            parent.children[parent.degree - 1] = freeze(path[d]);
         }
     }
 };
@@ -298,7 +281,7 @@ wz::Status DawgBuilder::add(std::span<const alphabet::Letter> word) {
     for (std::size_t d = common; d < word.size(); ++d) {
         Impl::OpenState& s = m.path[d];
         s.letters[s.degree] = word[d];
-        s.targets[s.degree] = Dawg::kNoNode;  // set when the child is frozen
+        s.children[s.degree] = {};  // set when the child is frozen
         ++s.degree;
         m.path[d + 1] = Impl::OpenState{};
     }
@@ -308,13 +291,55 @@ wz::Status DawgBuilder::add(std::span<const alphabet::Letter> word) {
     return wz::success();
 }
 
+// Blocks come out of construction children first, scattered by the order
+// the words arrived in. Lay them out again parents first, in breadth-first
+// order from the root (a block goes once all blocks pointing at it are
+// placed): the few thousand blocks near the root, which every search
+// touches, then sit together in cache.
+static void lay_out_breadth_first(std::vector<Dawg::Node>& arcs, Dawg::Node& root, std::uint32_t terminal_bit) {
+    const auto start = [&](const Dawg::Node& n) { return n.first & ~terminal_bit; };
+    // Blocks are known by their first arc; a block's length is its mask's popcount.
+    std::vector<std::uint32_t> length(arcs.size() + 1, 0), parents(arcs.size() + 1, 0);
+    const auto note = [&](const Dawg::Node& n) {
+        if (n.mask == 0) return;
+        length[start(n)] = static_cast<std::uint32_t>(std::popcount(n.mask));
+        ++parents[start(n)];
+    };
+    note(root);
+    for (const auto& a : arcs) note(a);
+
+    std::vector<std::uint32_t> moved_to(arcs.size() + 1, 0);
+    std::vector<std::uint32_t> order;  // old block starts, in the new order
+    std::uint32_t next = 0;
+    if (root.mask != 0) order.push_back(start(root));
+    for (std::size_t q = 0; q < order.size(); ++q) {
+        const std::uint32_t b = order[q];
+        moved_to[b] = next;
+        next += length[b];
+        for (std::uint32_t k = 0; k < length[b]; ++k) {
+            const Dawg::Node& child = arcs[b + k];
+            if (child.mask != 0 && --parents[start(child)] == 0) order.push_back(start(child));
+        }
+    }
+    std::vector<Dawg::Node> out(next);
+    const auto relink = [&](Dawg::Node n) {
+        if (n.mask != 0) n.first = moved_to[start(n)] | (n.first & terminal_bit);
+        return n;
+    };
+    for (const std::uint32_t b : order) {
+        for (std::uint32_t k = 0; k < length[b]; ++k) out[moved_to[b] + k] = relink(arcs[b + k]);
+    }
+    root = relink(root);
+    arcs.swap(out);
+}
+
 Dawg DawgBuilder::finish() {
     Impl& m = *impl_;
     m.minimise_down_to(0);
     m.dawg.root_ = m.freeze(m.path[0]);
     m.dawg.word_count_ = m.words;
-    m.dawg.nodes_.shrink_to_fit();
-    m.dawg.edges_.shrink_to_fit();
+    lay_out_breadth_first(m.dawg.arcs_, m.dawg.root_, Dawg::kTerminalBit);
+    m.dawg.arcs_.shrink_to_fit();
     Dawg out = std::move(m.dawg);
     impl_ = std::make_unique<Impl>();
     return out;

@@ -3,13 +3,16 @@
 // server judges words with. Built once by wyrazomat-dict from sorted words
 // (incremental minimisation), written to one file and read back whole.
 //
-// Layout, in memory and on disk (little-endian):
-//   header   "WZDAWG01", u32 node count, u32 edge count, u32 root, u32 words
-//   nodes    node count x { u32 child mask, u32 first edge | terminal << 31 }
-//   edges    edge count x u32 target node, grouped per node in letter order
-// Child by letter L of node n = edges[first + popcount(mask & ((1 << L) - 1))],
-// so a step costs one mask test and one popcount. 8 bytes a node plus 4 an
-// edge keeps the Classic dictionary around 1-2 MB.
+// A node is a pair { child mask, first arc | terminal << 31 }; its children
+// are the arcs [first, first + popcount(mask)), in letter order, and each arc
+// is itself the child's pair. One step therefore costs one mask test, one
+// popcount and one 8-byte load. Nodes whose children are the same list of
+// pairs share one block of arcs, whatever their letters or their own
+// terminal flag, which keeps the Classic dictionary under 2 MB. Blocks are
+// stored parents first, so every arc points forward.
+//
+// File (little-endian): "WZDAWG02", u32 arc count, u32 root mask, u32 root
+// first, u32 word count, then arc count x { u32 mask, u32 first }.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -28,11 +31,13 @@ namespace wz::server {
 
 class Dawg {
 public:
-    using NodeId = std::uint32_t;
-    static constexpr NodeId kNoNode = 0xFFFFFFFFu;
+    struct Node {
+        std::uint32_t mask = 0;
+        std::uint32_t first = 0;  // | kTerminalBit
+    };
 
     // An empty dictionary: no word.
-    Dawg();
+    Dawg() = default;
 
     // Reads a file written by save(); a truncated or inconsistent file is an
     // error naming the path.
@@ -51,36 +56,28 @@ public:
     bool contains(std::string_view word) const;
     bool contains(std::span<const alphabet::Letter> letters) const;
 
-    NodeId root() const { return root_; }
-    bool is_terminal(NodeId node) const { return (nodes_[node].first_edge & kTerminalBit) != 0; }
-    std::uint32_t child_mask(NodeId node) const { return nodes_[node].mask; }
-    // kNoNode when no word continues with that letter.
-    NodeId child(NodeId node, int letter) const {
-        const Node& n = nodes_[node];
-        const std::uint32_t bit = 1u << letter;
-        if ((n.mask & bit) == 0) return kNoNode;
-        return edges_[(n.first_edge & ~kTerminalBit) + std::popcount(n.mask & (bit - 1))];
+    Node root() const { return root_; }
+    static bool is_terminal(Node node) { return (node.first & kTerminalBit) != 0; }
+    static std::uint32_t child_mask(Node node) { return node.mask; }
+    static bool has_child(Node node, int letter) { return ((node.mask >> letter) & 1u) != 0; }
+    // Only for a letter that has_child() accepts.
+    Node child(Node node, int letter) const {
+        return arcs_[(node.first & ~kTerminalBit) + std::popcount(node.mask & ((1u << letter) - 1u))];
     }
 
     // Every word in Polish alphabetical order, as letter indices.
     void for_each_word(const std::function<void(std::span<const alphabet::Letter>)>& visit) const;
 
     std::size_t word_count() const { return word_count_; }
-    std::size_t node_count() const { return nodes_.size(); }
-    std::size_t edge_count() const { return edges_.size(); }
-    // Bytes the automaton holds in memory (nodes and edges).
-    std::size_t memory_bytes() const;
+    std::size_t arc_count() const { return arcs_.size(); }
+    // Bytes the automaton holds in memory.
+    std::size_t memory_bytes() const { return arcs_.capacity() * sizeof(Node); }
 
 private:
     friend class DawgBuilder;
     static constexpr std::uint32_t kTerminalBit = 0x80000000u;
-    struct Node {
-        std::uint32_t mask;
-        std::uint32_t first_edge;  // | kTerminalBit
-    };
-    std::vector<Node> nodes_;
-    std::vector<NodeId> edges_;
-    NodeId root_ = 0;
+    std::vector<Node> arcs_;
+    Node root_{};
     std::size_t word_count_ = 0;
 };
 

@@ -1,12 +1,33 @@
 #include "server/core/words/solver.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace wz::server {
 namespace {
 
 constexpr std::size_t kInitialSlots = 2048;
+
+// The neighbours of each tile, padded to eight with tile 16.
+constexpr std::array<std::array<std::uint8_t, 8>, kBoardTiles> make_neighbour_list() {
+    std::array<std::array<std::uint8_t, 8>, kBoardTiles> out{};
+    for (int i = 0; i < kBoardTiles; ++i) {
+        int n = 0;
+        const int r = i / 4, c = i % 4;
+        for (int dr = -1; dr <= 1; ++dr) {
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int rr = r + dr, cc = c + dc;
+                if ((dr != 0 || dc != 0) && rr >= 0 && rr < 4 && cc >= 0 && cc < 4) {
+                    out[i][n++] = static_cast<std::uint8_t>(rr * 4 + cc);
+                }
+            }
+        }
+        while (n < 8) out[i][n++] = kBoardTiles;
+    }
+    return out;
+}
+constexpr auto kNeighbourList = make_neighbour_list();
 
 std::size_t hash_key(std::uint64_t low, std::uint64_t high) {
     std::uint64_t h = low * 0x9E3779B97F4A7C15ull;
@@ -45,30 +66,40 @@ void Solver::record(const Key& key) {
     }
 }
 
-void Solver::visit(Dawg::NodeId node, int tile, std::uint32_t used, int depth, Key key) {
-    if (depth >= kMinWordLetters && dawg_.is_terminal(node)) {
+void Solver::visit(Dawg::Node node, int tile, std::uint32_t used, int depth, Key key) {
+    if (depth >= kMinWordLetters && Dawg::is_terminal(node)) {
         Key full = key;
         full.high |= static_cast<std::uint64_t>(depth) << 20;
         record(full);
     }
-    std::uint32_t next = kNeighbours[tile] & ~used;
+    // Which free neighbours continue a word, worked out without branches:
+    // a branch per dictionary test mispredicts often enough to cost more
+    // than the tests themselves. Short neighbour lists are padded with tile
+    // 16, whose letter bit is 0.
+    const std::uint8_t* around = kNeighbourList[tile].data();
+    std::uint32_t next = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int t = around[k];
+        next |= static_cast<std::uint32_t>((node.mask & letter_bits_[t]) != 0) << t;
+    }
+    next &= ~used & 0xFFFFu;
     while (next != 0) {
         const int t = std::countr_zero(next);
         next &= next - 1;
-        const Dawg::NodeId child = dawg_.child(node, board_[t]);
-        if (child == Dawg::kNoNode) continue;
         Key k = key;
         if (depth < 12) {
             k.low |= static_cast<std::uint64_t>(board_[t]) << (5 * depth);
         } else {
             k.high |= static_cast<std::uint64_t>(board_[t]) << (5 * (depth - 12));
         }
-        visit(child, t, used | (1u << t), depth + 1, k);
+        visit(dawg_.child(node, board_[t]), t, used | (1u << t), depth + 1, k);
     }
 }
 
 void Solver::run(const BoardLetters& board) {
     board_ = board;
+    for (int t = 0; t < kBoardTiles; ++t) letter_bits_[t] = board[t] < alphabet::kLetterCount ? 1u << board[t] : 0u;
+    letter_bits_[kBoardTiles] = 0;
     found_.clear();
     if (++generation_ == 0) {
         std::fill(marks_.begin(), marks_.end(), 0);
@@ -76,8 +107,8 @@ void Solver::run(const BoardLetters& board) {
     }
     for (int t = 0; t < kBoardTiles; ++t) {
         if (board_[t] >= alphabet::kLetterCount) continue;
-        const Dawg::NodeId child = dawg_.child(dawg_.root(), board_[t]);
-        if (child == Dawg::kNoNode) continue;
+        if (!Dawg::has_child(dawg_.root(), board_[t])) continue;
+        const Dawg::Node child = dawg_.child(dawg_.root(), board_[t]);
         Key k;
         k.low = board_[t];
         visit(child, t, 1u << t, 1, k);

@@ -36,20 +36,21 @@ TEST(Dawg, SharesSuffixesAsAMinimalAutomaton) {
     struct Row {
         const char* name;
         std::vector<std::string> words;
-        std::size_t nodes;
+        std::size_t arcs;
     };
     const Row rows[] = {
-        // root -k/l-> A -o-> B -t-> C(final): one path for both words.
+        // root [k, l] -> one node [o] -> [t] -> final: both words share it.
         {"shared suffix", {"kot", "lot"}, 4},
-        // C gains a,u -> one final leaf shared by "kota" and "kotu".
-        {"shared endings", {"kot", "kota", "kotu", "lot", "lota", "lotu"}, 5},
-        {"distinct paths, one final node", {"ab", "cd"}, 4},
-        {"prefix chain", {"a", "ab", "abc"}, 4},
+        // "kot" gains [a, u], both to the one final leaf.
+        {"shared endings", {"kot", "kota", "kotu", "lot", "lota", "lotu"}, 6},
+        // The blocks after a and c are both [-> final]: written once.
+        {"distinct letters, one block", {"ab", "cd"}, 3},
+        {"prefix chain", {"a", "ab", "abc"}, 3},
     };
     for (const auto& r : rows) {
         auto d = Dawg::from_words(r.words);
         ASSERT_TRUE(d.ok()) << r.name;
-        EXPECT_EQ(d->node_count(), r.nodes) << r.name;
+        EXPECT_EQ(d->arc_count(), r.arcs) << r.name;
     }
 }
 
@@ -139,19 +140,23 @@ TEST(Dawg, CorruptFilesAreErrorsNotCrashes) {
     std::string words = good;
     words[20] = static_cast<char>(words[20] + 1);
     rows.push_back({"wrong word count", words});
+    const auto set_u32 = [](std::string& bytes, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+    };
     std::string root = good;
-    root[16] = root[17] = root[18] = root[19] = '\xFF';
+    set_u32(root, 16, 0x00FFFFFF);
     rows.push_back({"root out of range", root});
-    // Point the first node's edge list far past the end.
-    std::string edges = good;
-    edges[24 + 4 + 2] = '\x7F';
-    rows.push_back({"edge list out of range", edges});
-    // Make the last edge (a child of some node) point forward, which could
-    // make a cycle.
+    std::string terminal_root = good;
+    set_u32(terminal_root, 16, 0x80000000u);
+    rows.push_back({"root accepts the empty word", terminal_root});
+    // The last arc hangs off the root and has children of its own.
+    const std::size_t last = d->arc_count() - 1;
     std::string forward = good;
-    for (std::size_t i = forward.size() - 4; i < forward.size(); ++i) forward[i] = '\x7F';
-    forward[forward.size() - 1] = 0;
-    rows.push_back({"edge pointing forward", forward});
+    set_u32(forward, 24 + 8 * last + 4, static_cast<std::uint32_t>(last));
+    rows.push_back({"arc pointing at itself", forward});
+    std::string far = good;
+    set_u32(far, 24 + 8 * last + 4, 0x7FFFFFF0u);
+    rows.push_back({"arc far out of range", far});
 
     for (const auto& r : rows) {
         auto loaded = Dawg::from_bytes(r.bytes, "test.dawg");

@@ -33,9 +33,10 @@ TEST(FullDictionaries, HoldBaseFormsOrAllFormsAndNoNames) {
     };
     const Row rows[] = {
         {"kot", true, true},       {"żółw", true, true},       {"źdźbło", true, true},
-        {"kota", false, true},     {"psa", false, true},       {"żółwiami", false, true},
-        {"warszawa", false, false}, {"mgr", false, false},     {"np", false, false},
-        {"ab", false, false},
+        {"kotami", false, true},   {"psa", false, true},       {"żółwiami", false, true},
+        {"poznań", false, true},   // a name in hunspell, also a lower-case form in wpolish
+        {"gdańsk", false, false},  {"wisła", false, false},    {"mgr", false, false},
+        {"np", false, false},      {"ab", false, false},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(classic.contains(r.word), r.in_classic) << "classic: " << r.word;
