@@ -1,5 +1,6 @@
 #include "client/app/app.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -57,6 +58,25 @@ void install_key_and_suspend_handlers(engine::Engine& engine, platform::System& 
 
 void register_scenes(engine::SceneManager& scenes) { register_lobby(scenes); }
 
+// SDL on a Linux desktop without X11 or Wayland quietly falls back to its
+// offscreen driver, which would run an invisible window forever. Only an
+// explicit SDL_VIDEODRIVER is taken as the wish for that.
+bool desktop_without_display() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
+#else
+    return false;
+#endif
+}
+
+void print_no_display(const std::string& why) {
+    std::cerr << "wyrazomat: no display to open the game window on: " << why << "\n";
+}
+
 }  // namespace
 
 int run_app(const Options& options) {
@@ -71,6 +91,11 @@ int run_app(const Options& options) {
         return kExitBadUsage;
     }
     device->simulator = options.simulator;
+
+    if (!options.headless && desktop_without_display()) {
+        print_no_display("neither DISPLAY nor WAYLAND_DISPLAY is set; use --headless to run without a window");
+        return kExitNoDisplay;
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(options.data_dir, ec);
@@ -104,8 +129,7 @@ int run_app(const Options& options) {
     auto engine = engine::Engine::create(std::move(engine_options));
     if (!engine.ok()) {
         if (!options.headless) {
-            std::cerr << "wyrazomat: no display to open the game window on (" << engine.error().message
-                      << "); use --headless to run without one\n";
+            print_no_display(engine.error().message);
             return kExitNoDisplay;
         }
         std::cerr << "wyrazomat: " << engine.error().message << "\n";
