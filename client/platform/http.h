@@ -41,7 +41,7 @@ public:
     virtual RequestId send(HttpRequest request, std::function<void(const HttpResponse&)> done) = 0;
     // The body goes to file_path; a failed or non-200 download leaves no
     // partial file there (and an existing file is kept). On success the
-    // response body is empty.
+    // response body is empty; on a non-200 it holds what the server said.
     virtual RequestId download(HttpRequest request, std::string file_path,
                                std::function<void(const HttpResponse&)> done) = 0;
     // Waits for the answer; honours timeout_ms.
