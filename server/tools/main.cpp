@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -51,17 +52,19 @@ bool valid_name(const std::string& name) {
 }
 
 // Filters, sorts and builds one dictionary, then writes it atomically.
-int build(const std::string& name, const wz::Result<std::vector<std::string>>& source, const fs::path& out_dir) {
-    if (!source.ok()) {
-        std::cerr << "wyrazomat-dict: " << name << ": " << source.error().message << "\n";
-        return 1;
-    }
-    std::vector<std::string> keys;
-    keys.reserve(source.value().size());
-    for (const auto& entry : source.value()) {
-        if (!dict::is_game_word(entry)) continue;
+int build(const std::string& name, const std::function<wz::Status(const dict::EntryVisitor&)>& source,
+          const fs::path& out_dir) {
+    std::vector<std::string> keys;  // letter indices as bytes: sorts in alphabet order
+    std::size_t entries = 0;
+    auto read = source([&](std::string_view entry) {
+        ++entries;
+        if (!dict::is_game_word(entry)) return;
         const auto letters = alphabet::to_letters(entry);
         keys.emplace_back(letters->begin(), letters->end());
+    });
+    if (!read.ok()) {
+        std::cerr << "wyrazomat-dict: " << name << ": " << read.error().message << "\n";
+        return 1;
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -79,7 +82,7 @@ int build(const std::string& name, const wz::Result<std::vector<std::string>>& s
         std::cerr << "wyrazomat-dict: " << saved.error().message << "\n";
         return 1;
     }
-    std::cout << name << ": " << dawg.word_count() << " words from " << source.value().size() << " entries, "
+    std::cout << name << ": " << dawg.word_count() << " words from " << entries << " entries, "
               << dawg.arc_count() << " arcs, " << dawg.memory_bytes()
               << " bytes -> " << path.string() << std::endl;
     return 0;
@@ -154,12 +157,18 @@ int main(int argc, char** argv) {
         std::cerr << "wyrazomat-dict: cannot create " << o.out_dir->string() << ": " << ec.message() << "\n";
         return 1;
     }
-    if (o.words) return build(o.name, dict::read_word_list(*o.words), *o.out_dir);
+    const auto list = [](const fs::path& path) {
+        return [path](const dict::EntryVisitor& visit) { return dict::for_each_list_entry(path, visit); };
+    };
+    if (o.words) return build(o.name, list(*o.words), *o.out_dir);
     if (o.only.empty() || o.only == "classic") {
-        if (int rc = build("classic", dict::read_hunspell_base_forms(o.hunspell), *o.out_dir); rc != 0) return rc;
+        const auto base_forms = [&](const dict::EntryVisitor& visit) {
+            return dict::for_each_hunspell_base_form(o.hunspell, visit);
+        };
+        if (int rc = build("classic", base_forms, *o.out_dir); rc != 0) return rc;
     }
     if (o.only.empty() || o.only == "royale") {
-        if (int rc = build("royale", dict::read_word_list(o.wordlist), *o.out_dir); rc != 0) return rc;
+        if (int rc = build("royale", list(o.wordlist), *o.out_dir); rc != 0) return rc;
     }
     return 0;
 }

@@ -66,12 +66,12 @@ wz::Result<std::string> to_utf8(std::string_view text, const std::string& encodi
     return convert_encoding(text, encoding, "UTF-8");
 }
 
-wz::Result<std::vector<std::string>> read_hunspell_base_forms(const std::filesystem::path& prefix) {
+wz::Status for_each_hunspell_base_form(const std::filesystem::path& prefix, const EntryVisitor& visit) {
     const std::filesystem::path aff_path = prefix.string() + ".aff";
     const std::filesystem::path dic_path = prefix.string() + ".dic";
     auto aff = read_file(aff_path);
     if (!aff.ok()) return aff.error();
-    std::string encoding = "ISO8859-1";
+    std::string encoding = "ISO8859-1";  // hunspell's own default
     for_each_line(aff.value(), [&](std::string_view line) {
         if (line.starts_with("SET ")) {
             line.remove_prefix(4);
@@ -83,8 +83,6 @@ wz::Result<std::vector<std::string>> read_hunspell_base_forms(const std::filesys
     if (!dic.ok()) return dic.error();
     auto text = to_utf8(dic.value(), encoding);
     if (!text.ok()) return wz::failure(dic_path.string() + ": " + text.error().message);
-
-    std::vector<std::string> out;
     bool first = true;
     for_each_line(text.value(), [&](std::string_view line) {
         if (first) {  // the entry count
@@ -93,19 +91,32 @@ wz::Result<std::vector<std::string>> read_hunspell_base_forms(const std::filesys
         }
         const auto cut = line.find_first_of("/\t ");
         if (cut != std::string_view::npos) line = line.substr(0, cut);
-        if (!line.empty()) out.emplace_back(line);
+        if (!line.empty()) visit(line);
     });
+    return wz::success();
+}
+
+wz::Status for_each_list_entry(const std::filesystem::path& path, const EntryVisitor& visit) {
+    auto text = read_file(path);
+    if (!text.ok()) return text.error();
+    for_each_line(text.value(), [&](std::string_view line) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        if (!line.empty()) visit(line);
+    });
+    return wz::success();
+}
+
+wz::Result<std::vector<std::string>> read_hunspell_base_forms(const std::filesystem::path& prefix) {
+    std::vector<std::string> out;
+    auto status = for_each_hunspell_base_form(prefix, [&](std::string_view e) { out.emplace_back(e); });
+    if (!status.ok()) return status.error();
     return out;
 }
 
 wz::Result<std::vector<std::string>> read_word_list(const std::filesystem::path& path) {
-    auto text = read_file(path);
-    if (!text.ok()) return text.error();
     std::vector<std::string> out;
-    for_each_line(text.value(), [&](std::string_view line) {
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-        if (!line.empty()) out.emplace_back(line);
-    });
+    auto status = for_each_list_entry(path, [&](std::string_view e) { out.emplace_back(e); });
+    if (!status.ok()) return status.error();
     return out;
 }
 

@@ -3,6 +3,7 @@
 // words of 3 to 16 letters, all from the 32-letter alphabet, with a vowel
 // (drops abbreviations such as "mgr"), no dots, no proper names.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ wz::Result<std::vector<std::string>> read_hunspell_base_forms(const std::filesys
 
 // One word a line, UTF-8 (wpolish, or a test list).
 wz::Result<std::vector<std::string>> read_word_list(const std::filesystem::path& path);
+
+// The same two sources one entry at a time, so the 4-million-line list
+// never sits in memory twice.
+using EntryVisitor = std::function<void(std::string_view)>;
+wz::Status for_each_hunspell_base_form(const std::filesystem::path& prefix, const EntryVisitor& visit);
+wz::Status for_each_list_entry(const std::filesystem::path& path, const EntryVisitor& visit);
 
 // Bytes of `text` converted from `encoding` to UTF-8 with iconv.
 wz::Result<std::string> to_utf8(std::string_view text, const std::string& encoding);

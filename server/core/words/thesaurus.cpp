@@ -200,8 +200,10 @@ wz::Result<Thesaurus> Thesaurus::open(const std::filesystem::path& aff, const st
 }
 
 std::vector<std::string> Thesaurus::lemmas(std::string_view word) const {
+    // No dictionary word is longer; longer input is someone's query string.
+    constexpr std::size_t kLongestWord = 64;
+    if (word.empty() || !wz::utf8::is_valid(word) || wz::utf8::length(word) > kLongestWord) return {};
     const std::string lower = wz::utf8::lower(word);
-    if (lower.empty() || !wz::utf8::is_valid(lower)) return {};
     auto encoded = convert_encoding(lower, "UTF-8", impl_->dic_encoding);
     if (!encoded.ok()) return {};  // a character the dictionary cannot hold: not a word it knows
     std::vector<std::string> stems;

@@ -59,7 +59,10 @@ TEST_F(ThesaurusTest, InflectedFormNamesItsLemmaFirst) {
 }
 
 TEST_F(ThesaurusTest, UnknownWordsHaveNoMeaning) {
-    for (const char* word : {"KWZRT", "", "ŻŻŻŻ", "\xC5"}) EXPECT_TRUE(thesaurus_->meanings(word).empty()) << word;
+    const std::string long_word(200, 'a');
+    for (const std::string word : {std::string("KWZRT"), std::string(), std::string("ŻŻŻŻ"), std::string("\xC5"), long_word}) {
+        EXPECT_TRUE(thesaurus_->meanings(word).empty()) << word;
+    }
 }
 
 TEST_F(ThesaurusTest, ConcurrentLookupsAgreeWithSerialOnes) {
