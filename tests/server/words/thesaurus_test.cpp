@@ -60,7 +60,7 @@ TEST_F(ThesaurusTest, InflectedFormNamesItsLemmaFirst) {
 
 TEST_F(ThesaurusTest, UnknownWordsHaveNoMeaning) {
     const std::string long_word(200, 'a');
-    for (const std::string word : {std::string("KWZRT"), std::string(), std::string("ŻŻŻŻ"), std::string("\xC5"), long_word}) {
+    for (const std::string& word : {std::string("KWZRT"), std::string(), std::string("ŻŻŻŻ"), std::string("\xC5"), long_word}) {
         EXPECT_TRUE(thesaurus_->meanings(word).empty()) << word;
     }
 }
