@@ -11,6 +11,13 @@ namespace {
 constexpr const char* kMask = "\u2022";
 constexpr double kCaretWidth = 1.5;
 
+// The field that holds the engine's text input, so focusing another one (or
+// destroying this one) hands it over cleanly.
+NodeRef<TextField>& focused_field() {
+    static NodeRef<TextField> field;
+    return field;
+}
+
 double text_width(const std::string& utf8, const TextFieldStyle& style) {
     if (utf8.empty()) return 0;
     Text probe(utf8, style.font, style.size);
@@ -54,7 +61,8 @@ TextField::TextField(double width, double height, TextFieldStyle style)
 }
 
 TextField::~TextField() {
-    if (focused_) {
+    if (focused_ && focused_field().id() == id()) {
+        focused_field() = {};
         if (Engine* engine = Engine::current()) engine->clear_text_input();
     }
 }
@@ -76,7 +84,9 @@ void TextField::set_secure(bool secure) {
 
 void TextField::focus() {
     if (focused_) return;
+    if (TextField* other = focused_field().get(); other && other != this) other->lose_focus();
     focused_ = true;
+    focused_field() = NodeRef<TextField>(this);
     if (Engine* engine = Engine::current()) {
         TextInputHandlers handlers;
         NodeRef<TextField> self(this);
@@ -94,9 +104,14 @@ void TextField::focus() {
 
 void TextField::blur() {
     if (!focused_) return;
+    focused_field() = {};
+    if (Engine* engine = Engine::current()) engine->clear_text_input();
+    lose_focus();
+}
+
+void TextField::lose_focus() {
     focused_ = false;
     editor_.set_composition("", 0);
-    if (Engine* engine = Engine::current()) engine->clear_text_input();
     refresh();
     if (on_focus_) on_focus_(false);
 }

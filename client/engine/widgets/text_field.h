@@ -41,8 +41,8 @@ public:
     std::string_view type_name() const override { return "textField"; }
     Bounds content_bounds() const override { return {0, 0, width_, height_}; }
     Bounds world_bounds() const override { return world_transform().map_bounds(content_bounds()); }
-    // The text as typed (never masked), for automation and dumps.
-    const std::string* text() const override { return &editor_.text(); }
+    // No text() of its own: the shown (masked) line is a child text node, so
+    // dumps and automation never see a password.
 
     const std::string& value() const { return editor_.text(); }
     void set_value(const std::string& utf8);
@@ -73,6 +73,7 @@ public:
     const TextEditor& editor() const { return editor_; }
 
 private:
+    void lose_focus();  // another field took the input, or blur()
     void refresh();
     void changed();
 

@@ -1,0 +1,111 @@
+#include "client/engine/widgets/scroll_view.h"
+
+#include "tests/widgets/headless_engine.h"
+
+namespace wz::engine {
+namespace {
+
+// A 300-point-high view at (10, 100) over a list 1000 points long.
+struct ScrollViewTest : testing::HeadlessEngine {
+    ScrollView* view = nullptr;
+    void SetUp() override {
+        HeadlessEngine::SetUp();
+        view = &stage().add<ScrollView>(300, 300);
+        view->set_position(10, 100);
+        auto& list = view->content().add<Rect>(300, 1000);
+        list.set_anchor(0, 0);
+    }
+    void release(double x, double y) { touch(TouchPhase::ended, x, y); }
+};
+
+TEST_F(ScrollViewTest, DragFollowsTheFingerAndRestingStopsIt) {
+    EXPECT_EQ(view->max_scroll_y(), 700);
+    drag(150, 350, 150, 150, 10);
+    EXPECT_DOUBLE_EQ(view->scroll_y(), 200);
+    EXPECT_DOUBLE_EQ(view->content().world_bounds().y, 100 - 200);
+    frames(200);  // the finger rests before it lifts: no flick
+    release(150, 150);
+    frames(1000);
+    EXPECT_DOUBLE_EQ(view->scroll_y(), 200);
+    EXPECT_FALSE(view->moving());
+    EXPECT_EQ(view->scroll_x(), 0);  // vertical only
+}
+
+TEST_F(ScrollViewTest, FlickCoastsSlowsAndStaysInBounds) {
+    drag(150, 350, 150, 290, 6);  // 60 points in 100 ms
+    const double at_release = view->scroll_y();
+    EXPECT_DOUBLE_EQ(at_release, 60);
+    release(150, 250);
+    frames(100);
+    const double early = view->scroll_y();
+    EXPECT_GT(early, at_release);
+    frames(100);
+    const double step1 = view->scroll_y() - early;
+    frames(100);
+    const double step2 = view->scroll_y() - early - step1;
+    EXPECT_GT(step1, step2);  // slowing down
+    frames(3000);
+    EXPECT_FALSE(view->moving());
+    // 0.6 points/ms dying out over 325 ms carries it about 195 points.
+    EXPECT_NEAR(view->scroll_y(), 60 + 195, 5);
+
+    // A hard flick toward the end stops exactly there.
+    drag(150, 380, 150, 120, 2);
+    release(150, 120);
+    frames(3000);
+    EXPECT_DOUBLE_EQ(view->scroll_y(), 700);
+    EXPECT_FALSE(view->moving());
+}
+
+TEST_F(ScrollViewTest, PastTheEndsHalfSpeedThenSpringBack) {
+    drag(150, 120, 150, 220, 10);  // pull down at the top
+    EXPECT_DOUBLE_EQ(view->scroll_y(), -50);
+    frames(200);
+    release(150, 220);
+    frames(50);
+    EXPECT_LT(view->scroll_y(), 0);
+    EXPECT_GT(view->scroll_y(), -50);
+    frames(1000);
+    EXPECT_DOUBLE_EQ(view->scroll_y(), 0);
+
+    // Content shorter than the view cannot scroll at all.
+    auto& small = stage().add<ScrollView>(100, 100, ScrollOptions{.vertical = true, .bounce = false});
+    small.set_position(0, 450);
+    small.content().add<Rect>(100, 40).set_anchor(0, 0);
+    drag(50, 500, 50, 460, 4);
+    EXPECT_EQ(small.scroll_y(), 0);
+    release(50, 460);
+}
+
+TEST_F(ScrollViewTest, KeepsTheTouchOutsideAndClipsItsContent) {
+    // The finger leaves the view (y 100..400) and the view still follows.
+    touch(TouchPhase::began, 150, 380);
+    touch(TouchPhase::moved, 150, 500);
+    touch(TouchPhase::moved, 150, 200);
+    touch(TouchPhase::moved, 150, 20);
+    EXPECT_DOUBLE_EQ(view->scroll_y(), 360);
+    frames(200);
+    release(150, 20);
+
+    // A row scrolled out of the view does not take taps meant for what is
+    // drawn there instead.
+    view->scroll_to(0, 0);
+    int row_taps = 0, below_taps = 0;
+    auto& row = view->content().add<Rect>(300, 40);
+    row.set_anchor(0, 0).set_position(0, 400);  // below the view's bottom edge
+    row.on_tap([&](TapEvent&) { return ++row_taps, true; });
+    auto& below = stage().add<Rect>(320, 60);
+    below.set_anchor(0, 0).set_position(0, 500);
+    stage().to_back(below);
+    below.on_tap([&](TapEvent&) { return ++below_taps, true; });
+    tap(150, 520);
+    EXPECT_EQ(row_taps, 0);
+    EXPECT_EQ(below_taps, 1);
+
+    view->scroll_to(0, 350);  // now the row is at 100 + 400 - 350 = 150
+    tap(150, 170);
+    EXPECT_EQ(row_taps, 1);
+}
+
+}  // namespace
+}  // namespace wz::engine
