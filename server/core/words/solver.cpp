@@ -41,7 +41,18 @@ Solver::Solver(const Dawg& dawg) : dawg_(dawg), slots_(kInitialSlots), marks_(kI
     found_.reserve(512);
 }
 
-void Solver::record(const Key& key) {
+void Solver::record(int length) {
+    // Letters 0..11 in `low`, 12..15 and the length in `high`.
+    Key key;
+    for (int i = 0; i < length; ++i) {
+        const std::uint64_t letter = board_[path_[i]];
+        if (i < 12) {
+            key.low |= letter << (5 * i);
+        } else {
+            key.high |= letter << (5 * (i - 12));
+        }
+    }
+    key.high |= static_cast<std::uint64_t>(length) << 20;
     std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash_key(key.low, key.high) & mask;
     while (marks_[slot] == generation_) {
@@ -66,12 +77,10 @@ void Solver::record(const Key& key) {
     }
 }
 
-void Solver::visit(Dawg::Node node, int tile, std::uint32_t used, int depth, Key key) {
-    if (depth >= kMinWordLetters && Dawg::is_terminal(node)) {
-        Key full = key;
-        full.high |= static_cast<std::uint64_t>(depth) << 20;
-        record(full);
-    }
+// Called with path_[0..depth) holding the tiles that spell the prefix that
+// led to `node`; the last of them is `tile`.
+void Solver::visit(Dawg::Node node, int tile, std::uint32_t used, int depth) {
+    if (depth >= kMinWordLetters && Dawg::is_terminal(node)) record(depth);
     // Which free neighbours continue a word, worked out without branches:
     // a branch per dictionary test mispredicts often enough to cost more
     // than the tests themselves. Short neighbour lists are padded with tile
@@ -86,13 +95,8 @@ void Solver::visit(Dawg::Node node, int tile, std::uint32_t used, int depth, Key
     while (next != 0) {
         const int t = std::countr_zero(next);
         next &= next - 1;
-        Key k = key;
-        if (depth < 12) {
-            k.low |= static_cast<std::uint64_t>(board_[t]) << (5 * depth);
-        } else {
-            k.high |= static_cast<std::uint64_t>(board_[t]) << (5 * (depth - 12));
-        }
-        visit(dawg_.child(node, board_[t]), t, used | (1u << t), depth + 1, k);
+        path_[depth] = static_cast<std::uint8_t>(t);
+        visit(dawg_.child(node, board_[t]), t, used | (1u << t), depth + 1);
     }
 }
 
@@ -109,9 +113,8 @@ void Solver::run(const BoardLetters& board) {
         if (board_[t] >= alphabet::kLetterCount) continue;
         if (!Dawg::has_child(dawg_.root(), board_[t])) continue;
         const Dawg::Node child = dawg_.child(dawg_.root(), board_[t]);
-        Key k;
-        k.low = board_[t];
-        visit(child, t, 1u << t, 1, k);
+        path_[0] = static_cast<std::uint8_t>(t);
+        visit(child, t, 1u << t, 1);
     }
 }
 

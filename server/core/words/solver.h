@@ -33,11 +33,12 @@ private:
         bool operator==(const Key&) const = default;
     };
     void run(const BoardLetters& board);
-    void visit(Dawg::Node node, int tile, std::uint32_t used, int depth, Key key);
-    void record(const Key& key);
+    void visit(Dawg::Node node, int tile, std::uint32_t used, int depth);
+    void record(int length);
 
     const Dawg& dawg_;
     BoardLetters board_{};
+    std::array<std::uint8_t, kBoardTiles> path_{};  // tiles of the word being followed
     std::array<std::uint32_t, kBoardTiles + 1> letter_bits_{};  // 1 << letter; 0 for the padding tile
     std::vector<Key> slots_;          // open-addressing set, size a power of two
     std::vector<std::uint32_t> marks_;  // slot is live when marks_[i] == generation_
