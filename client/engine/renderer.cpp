@@ -8,6 +8,7 @@
 
 #include "client/engine/console.h"
 #include "client/engine/image.h"
+#include "client/engine/shapes.h"
 #include "client/engine/text.h"
 
 namespace wz::engine {
@@ -87,6 +88,67 @@ Renderer::~Renderer() {
     for (auto& [k, t] : text_lru_) {
         if (t.texture) SDL_DestroyTexture(t.texture);
     }
+    for (auto& [k, t] : shape_lru_) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    }
+}
+
+bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
+    if (!shape_targets_ok_) return false;
+    const Affine& m = ctx.to_pixels;
+    double margin = shape.stroke_width() / 2 + 0.5;
+    Bounds box = shape.content_bounds();
+    Bounds grown{box.x - margin, box.y - margin, box.w + 2 * margin, box.h + 2 * margin};
+    if (culled(grown, ctx)) return true;
+    int tw = static_cast<int>(std::ceil(grown.w * m.a)), th = static_cast<int>(std::ceil(grown.h * m.d));
+    if (tw <= 0 || th <= 0) return true;
+    if (tw > 2048 || th > 2048) return false;  // big backgrounds: not worth the memory
+    std::string key = shape.look_key() + "@" + std::to_string(tw) + "x" + std::to_string(th);
+    Texture t;
+    if (auto it = shape_index_.find(key); it != shape_index_.end()) {
+        shape_lru_.splice(shape_lru_.begin(), shape_lru_, it->second);
+        t = it->second->second;
+    } else {
+        t.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+        if (!t.texture) {
+            shape_targets_ok_ = false;
+            return false;
+        }
+        t.w = tw;
+        t.h = th;
+        SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+        SDL_SetRenderTarget(sdl_, t.texture);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+        SDL_RenderClear(sdl_);
+        DrawContext local{*this, Affine{m.a, 0, 0, m.d, -grown.x * m.a, -grown.y * m.d}, 1};
+        int keep_w = out_w_;
+        out_w_ = 0;  // no culling inside the texture
+        // The fill is written as it is; the stroke is blended over it.
+        fill_outline(shape.outline(), shape.convex(), box, shape.fill(), local);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        if (shape.stroke_width() > 0) {
+            stroke_path(shape.outline(), true, shape.stroke_width(), shape.stroke_color(), local);
+        }
+        out_w_ = keep_w;
+        SDL_SetRenderTarget(sdl_, previous);
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        shape_lru_.emplace_front(key, t);
+        shape_index_[key] = shape_lru_.begin();
+        while (shape_lru_.size() > kShapeCacheLimit) {
+            SDL_DestroyTexture(shape_lru_.back().second.texture);
+            shape_index_.erase(shape_lru_.back().first);
+            shape_lru_.pop_back();
+        }
+    }
+    Bounds dst = m.map_bounds(grown);
+    SDL_FRect r{std::round(static_cast<float>(dst.x)), std::round(static_cast<float>(dst.y)), static_cast<float>(t.w),
+                static_cast<float>(t.h)};
+    SDL_Color a = to_sdl({1, 1, 1, 1}, ctx.alpha);
+    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.texture, a.a);
+    SDL_RenderCopyF(sdl_, t.texture, nullptr, &r);
+    return true;
 }
 
 void Renderer::draw_tree(const Node& root, const Affine& root_to_pixels) {
@@ -280,7 +342,7 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
     if (layout.lines.empty() || box.w <= 0 || culled(box, ctx)) return;
     if (auto it = text_index_.find(layout.cache_key); it != text_index_.end()) {
         text_lru_.splice(text_lru_.begin(), text_lru_, it->second);
-        if (it->second->second.texture) draw_texture(it->second->second, box, color, ctx);
+        if (it->second->second.texture) draw_texture(it->second->second, box, {1, 1, 1, color.a}, ctx);
         return;
     }
     Texture t;
@@ -290,7 +352,9 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
         std::vector<SDL_Surface*> lines;
         int w = static_cast<int>(std::ceil(box.w * ppp_));
         for (const auto& line : layout.lines) {
-            SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), {255, 255, 255, 255});
+            // The colour goes into the glyphs: copies without colour modulation are the fast ones.
+            SDL_Color rgb = to_sdl({color.r, color.g, color.b, 1}, 1);
+            SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), rgb);
             lines.push_back(s);
             if (s) w = std::max(w, s->w);
         }
@@ -298,7 +362,7 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
         SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32,
                                                           SDL_PIXELFORMAT_ARGB8888);
         if (all) {
-            SDL_FillRect(all, nullptr, SDL_MapRGBA(all->format, 255, 255, 255, 0));
+            SDL_FillRect(all, nullptr, SDL_MapRGBA(all->format, 0, 0, 0, 0));
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 SDL_Surface* s = lines[i];
                 if (!s) continue;
@@ -324,7 +388,7 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
         text_index_.erase(text_lru_.back().first);
         text_lru_.pop_back();
     }
-    if (t.texture) draw_texture(t, box, color, ctx);
+    if (t.texture) draw_texture(t, box, {1, 1, 1, color.a}, ctx);
 }
 
 }  // namespace wz::engine

@@ -45,7 +45,12 @@ public:
     void draw_text(const std::string& font, double size, const TextLayout& layout, TextAlign align,
                    const Bounds& box, Color color, const DrawContext& ctx);
 
+    // Draws the shape from a texture of its look at this pixel scale, making
+    // it on first use. False when no texture can be made (draw it directly).
+    bool draw_cached_shape(const class Shape& shape, const DrawContext& ctx);
+
     std::size_t cached_text_textures() const { return text_lru_.size(); }
+    std::size_t cached_shape_textures() const { return shape_lru_.size(); }
 
 private:
     struct Texture {
@@ -65,6 +70,10 @@ private:
     static constexpr std::size_t kTextCacheLimit = 2048;
     std::list<std::pair<std::string, Texture>> text_lru_;
     std::unordered_map<std::string, std::list<std::pair<std::string, Texture>>::iterator> text_index_;
+    static constexpr std::size_t kShapeCacheLimit = 1024;
+    std::list<std::pair<std::string, Texture>> shape_lru_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, Texture>>::iterator> shape_index_;
+    bool shape_targets_ok_ = true;
     struct PixelRect {
         int x, y, w, h;
     };

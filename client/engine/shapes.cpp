@@ -23,7 +23,21 @@ int arc_segments(double radius) { return std::clamp(static_cast<int>(radius / 2)
 
 }  // namespace
 
+const std::string& Shape::look_key() const {
+    if (!look_dirty_) return look_;
+    look_dirty_ = false;
+    auto c = [](Color x) {
+        return std::to_string(x.r) + "," + std::to_string(x.g) + "," + std::to_string(x.b) + "," + std::to_string(x.a);
+    };
+    return look_ = geometry_key() + "|" + std::to_string(static_cast<int>(fill_.kind)) + "|" + c(fill_.color) + "|" +
+           c(fill_.color2) + "|" + std::to_string(static_cast<int>(fill_.from)) + "|" + fill_.image + "|" +
+           std::to_string(stroke_width_) + "|" + c(stroke_color_);
+}
+
 void Shape::draw(DrawContext& ctx) const {
+    // Unturned shapes are drawn once into a texture and then copied: the
+    // software rasteriser is far slower at triangles than at copies.
+    if (ctx.to_pixels.axis_aligned() && ctx.renderer.draw_cached_shape(*this, ctx)) return;
     const auto& o = outline();
     Bounds box = content_bounds();
     ctx.renderer.fill_outline(o, convex(), box, fill_, ctx);
@@ -36,6 +50,25 @@ const std::vector<Point>& Rect::outline() const {
         dirty_ = false;
     }
     return outline_;
+}
+
+std::string Rect::geometry_key() const { return "rect " + std::to_string(w_) + " " + std::to_string(h_); }
+
+std::string RoundedRect::geometry_key() const {
+    return "rrect " + std::to_string(w_) + " " + std::to_string(h_) + " " + std::to_string(radius_);
+}
+
+std::string Circle::geometry_key() const { return "circle " + std::to_string(r_); }
+
+std::string Polygon::geometry_key() const {
+    std::string k = "poly";
+    for (Point p : vertices_) {
+        k += ' ';
+        k += std::to_string(p.x);
+        k += ',';
+        k += std::to_string(p.y);
+    }
+    return k;
 }
 
 void Rect::draw(DrawContext& ctx) const {
@@ -93,6 +126,7 @@ Polygon::Polygon(std::vector<Point> vertices) { set_vertices(std::move(vertices)
 
 Polygon& Polygon::set_vertices(std::vector<Point> v) {
     vertices_ = std::move(v);
+    look_dirty_ = true;
     box_ = {};
     if (!vertices_.empty()) {
         double l = vertices_[0].x, t = vertices_[0].y, r = l, b = t;

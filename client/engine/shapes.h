@@ -1,6 +1,7 @@
 #pragma once
 // Filled and stroked shapes. Each one describes itself as an outline in local
 // coordinates; the renderer fills and strokes outlines.
+#include <string>
 #include <vector>
 
 #include "client/engine/color.h"
@@ -11,14 +12,23 @@ namespace wz::engine {
 class Shape : public Node {
 public:
     const Fill& fill() const { return fill_; }
-    Shape& set_fill(Fill f) { fill_ = std::move(f); return *this; }
-    Shape& set_fill(Color c) { fill_ = Fill::solid(c); return *this; }
-    Shape& set_stroke(double width, Color color) { stroke_width_ = width; stroke_color_ = color; return *this; }
+    Shape& set_fill(Fill f) { fill_ = std::move(f); look_dirty_ = true; return *this; }
+    Shape& set_fill(Color c) { return set_fill(Fill::solid(c)); }
+    Shape& set_stroke(double width, Color color) {
+        stroke_width_ = width;
+        stroke_color_ = color;
+        look_dirty_ = true;
+        return *this;
+    }
     double stroke_width() const { return stroke_width_; }
     Color stroke_color() const { return stroke_color_; }
 
     // Closed outline in local coordinates; convex ones are filled as a fan.
     virtual const std::vector<Point>& outline() const = 0;
+    // Names the outline's geometry, for the renderer's cache of drawn shapes.
+    virtual std::string geometry_key() const = 0;
+    // Fill, stroke and geometry: equal keys draw equal pictures.
+    const std::string& look_key() const;
     virtual bool convex() const { return true; }
     void draw(DrawContext& ctx) const override;
 
@@ -26,6 +36,10 @@ protected:
     Fill fill_ = Fill::solid({1, 1, 1, 1});
     double stroke_width_ = 0;
     Color stroke_color_{0, 0, 0, 1};
+    mutable bool look_dirty_ = true;  // geometry setters set it too
+
+private:
+    mutable std::string look_;
 };
 
 class Rect : public Shape {
@@ -34,9 +48,10 @@ public:
     std::string_view type_name() const override { return "rect"; }
     double width() const { return w_; }
     double height() const { return h_; }
-    Rect& set_size(double w, double h) { w_ = w; h_ = h; dirty_ = true; return *this; }
+    Rect& set_size(double w, double h) { w_ = w; h_ = h; dirty_ = look_dirty_ = true; return *this; }
     Bounds content_bounds() const override { return {0, 0, w_, h_}; }
     const std::vector<Point>& outline() const override;
+    std::string geometry_key() const override;
     void draw(DrawContext& ctx) const override;
 
 protected:
@@ -50,8 +65,9 @@ public:
     RoundedRect(double w = 0, double h = 0, double radius = 0) : Rect(w, h), radius_(radius) {}
     std::string_view type_name() const override { return "roundedRect"; }
     double radius() const { return radius_; }
-    RoundedRect& set_radius(double r) { radius_ = r; dirty_ = true; return *this; }
+    RoundedRect& set_radius(double r) { radius_ = r; dirty_ = look_dirty_ = true; return *this; }
     const std::vector<Point>& outline() const override;
+    std::string geometry_key() const override;
     bool hit_local(Point p) const override;
     void draw(DrawContext& ctx) const override { Shape::draw(ctx); }
 
@@ -64,9 +80,10 @@ public:
     explicit Circle(double radius = 0) : r_(radius) {}
     std::string_view type_name() const override { return "circle"; }
     double radius() const { return r_; }
-    Circle& set_radius(double r) { r_ = r; dirty_ = true; return *this; }
+    Circle& set_radius(double r) { r_ = r; dirty_ = look_dirty_ = true; return *this; }
     Bounds content_bounds() const override { return {0, 0, 2 * r_, 2 * r_}; }
     const std::vector<Point>& outline() const override;
+    std::string geometry_key() const override;
     bool hit_local(Point p) const override;
 
 private:
@@ -84,6 +101,7 @@ public:
     Bounds content_bounds() const override { return box_; }
     const std::vector<Point>& outline() const override { return vertices_; }
     bool convex() const override { return convex_; }
+    std::string geometry_key() const override;
     bool hit_local(Point p) const override;
 
 private:

@@ -101,7 +101,8 @@ const TextLayout& Text::layout() const {
     layout_.width = wrap_ > 0 ? wrap_ : widest;
     layout_.height = layout_.line_height * static_cast<double>(layout_.lines.size());
     layout_.cache_key = font_ + '\x1f' + std::to_string(size_) + '\x1f' + std::to_string(static_cast<int>(align_)) +
-                        '\x1f' + std::to_string(wrap_) + '\x1f' + text_;
+                        '\x1f' + std::to_string(wrap_) + '\x1f' + std::to_string(color_.r) + ',' +
+                        std::to_string(color_.g) + ',' + std::to_string(color_.b) + '\x1f' + text_;
     return layout_;
 }
 

@@ -35,7 +35,10 @@ public:
     Text& set_font(std::string file, double size);
     double size() const { return size_; }
     Color color() const { return color_; }
-    Text& set_color(Color c) { color_ = c; return *this; }
+    Text& set_color(Color c) {
+        if (!(c == color_)) color_ = c, dirty_ = true;  // the colour is part of the texture
+        return *this;
+    }
     TextAlign align() const { return align_; }
     Text& set_align(TextAlign a) {
         if (a != align_) align_ = a, dirty_ = true;  // the texture key carries the alignment
