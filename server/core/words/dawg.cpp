@@ -96,12 +96,21 @@ wz::Result<Dawg> Dawg::from_bytes(std::string_view bytes, std::string_view sourc
     // Every arc points at a block that starts after the arc itself, which
     // makes the graph acyclic and lets word counts be checked in one pass
     // from the end.
+    // Heights are checked too: no word is longer than the builder allows,
+    // so walks over the automaton stay shallow.
     std::vector<std::uint64_t> below(arc_count, 0);
+    std::vector<std::uint8_t> height(arc_count, 0);
     const auto words_below = [&](Node n) {
         std::uint64_t count = is_terminal(n) ? 1 : 0;
         const std::uint64_t first = n.first & ~kTerminalBit;
         for (int k = 0; k < std::popcount(n.mask); ++k) count += below[first + k];
         return std::min<std::uint64_t>(count, 0x100000000ull);
+    };
+    const auto height_of = [&](Node n) {
+        int h = 0;
+        const std::uint64_t first = n.first & ~kTerminalBit;
+        for (int k = 0; k < std::popcount(n.mask); ++k) h = std::max(h, 1 + height[first + k]);
+        return h;
     };
     for (std::uint64_t i = arc_count; i-- > 0;) {
         const Node a = d.arcs_[i];
@@ -110,6 +119,12 @@ wz::Result<Dawg> Dawg::from_bytes(std::string_view bytes, std::string_view sourc
             return wz::failure("dictionary file has an arc out of order or out of range: " + where);
         }
         below[i] = words_below(a);
+        const int h = height_of(a);
+        if (h >= static_cast<int>(DawgBuilder::kMaxLetters)) {
+            return wz::failure("dictionary file holds a word longer than " +
+                               std::to_string(DawgBuilder::kMaxLetters) + " letters: " + where);
+        }
+        height[i] = static_cast<std::uint8_t>(h);
     }
     if (root.mask != 0 && (root.first & ~kTerminalBit) + static_cast<std::uint64_t>(std::popcount(root.mask)) > arc_count) {
         return wz::failure("dictionary file has a root out of range: " + where);

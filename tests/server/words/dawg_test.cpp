@@ -158,6 +158,25 @@ TEST(Dawg, CorruptFilesAreErrorsNotCrashes) {
     set_u32(far, 24 + 8 * last + 4, 0x7FFFFFF0u);
     rows.push_back({"arc far out of range", far});
 
+    // A well-formed chain of "a" arcs, one longer than any word may be.
+    const auto chain = [&](std::uint32_t letters) {
+        std::string bytes = good.substr(0, 8);
+        bytes.resize(24 + 8 * letters);
+        set_u32(bytes, 8, letters);
+        set_u32(bytes, 12, 1);  // root: one child, 'a', at arc 0
+        set_u32(bytes, 16, 0);
+        set_u32(bytes, 20, 1);
+        for (std::uint32_t i = 0; i + 1 < letters; ++i) {
+            set_u32(bytes, 24 + 8 * i, 1);
+            set_u32(bytes, 24 + 8 * i + 4, i + 1);
+        }
+        set_u32(bytes, 24 + 8 * (letters - 1), 0);
+        set_u32(bytes, 24 + 8 * (letters - 1) + 4, 0x80000000u);
+        return bytes;
+    };
+    ASSERT_TRUE(Dawg::from_bytes(chain(DawgBuilder::kMaxLetters), "chain").ok()) << "the longest word allowed";
+    rows.push_back({"word longer than allowed", chain(DawgBuilder::kMaxLetters + 1)});
+
     for (const auto& r : rows) {
         auto loaded = Dawg::from_bytes(r.bytes, "test.dawg");
         ASSERT_FALSE(loaded.ok()) << r.name;
