@@ -195,22 +195,19 @@ TEST_F(SettingsOperations, StreaksOnlyOnStringKeys) {
 TEST_F(SettingsOperations, DailyPlayAcrossAWeek) {
     clock = ManualClock(testing::warsaw(2025, 10, 23, 23, 30));
     auto s = open();
-    int stored_writes = 0;
+    const int writes_before = prefs.write_count();
     for (int day = 0; day < 7; ++day) {
         for (int game = 0; game < 2; ++game) {
             auto streak = s->getStreak("global_streak");
             ASSERT_TRUE(streak);
-            if (streak->increment(s->now())) {
-                s->setStreak("global_streak", *streak);
-                ++stored_writes;
-            }
+            if (streak->increment(s->now())) s->setStreak("global_streak", *streak);
             clock.advance_ms(10 * 60 * 1000);
         }
         // From 23:50 to 23:30 of the next day, whatever the day's length.
         const std::int64_t next = testing::warsaw(2025, 10, 24 + day, 23, 30);
         clock.advance_ms((next - clock.wall_seconds()) * 1000);
     }
-    EXPECT_EQ(stored_writes, 7);
+    EXPECT_EQ(prefs.write_count() - writes_before, 7);
     EXPECT_EQ(s->getString("global_streak"), "7,7,29,10,2025");
 }
 
