@@ -10,7 +10,9 @@
 //   key back                 the back key, pressed and released
 //   type TEXT                text input to the focused text field
 //   suspend | resume
-//   dump FILE | shot FILE    the display tree as JSON / the device screen as PNG
+//   dump FILE | shot FILE    the display tree as JSON / the screen as PNG
+//                            (dump: per node type, name, text, x y w h after
+//                            transforms, alpha and visible with ancestors counted)
 //   quit
 //
 // Blank lines and lines starting with '#' do nothing. A bad line stops the

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "client/engine/automation.h"
@@ -173,6 +175,29 @@ TEST_F(AutomationTest, ABadLineStopsTheRunWithItsNumberAndExitCode2) {
         EXPECT_EQ(r.code, Automation::kBadScript) << row.script;
         EXPECT_NE(r.err.find(row.message), std::string::npos) << row.script << " gave: " << r.err;
     }
+}
+
+TEST_F(AutomationTest, LinesFromStandardInputAreCarriedOutAsTheyCome) {
+    // Standard input becomes a pipe that a driver writes to.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    int saved = ::dup(0);
+    ASSERT_EQ(::dup2(fds[0], 0), 0);
+    ::close(fds[0]);
+    auto source = ScriptSource::open("-");
+    ASSERT_TRUE(source.ok());
+    std::string lines = "tap 160 300\ndump " + path("stdin.json") + "\n";
+    ASSERT_EQ(::write(fds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    ::close(fds[1]);  // the driver is done: the run ends after these lines
+
+    Automation a(*engine, std::move(source.value()));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(a.run(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ok 1\nok 2\n");
+    EXPECT_EQ(scene->taps, 1);
+    EXPECT_TRUE(std::filesystem::exists(path("stdin.json")));
+    ::dup2(saved, 0);
+    ::close(saved);
 }
 
 TEST_F(AutomationTest, EngineRunTakesTheScriptFileAndReturnsItsExitCode) {
