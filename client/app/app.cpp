@@ -79,6 +79,33 @@ void print_no_display(const std::string& why) {
 
 }  // namespace
 
+void start_app(engine::Engine& e, platform::System& system) {
+    // 1. The settings store, then analytics, which reads its switch from it.
+    Settings& store = settings();
+    prepare_analytics();
+    // 2.
+    install_unhandled_error_handler(e, system);
+    // 3.
+    system.hide_status_bar();
+    // 4. The wall clock in seconds, as the manual clock sets it in tests.
+    seed_random(static_cast<std::uint32_t>(e.clock().wall_seconds()));
+    // 5.
+    const std::string skin_name = choose_skin_name(store, random_engine());
+    // 6. and 7.
+    load_skin(skin_name);
+    init_sounds();
+    // 8.
+    install_key_and_suspend_handlers(e, system);
+    // 9.
+    if (e.device().platform == "ios") system.set_ambient_audio_session();
+    // 10. and 11.
+    log_app_open();
+    init_advertising();
+    // 12.
+    register_scenes(e.scenes());
+    e.scenes().go_to(kLobbyScene);
+}
+
 int run_app(const Options& options) {
     auto config = load_config(options.config_file);
     if (!config.ok()) {
@@ -138,7 +165,6 @@ int run_app(const Options& options) {
     engine::Engine& e = **engine;
     system.bind(&e);
 
-    // 1. The settings store, then analytics, which reads its switch from it.
     {
         auto* prefs = preferences->release();
         auto* creds = credentials->release();
@@ -151,29 +177,7 @@ int run_app(const Options& options) {
             return home;
         });
     }
-    Settings& store = settings();
-    prepare_analytics();
-    // 2.
-    install_unhandled_error_handler(e, system);
-    // 3.
-    system.hide_status_bar();
-    // 4. The wall clock in seconds, as the manual clock sets it in tests.
-    seed_random(static_cast<std::uint32_t>(clock->wall_seconds()));
-    // 5.
-    const std::string skin_name = choose_skin_name(store, random_engine());
-    // 6. and 7.
-    load_skin(skin_name);
-    init_sounds();
-    // 8.
-    install_key_and_suspend_handlers(e, system);
-    // 9.
-    if (e.device().platform == "ios") system.set_ambient_audio_session();
-    // 10. and 11.
-    log_app_open();
-    init_advertising();
-    // 12.
-    register_scenes(e.scenes());
-    e.scenes().go_to(kLobbyScene);
+    start_app(e, system);
 
     const int code = e.run();
     engine->reset();

@@ -1,6 +1,8 @@
 #pragma once
 // The start-up sequence of `wyrazomat` and its frame loop.
 #include "client/app/startup.h"
+#include "client/engine/engine.h"
+#include "client/platform/system.h"
 
 namespace wz::app {
 
@@ -9,7 +11,12 @@ inline constexpr int kExitBadUsage = 2;   // arguments, configuration, device pr
 inline constexpr int kExitNoDisplay = 3;  // windowed run without a display
 inline constexpr int kExitDataDir = 4;    // data directory or its stores unusable
 
-// Runs the app to its end and gives the process's exit code.
+// The start-up sequence on a running engine, up to the lobby. The settings
+// store's backends must be set (set_settings_factory) before.
+void start_app(engine::Engine& engine, platform::System& system);
+
+// Reads the configuration, opens the stores and the engine, starts the app
+// and runs it to its end; gives the process's exit code.
 int run_app(const Options& options);
 
 }  // namespace wz::app
