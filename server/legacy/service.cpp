@@ -750,7 +750,12 @@ void LegacyService::board(const Request& req, Reply reply) {
             [round = moment.round_number, room = c.room, id = c.player_id](Database& db) {
                 return LegacyStore::insert_round_player(db, round, room, id);
             },
-            [](wz::Status) {});
+            [self = shared_from_this(), room = c.room](wz::Status stored) {
+                if (!stored.ok()) return;
+                // A new player is in: the next status counts again.
+                std::lock_guard lock(self->counts_mutex_);
+                self->counts_.erase(room);
+            });
     }
     reply(json_body("{\"Time\":" + std::to_string(playing ? moment.ms_left_in_stage : 0) + "," + b->board_json_tail));
 }
@@ -936,6 +941,7 @@ wz::Status setup_legacy(wz::server::ServiceContext& ctx, Router& router) {
     auto service = std::make_shared<LegacyService>(ctx, std::move(settings).value(), std::move(db).value(),
                                                    std::move(dawg).value());
     service->install(router);
+    service->tick_gauges();
     std::weak_ptr<LegacyService> weak = service;
     ctx.every(std::chrono::milliseconds(1000), [weak] {
         if (auto s = weak.lock()) s->tick_gauges();

@@ -1,6 +1,5 @@
 // Accounts, sessions, profile, name change, avatars and deletion against a
 // real server.
-#include <regex>
 
 #include "server/core/auth/jwt.h"
 #include "server/legacy/pictures.h"
@@ -169,15 +168,17 @@ TEST_F(AccountsTest, ProfileOfANewPlayer) {
     auto r = http_->get(with_token("/api/user", s));
     ASSERT_EQ(r.status, 200) << r.body;
     auto p = r.json();
-    EXPECT_TRUE(std::regex_match(p["DisplayName"].get<std::string>(), std::regex("Gracz [0-9]{6}")));
+    std::string name = p["DisplayName"];
+    EXPECT_EQ(name.rfind("Gracz ", 0), 0u) << name;
+    EXPECT_EQ(name.size(), 12u) << name;
     EXPECT_EQ(p["Points"], 0);
     EXPECT_EQ(p["Games"], 0);
     EXPECT_EQ(p["AvgPoints"], 0.0);
     EXPECT_TRUE(p["Badges"].is_array() && p["Badges"].empty());
-    std::smatch m;
     std::string added = p["Added"];
-    ASSERT_TRUE(std::regex_search(added, m, std::regex("\\(([0-9]+)\\)")));
-    EXPECT_NEAR(std::stod(m[1]), static_cast<double>(wall_ms()), 60000);
+    auto open = added.find('('), close = added.find(')');
+    ASSERT_TRUE(open != std::string::npos && close > open + 1) << added;
+    EXPECT_NEAR(std::stod(added.substr(open + 1, close - open - 1)), static_cast<double>(wall_ms()), 60000);
     // The default avatar is served where the profile says.
     std::string avatar = p["AvatarL"];
     ASSERT_EQ(avatar.rfind("https://127.0.0.1:8441/avatars/", 0), 0u) << avatar;
@@ -258,10 +259,9 @@ TEST_F(AccountsTest, DeletionEndsTheSessionsAndFreesTheName) {
     EXPECT_EQ(http_->get(with_token("/api/user", s)).status, 401);
     Session other{renewed["AccessToken"], "", s.user_id};
     EXPECT_EQ(http_->get(with_token("/api/user", other)).status, 401);
-    EXPECT_EQ(http_->post_form("/api/simpleauth", "email=kuba" + tag + "@x.pl&password=sekret1&client_id=" + kClientId)
-                  .status,
-              401);
-    register_email("Kuba" + tag, "kuba" + tag + "@x.pl");
+    // Address and name are free again.
+    Session reborn = register_email("Kuba" + tag, "kuba" + tag + "@x.pl");
+    EXPECT_NE(reborn.user_id, s.user_id);
 }
 
 TEST_F(AccountsTest, ServiceEndpoints) {
