@@ -106,6 +106,11 @@ Affine Node::world_transform() const {
 
 Bounds Node::world_bounds() const { return world_transform().map_bounds(content_bounds()); }
 
+bool Node::contains(Point root_point) const {
+    auto inv = world_transform().inverse();
+    return inv && hit_local(inv->apply(root_point));
+}
+
 bool Node::effectively_visible() const {
     for (const Node* n = this; n; n = n->parent_) {
         if (!n->visible_) return false;
@@ -139,6 +144,14 @@ Bounds Group::world_bounds() const {
     if (box) return *box;
     Point o = world_transform().apply({0, 0});
     return {o.x, o.y, 0, 0};
+}
+
+bool Group::contains(Point root_point) const {
+    WalkGuard guard(*this);
+    for (const auto& c : children_) {
+        if (c->contains(root_point)) return true;
+    }
+    return false;
 }
 
 void Group::check_mutable(const char* operation) const {

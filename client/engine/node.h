@@ -100,6 +100,11 @@ public:
     // Axis-aligned box in root coordinates; a group's box covers its children.
     virtual Bounds world_bounds() const;
 
+    // Whether a point in root coordinates (logical points) falls on this node's
+    // shape (a group: on one of its children's), whatever the transforms;
+    // visibility is not considered.
+    virtual bool contains(Point root_point) const;
+
     bool effectively_visible() const;
     double effective_alpha() const;
 
@@ -154,6 +159,7 @@ public:
     Point anchor_point() const override { return {0, 0}; }
     Bounds world_bounds() const override;
     bool hit_local(Point) const override { return false; }
+    bool contains(Point root_point) const override;
 
     // Builds a node of type T at the end (on top) of the child list.
     template <typename T, typename... Args>

@@ -342,7 +342,7 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
     if (layout.lines.empty() || box.w <= 0 || culled(box, ctx)) return;
     if (auto it = text_index_.find(layout.cache_key); it != text_index_.end()) {
         text_lru_.splice(text_lru_.begin(), text_lru_, it->second);
-        if (it->second->second.texture) draw_texture(it->second->second, box, {1, 1, 1, color.a}, ctx);
+        if (it->second->second.texture) blit_text(it->second->second, box, align, color.a, ctx);
         return;
     }
     Texture t;
@@ -388,7 +388,27 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
         text_index_.erase(text_lru_.back().first);
         text_lru_.pop_back();
     }
-    if (t.texture) draw_texture(t, box, {1, 1, 1, color.a}, ctx);
+    if (t.texture) blit_text(t, box, align, color.a, ctx);
+}
+
+void Renderer::blit_text(const Texture& t, const Bounds& box, TextAlign align, double alpha, const DrawContext& ctx) {
+    const Affine& m = ctx.to_pixels;
+    bool native = m.axis_aligned() && std::abs(m.a / ppp_ - 1) < 0.01 && std::abs(m.d / ppp_ - 1) < 0.01;
+    if (!native) {
+        draw_texture(t, box, {1, 1, 1, static_cast<float>(alpha)}, ctx);
+        return;
+    }
+    // At its raster size the texture is copied 1:1, aligned in the box as its
+    // lines are, even when hinting made it a pixel wider or narrower.
+    Bounds b = m.map_bounds(box);
+    double x = align == TextAlign::left ? b.x : align == TextAlign::right ? b.right() - t.w : b.x + (b.w - t.w) / 2;
+    SDL_FRect dst{std::round(static_cast<float>(x)), std::round(static_cast<float>(b.y)), static_cast<float>(t.w),
+                  static_cast<float>(t.h)};
+    SDL_Color c = to_sdl({1, 1, 1, 1}, alpha * ctx.alpha);
+    if (c.a == 0) return;
+    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.texture, c.a);
+    SDL_RenderCopyF(sdl_, t.texture, nullptr, &dst);
 }
 
 }  // namespace wz::engine

@@ -59,6 +59,7 @@ private:
     };
     const Texture* picture(const std::string& file, const std::string& mask);
     void draw_texture(const Texture& t, const Bounds& box, Color tint, const DrawContext& ctx);
+    void blit_text(const Texture& t, const Bounds& box, TextAlign align, double alpha, const DrawContext& ctx);
     bool culled(const Bounds& local_box, const DrawContext& ctx) const;
     void draw_node(const Node& node, const Affine& parent, double alpha);
 

@@ -116,6 +116,32 @@ TEST_F(DrawingTest, TextLayoutIsTheSameOnEveryDeviceAndWrapsAtItsWidth) {
     EXPECT_GT(lit, 200);
 }
 
+TEST_F(DrawingTest, PicturesFillShapesAndImagesTakeTheirTint) {
+    std::string white = (dir / "white.png").string();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(s, white.c_str()), 0);
+    SDL_FreeSurface(s);
+
+    auto& filled = engine->stage().add<Circle>(40);
+    filled.set_fill(Fill::picture(white));
+    filled.set_position(80, 100);
+    auto& tinted = engine->stage().add<Image>(white, 80, 80);
+    tinted.set_tint({0, 1, 0, 1});
+    tinted.set_position(240, 100);
+    auto& faded = engine->stage().add<Image>(white, 80, 80);
+    faded.set_alpha(0.5);
+    faded.set_position(160, 400);
+    SDL_Surface* img = shot();
+    ASSERT_NE(img, nullptr);
+    SDL_Color c = pixel(img, 160, 200), t = pixel(img, 480, 200), f = pixel(img, 320, 800);
+    EXPECT_EQ(c.r + c.g + c.b, 3 * 255) << "picture fill";
+    EXPECT_EQ(pixel(img, 88, 128).r, 0) << "outside the circle, inside its box";
+    EXPECT_EQ(t.r, 0);
+    EXPECT_EQ(t.g, 255);
+    EXPECT_NEAR(f.r, 128, 2) << "half transparent over black";
+}
+
 TEST_F(DrawingTest, MissingFilesAreReportedOnceAndDrawNothing) {
     auto& a = engine->stage().add<Image>("/nonexistent/picture.png", 50, 50);
     engine->stage().add<Image>("/nonexistent/picture.png", 50, 50);

@@ -56,6 +56,8 @@ TEST_F(TouchTest, HitsFollowTranslationScaleAndRotationOfTheGroup) {
         int before = taps;
         tap(r.x, r.y);
         EXPECT_EQ(taps - before, r.hit ? 1 : 0) << r.name;
+        EXPECT_EQ(box.contains({r.x, r.y}), r.hit) << r.name;
+        EXPECT_EQ(g.contains({r.x, r.y}), r.hit) << r.name;
         Bounds b = box.world_bounds();
         EXPECT_NEAR(b.x, 80, 1e-6);
         EXPECT_NEAR(b.h, 80, 1e-6);
