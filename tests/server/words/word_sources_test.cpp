@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "server/core/words/dawg.h"
 
@@ -77,6 +78,13 @@ TEST_F(WordSourcesFiles, ToolBuildsANamedListAtomically) {
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir_ / "dict")) files += e.is_regular_file();
     EXPECT_EQ(files, 1) << "no temporary file left";
+
+    ASSERT_EQ(run_tool("--measure " + (dir_ / "dict" / "small.dawg").string() + " --samples 50"), 0);
+    std::ifstream out(dir_ / "out.txt");
+    const std::string printed((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("2 words"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("50 random boards: p10 "), std::string::npos) << printed;
+    EXPECT_EQ(run_tool("--measure " + (dir_ / "missing.dawg").string()), 1);
 }
 
 TEST_F(WordSourcesFiles, ToolRefusesBadArguments) {
