@@ -22,6 +22,7 @@
 #include <boost/beast/ssl.hpp>
 #include <cctype>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -175,7 +176,10 @@ private:
         reading_ = true;
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_.options.header_limit));
-        parser_->body_limit(server_.options.body_limit);
+        // Wide open while the header is read: Beast would otherwise judge a
+        // Content-Length against its default before the route's own limit is
+        // known. (boost::none can't be used: 1.74 compares it as "exceeded".)
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         beast::get_lowest_layer(stream_).expires_after(served_ == 0 ? server_.options.read_timeout
                                                                     : server_.options.idle_timeout);
         http::async_read_header(stream_, buffer_, *parser_,

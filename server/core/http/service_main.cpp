@@ -226,10 +226,12 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         auto header = config.get_int_in("http.header_limit_bytes", 16 * 1024, 1024, 1 << 20);
         auto read_ms = config.get_int_in("http.read_timeout_ms", 15000, 100, 3600000);
         auto idle_ms = config.get_int_in("http.idle_timeout_ms", 60000, 100, 3600000);
+        auto handshake_ms = config.get_int_in("http.handshake_timeout_ms", 10000, 100, 600000);
         auto log = config.get_bool("http.log_requests", true);
         for (const wz::Error* e : {threads.ok() ? nullptr : &threads.error(), body.ok() ? nullptr : &body.error(),
                                    header.ok() ? nullptr : &header.error(), read_ms.ok() ? nullptr : &read_ms.error(),
-                                   idle_ms.ok() ? nullptr : &idle_ms.error(), log.ok() ? nullptr : &log.error()}) {
+                                   idle_ms.ok() ? nullptr : &idle_ms.error(),
+                                   handshake_ms.ok() ? nullptr : &handshake_ms.error(), log.ok() ? nullptr : &log.error()}) {
             if (e) {
                 std::cerr << definition.name << ": " << e->message << std::endl;
                 return 2;
@@ -240,6 +242,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         server_options.header_limit = static_cast<std::size_t>(*header);
         server_options.read_timeout = std::chrono::milliseconds(*read_ms);
         server_options.idle_timeout = std::chrono::milliseconds(*idle_ms);
+        server_options.handshake_timeout = std::chrono::milliseconds(*handshake_ms);
         server_options.log_requests = *log;
     }
     for (const auto& file : {server_options.certificate_file, server_options.private_key_file}) {

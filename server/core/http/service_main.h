@@ -7,7 +7,7 @@
 // Bad options or settings: message naming the file and key on stderr, exit 2.
 //
 // Settings read here (all optional): http.threads, http.body_limit_bytes,
-// http.header_limit_bytes, http.read_timeout_ms, http.idle_timeout_ms,
+// http.header_limit_bytes, http.read_timeout_ms, http.idle_timeout_ms, http.handshake_timeout_ms,
 // http.log_requests.
 #include <array>
 #include <chrono>

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "server/core/storage/group_committer.h"
+#include "server/core/storage/sqlite_database.h"
+
+using namespace wz::server;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "wz-storage-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        reopen();
+        ASSERT_TRUE(db_->execute_script("CREATE TABLE IF NOT EXISTS answers ("
+                                        " round INTEGER NOT NULL, player TEXT NOT NULL, words TEXT,"
+                                        " score REAL, PRIMARY KEY (round, player));")
+                        .ok());
+    }
+    void TearDown() override {
+        db_.reset();
+        fs::remove_all(dir_);
+    }
+    void reopen() {
+        db_.reset();
+        auto opened = SqliteDatabase::open(dir_ / "test.db");
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        db_ = std::move(opened.value());
+    }
+    std::int64_t count() {
+        auto rows = db_->query("SELECT COUNT(*) AS n FROM answers");
+        EXPECT_TRUE(rows.ok());
+        return rows.ok() ? rows->front().get_int("n") : -1;
+    }
+    static wz::Status insert(Database& db, std::int64_t round, const std::string& player) {
+        return db.execute("INSERT INTO answers (round, player, words) VALUES (?, ?, ?)", {round, player, "KOT"});
+    }
+
+    fs::path dir_;
+    std::unique_ptr<SqliteDatabase> db_;
+};
+
+TEST_F(StorageTest, ValuesRoundTripAsBoundParameters) {
+    // A value that would break naive SQL building travels as data.
+    const std::string hostile = "x'); DROP TABLE answers; --";
+    ASSERT_TRUE(db_->execute("INSERT INTO answers VALUES (?, ?, ?, ?)", {std::int64_t{1}, hostile, nullptr, 2.5}).ok());
+    ASSERT_TRUE(db_->execute("INSERT INTO answers VALUES (?, ?, ?, ?)", {std::int64_t{2}, "żółw", "ĄĘ", std::int64_t{3}}).ok());
+    auto rows = db_->query("SELECT round, player, words, score FROM answers WHERE round >= ? ORDER BY round",
+                           {std::int64_t{1}});
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].get_string("player"), hostile);
+    EXPECT_TRUE((*rows)[0].is_null("words"));
+    EXPECT_EQ((*rows)[0].get_optional_string("words"), std::nullopt);
+    EXPECT_DOUBLE_EQ((*rows)[0].get_double("score"), 2.5);
+    EXPECT_EQ((*rows)[1].get_string("player"), "żółw");
+    EXPECT_EQ((*rows)[1].get_int("score"), 3);
+    EXPECT_EQ(rows->columns(), (std::vector<std::string>{"round", "player", "words", "score"}));
+}
+
+TEST_F(StorageTest, ErrorsAreValues) {
+    EXPECT_FALSE(db_->execute("INSERT INTO nowhere VALUES (1)").ok());
+    EXPECT_FALSE(db_->query("SELECT * FROM answers WHERE round = ?", {}).ok()) << "missing parameter";
+    EXPECT_FALSE(db_->query("SELECT 1; SELECT 2").ok()) << "one statement per call";
+    ASSERT_TRUE(insert(*db_, 1, "a").ok());
+    auto duplicate = insert(*db_, 1, "a");
+    ASSERT_FALSE(duplicate.ok());
+    EXPECT_NE(duplicate.error().message.find("UNIQUE"), std::string::npos) << duplicate.error().message;
+}
+
+TEST_F(StorageTest, RepeatedInsertIsANoOpWithPortableSql) {
+    const char* sql = "INSERT INTO answers (round, player, words) VALUES (?, ?, ?) ON CONFLICT DO NOTHING";
+    auto first = db_->execute_changes(sql, {std::int64_t{7}, "p", "KOT"});
+    auto second = db_->execute_changes(sql, {std::int64_t{7}, "p", "PIES"});
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(*first, 1);
+    EXPECT_EQ(*second, 0);
+    EXPECT_EQ(db_->query("SELECT words FROM answers")->front().get_string("words"), "KOT");
+}
+
+TEST_F(StorageTest, TransactionsCommitRollBackAndNest) {
+    auto failed = db_->transaction([](Database& tx) {
+        (void)insert(tx, 1, "a");
+        return wz::Status(wz::failure("changed my mind"));
+    });
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(count(), 0);
+
+    auto thrown = db_->transaction([](Database& tx) -> wz::Status {
+        (void)insert(tx, 1, "a");
+        throw std::runtime_error("boom");
+    });
+    EXPECT_FALSE(thrown.ok());
+    EXPECT_EQ(count(), 0);
+
+    auto nested = db_->transaction([](Database& tx) {
+        EXPECT_TRUE(insert(tx, 1, "kept").ok());
+        auto inner = tx.transaction([](Database& t) {
+            (void)insert(t, 2, "undone");
+            return wz::Status(wz::failure("inner fails"));
+        });
+        EXPECT_FALSE(inner.ok());
+        return wz::success();
+    });
+    ASSERT_TRUE(nested.ok()) << nested.error().message;
+    auto rows = db_->query("SELECT player FROM answers");
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().get_string("player"), "kept");
+}
+
+TEST_F(StorageTest, GroupCommitterAcknowledgesEveryConcurrentWriteDurably) {
+    constexpr int kThreads = 16, kPerThread = 250;
+    std::atomic<int> acknowledged{0}, failed{0}, seen_before_ack{0};
+    {
+        GroupCommitter committer(*db_);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    std::string player = "p" + std::to_string(t) + "-" + std::to_string(i);
+                    auto done = std::make_shared<std::atomic<bool>>(false);
+                    committer.submit([player](Database& tx) { return insert(tx, 1, player); },
+                                     [&, player, done](wz::Status s) {
+                                         if (!s.ok()) ++failed;
+                                         // Acknowledged means committed: another connection sees it.
+                                         auto r = db_->query("SELECT 1 AS x FROM answers WHERE player = ?", {player});
+                                         if (r.ok() && r->size() == 1) ++seen_before_ack;
+                                         ++acknowledged;
+                                         *done = true;
+                                     });
+                    // Some posters wait for their answer, like a client would.
+                    if (i % 50 == 0)
+                        while (!*done) std::this_thread::yield();
+                }
+            });
+        }
+        for (auto& th : threads) th.join();
+        committer.stop();
+        EXPECT_LT(committer.stats().batches, static_cast<std::uint64_t>(kThreads * kPerThread)) << "writes were grouped";
+    }
+    EXPECT_EQ(acknowledged, kThreads * kPerThread);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(seen_before_ack, kThreads * kPerThread);
+    reopen();
+    EXPECT_EQ(count(), kThreads * kPerThread);
+}
+
+TEST_F(StorageTest, FailingWriteRollsBackAloneAndOthersCommit) {
+    ASSERT_TRUE(insert(*db_, 1, "taken").ok());
+    std::vector<std::pair<std::string, bool>> results;
+    std::mutex mutex;
+    {
+        GroupCommitter committer(*db_);
+        // Hold the committer in its first batch so the next writes group together.
+        std::atomic<bool> release{false};
+        committer.submit([&](Database&) {
+            while (!release) std::this_thread::yield();
+            return wz::success();
+        }, [](wz::Status) {});
+        auto record = [&](std::string name) {
+            return [&, name](wz::Status s) {
+                std::lock_guard lock(mutex);
+                results.emplace_back(name, s.ok());
+            };
+        };
+        committer.submit([](Database& tx) { return insert(tx, 2, "before"); }, record("before"));
+        committer.submit([](Database& tx) {
+            // Changes something, then fails: its savepoint must undo the change.
+            (void)insert(tx, 3, "half-done");
+            return insert(tx, 1, "taken");
+        }, record("duplicate"));
+        committer.submit([](Database&) -> wz::Status { throw std::runtime_error("bug in a write"); }, record("throws"));
+        committer.submit([](Database& tx) { return insert(tx, 4, "after"); }, record("after"));
+        release = true;
+        committer.stop();
+        EXPECT_EQ(committer.stats().failed_writes, 2u);
+
+        bool refused = false;
+        committer.submit([](Database& tx) { return insert(tx, 5, "late"); }, [&](wz::Status s) { refused = !s.ok(); });
+        EXPECT_TRUE(refused) << "a stopped committer refuses at once";
+    }
+    EXPECT_EQ(results, (std::vector<std::pair<std::string, bool>>{
+                           {"before", true}, {"duplicate", false}, {"throws", false}, {"after", true}}));
+    reopen();
+    auto rows = db_->query("SELECT player FROM answers ORDER BY round");
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::string> players;
+    for (const auto& r : *rows) players.push_back(r.get_string("player"));
+    EXPECT_EQ(players, (std::vector<std::string>{"taken", "before", "after"}));
+}
+
+TEST_F(StorageTest, FullQueueRefusesInsteadOfGrowing) {
+    GroupCommitter committer(*db_, GroupCommitterOptions{100, 2});
+    std::atomic<bool> release{false};
+    std::atomic<int> refused{0};
+    committer.submit([&](Database&) {
+        while (!release) std::this_thread::yield();
+        return wz::success();
+    }, [](wz::Status) {});
+    // Whether or not the committer took the blocker yet, at most two wait in the queue.
+    for (int i = 0; i < 3; ++i) {
+        committer.submit([](Database&) { return wz::success(); }, [&](wz::Status s) { refused += !s.ok(); });
+    }
+    EXPECT_GE(refused, 1) << "three submits into a queue of two";
+    release = true;
+}
+
+}  // namespace

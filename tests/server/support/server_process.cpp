@@ -1,0 +1,145 @@
+#include "tests/server/support/server_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace wz::test {
+namespace fs = std::filesystem;
+
+namespace {
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string tail(const std::string& text, std::size_t n = 2000) {
+    return text.size() <= n ? text : text.substr(text.size() - n);
+}
+}  // namespace
+
+wz::Result<std::unique_ptr<ServerProcess>> ServerProcess::start(ServerProcessOptions options) {
+    std::unique_ptr<ServerProcess> process(new ServerProcess(std::move(options)));
+    auto launched = process->launch();
+    if (!launched.ok()) return launched.error();
+    return process;
+}
+
+ServerProcess::~ServerProcess() { terminate(); }
+
+std::string ServerProcess::base_url() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+wz::Status ServerProcess::launch() {
+    ++launches_;
+    std::error_code ec;
+    fs::create_directories(options_.data_dir / "logs", ec);
+    log_file_ = options_.data_dir / "logs" /
+                (options_.binary.filename().string() + "-test-" + std::to_string(launches_) + ".log");
+    std::vector<std::string> argv{options_.binary.string(), "--config", options_.config_file.string(),
+                                  "--data-dir", options_.data_dir.string(), "--listen", "127.0.0.1:0"};
+    argv.insert(argv.end(), options_.extra_args.begin(), options_.extra_args.end());
+
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) return wz::failure(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        // Never outlive the test that started us.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        int out = ::open(log_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        std::fprintf(stderr, "exec %s: %s\n", args[0], std::strerror(errno));
+        _exit(127);
+    }
+    pid_ = pid;
+    port_ = 0;
+    auto until = std::chrono::steady_clock::now() + options_.start_timeout;
+    const std::string marker = "listening on https://";
+    while (std::chrono::steady_clock::now() < until) {
+        std::string text = read_file(log_file_);
+        if (auto at = text.find(marker); at != std::string::npos) {
+            std::size_t eol = text.find('\n', at);
+            if (eol != std::string::npos) {
+                std::string line = text.substr(at + marker.size(), eol - at - marker.size());
+                std::size_t colon = line.rfind(':');
+                port_ = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
+                return wz::success();
+            }
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return wz::failure(options_.binary.filename().string() + " exited with " + std::to_string(code) +
+                               " before listening; its output:\n" + tail(text));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string text = read_file(log_file_);
+    kill();
+    return wz::failure(options_.binary.filename().string() + " did not print its listening line in time; output:\n" +
+                       tail(text));
+}
+
+bool ServerProcess::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+int ServerProcess::terminate(std::chrono::milliseconds grace) {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    auto until = std::chrono::steady_clock::now() + grace;
+    int status = 0;
+    while (true) {
+        pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) break;
+        if (std::chrono::steady_clock::now() >= until) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void ServerProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+wz::Status ServerProcess::restart() {
+    if (pid_ > 0) terminate();
+    return launch();
+}
+
+std::string ServerProcess::output() const { return read_file(log_file_); }
+
+}  // namespace wz::test
