@@ -31,6 +31,18 @@ TEST_F(ScrollViewTest, DragFollowsTheFingerAndRestingStopsIt) {
     EXPECT_EQ(view->scroll_x(), 0);  // vertical only
 }
 
+TEST_F(ScrollViewTest, HorizontalViewMovesOnlySideways) {
+    auto& strip = stage().add<ScrollView>(200, 80, ScrollOptions{.vertical = false, .horizontal = true});
+    strip.set_position(0, 450);
+    strip.set_content_size(500, 80);
+    drag(150, 490, 50, 470, 10);
+    EXPECT_DOUBLE_EQ(strip.scroll_x(), 100);
+    EXPECT_EQ(strip.scroll_y(), 0);
+    EXPECT_EQ(strip.max_scroll_x(), 300);
+    frames(200);
+    release(50, 470);
+}
+
 TEST_F(ScrollViewTest, FlickCoastsSlowsAndStaysInBounds) {
     drag(150, 350, 150, 290, 6);  // 60 points in 100 ms
     const double at_release = view->scroll_y();

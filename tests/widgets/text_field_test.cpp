@@ -126,6 +126,26 @@ TEST_F(TextFieldTest, PasswordIsMaskedButKeptAsTyped) {
     EXPECT_EQ(dumped.find("żółw1"), std::string::npos) << dumped;
 }
 
+TEST_F(TextFieldTest, CompositionAndLongTextKeepTheCaretInside) {
+    field->focus();
+    field->input_text("ab");
+    field->input_composition("ś", 1);
+    EXPECT_EQ(field->shown_text(), "abś");
+    EXPECT_EQ(field->value(), "ab");
+    EXPECT_FALSE(field->placeholder_visible());
+    field->input_text("ś");
+    EXPECT_EQ(field->value(), "abś");
+
+    for (int i = 0; i < 10; ++i) field->input_text("Żółć");
+    const Bounds frame = field->world_bounds();
+    // The caret is the last child of the clipping group.
+    const auto& clip = static_cast<const Group&>(field->child(1));
+    const Bounds caret = clip.child(clip.size() - 1).world_bounds();
+    EXPECT_GE(caret.x, frame.x);
+    EXPECT_LE(caret.right(), frame.right());
+    EXPECT_TRUE(caret.x > frame.x + frame.w / 2);  // at the end of the text, not the start
+}
+
 TEST_F(TextFieldTest, SecondFieldTakesTheInputOver) {
     TextFieldStyle style;
     style.font = WZ_TEST_FONT;
