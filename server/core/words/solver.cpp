@@ -42,7 +42,6 @@ Solver::Solver(const Dawg& dawg) : dawg_(dawg), slots_(kInitialSlots), marks_(kI
 }
 
 void Solver::record(int length) {
-    // Letters 0..11 in `low`, 12..15 and the length in `high`.
     Key key;
     for (int i = 0; i < length; ++i) {
         const std::uint64_t letter = board_[path_[i]];

@@ -28,8 +28,8 @@ public:
 
 private:
     struct Key {
-        std::uint64_t low = 0;   // letters 0..11, 5 bits each, plus the length
-        std::uint64_t high = 0;  // letters 12..15
+        std::uint64_t low = 0;   // letters 0..11, 5 bits each
+        std::uint64_t high = 0;  // letters 12..15, then the length from bit 20
         bool operator==(const Key&) const = default;
     };
     void run(const BoardLetters& board);
