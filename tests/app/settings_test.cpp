@@ -211,6 +211,20 @@ TEST_F(SettingsOperations, DailyPlayAcrossAWeek) {
     EXPECT_EQ(s->getString("global_streak"), "7,7,29,10,2025");
 }
 
+TEST_F(SettingsOperations, GameScenesCountBothStreaksOncePerDay) {
+    clock = ManualClock(testing::warsaw(2025, 10, 31, 9));
+    ASSERT_TRUE(prefs.set("halloween25_streak", std::string("2,2,30,10,2025")).ok());
+    auto s = open();
+    const int writes = prefs.write_count();
+    count_daily_play(*s);
+    EXPECT_EQ(prefs.write_count(), writes + 2);
+    EXPECT_EQ(prefs.get("global_streak"), PrefValue(std::string("1,1,31,10,2025")));
+    EXPECT_EQ(prefs.get("halloween25_streak"), PrefValue(std::string("3,3,31,10,2025")));
+    clock.advance_ms(3 * 3600 * 1000);
+    count_daily_play(*s);
+    EXPECT_EQ(prefs.write_count(), writes + 2);
+}
+
 using SettingsSessionOps = Fixture;
 
 TEST_F(SettingsSessionOps, EachOperationIsOneWrite) {

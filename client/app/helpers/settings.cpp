@@ -262,6 +262,13 @@ Settings::Settings(SettingsBackends backends)
       clock_(backends.clock),
       global_(global_schema(), backends) {}
 
+void count_daily_play(Settings& settings) {
+    for (const char* key : {"global_streak", "halloween25_streak"}) {
+        auto streak = settings.getStreak(key);
+        if (streak && streak->increment(settings.now())) settings.setStreak(key, *streak);
+    }
+}
+
 namespace {
 
 struct AppWideStore {

@@ -135,6 +135,11 @@ private:
     SettingsSection global_;
 };
 
+// What each game scene does when it is built: counts today in
+// `global_streak`, then in `halloween25_streak`, storing each one only when
+// today was not counted yet.
+void count_daily_play(Settings& settings);
+
 // The schemas, in the order their sections open. `now` is the moment the
 // store opens (one default depends on it).
 std::vector<SettingEntry> session_schema();
