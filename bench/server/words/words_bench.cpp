@@ -11,6 +11,7 @@
 #include "server/core/words/dealer.h"
 #include "server/core/words/digests.h"
 #include "server/core/words/solver.h"
+#include "server/core/words/thesaurus.h"
 
 namespace {
 
@@ -127,6 +128,31 @@ void BM_DealAtP90(benchmark::State& state) {
     state.counters["attempts_per_deal"] = static_cast<double>(attempts) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DealAtP90)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One dictionary look-up as the royale server answers it, over the words of
+// dealt boards; also how many of them get any text and how many a real sense.
+void BM_Meanings(benchmark::State& state) {
+    const Dawg* d = dictionary("royale");
+    if (!d) return state.SkipWithError("no dictionary");
+    auto thesaurus = Thesaurus::open(WZ_HUNSPELL_PREFIX ".aff", WZ_HUNSPELL_PREFIX ".dic", WZ_MYTHES_PREFIX ".idx",
+                                     WZ_MYTHES_PREFIX ".dat");
+    if (!thesaurus.ok()) return state.SkipWithError(thesaurus.error().message.c_str());
+    std::vector<std::string> words;
+    for (int round = 0; round < 20; ++round) {
+        for (auto& w : deal_round(*d, "bench", "", round, {.min_words = 193}).words) words.push_back(std::move(w));
+    }
+    std::size_t i = 0, any = 0, sense = 0, looked_up = 0;
+    for (auto _ : state) {
+        const auto meanings = thesaurus->meanings(words[i++ % words.size()]);
+        ++looked_up;
+        any += !meanings.empty();
+        sense += std::any_of(meanings.begin(), meanings.end(),
+                             [](const std::string& m) { return m.rfind("forma wyrazu", 0) != 0; });
+    }
+    state.counters["with_text"] = static_cast<double>(any) / static_cast<double>(looked_up);
+    state.counters["with_sense"] = static_cast<double>(sense) / static_cast<double>(looked_up);
+}
+BENCHMARK(BM_Meanings)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
