@@ -159,9 +159,12 @@ TEST(RoyaleServer, RefusesEveryTokenThatDoesNotHold) {
     }
     EXPECT_EQ(http.get("/game/status", bearer(server->token("5", "X"))).status, 200) << "a good token still works";
     const std::string output = server->process->output();
-    for (const auto& row : rows)
-        for (const auto& [name, value] : row.headers)
-            if (value.size() > 12) EXPECT_EQ(output.find(value.substr(7)), std::string::npos) << row.name << " logged";
+    for (const auto& row : rows) {
+        for (const auto& [name, value] : row.headers) {
+            if (value.size() <= 12) continue;
+            EXPECT_EQ(output.find(value.substr(7)), std::string::npos) << row.name << " logged";
+        }
+    }
 }
 
 TEST(RoyaleServer, PlaysARoundFromJoinToRanking) {
