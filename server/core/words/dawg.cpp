@@ -172,6 +172,13 @@ wz::Status Dawg::save(const std::filesystem::path& path) const {
         ::unlink(temp.c_str());
         return wz::failure("cannot rename " + temp.string() + " to " + path.string() + ": " + why);
     }
+    // The rename itself lives in the directory; without this a crash may
+    // bring the old file back.
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
     return wz::success();
 }
 
