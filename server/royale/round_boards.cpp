@@ -4,9 +4,10 @@
 
 namespace wz::royale {
 
-// Boards dealt for royale rounds share one dealing stream; the legacy server
-// deals its rooms under other names, so the two never hand out the same board.
-static constexpr std::string_view kRoom = "royale";
+// The dealing stream of royale rounds. The legacy server deals its rooms from
+// the same secret under six-letter codes, so this name must not be one: a
+// private room called "royale" would otherwise see the royale boards.
+static constexpr std::string_view kRoom = "#battle-royale";
 
 int RoundBoard::points_of(const std::string& upper_word) const {
     auto it = word_points.find(upper_word);
