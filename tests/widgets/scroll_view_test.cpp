@@ -43,6 +43,19 @@ TEST_F(ScrollViewTest, HorizontalViewMovesOnlySideways) {
     release(50, 470);
 }
 
+TEST_F(ScrollViewTest, ScaledViewScrollsInItsOwnPoints) {
+    auto& popup = stage().add<Group>();
+    popup.set_position(0, 0);
+    popup.set_scale(0.5);
+    auto& list = popup.add<ScrollView>(200, 200);
+    list.content().add<Rect>(200, 600).set_anchor(0, 0);
+    EXPECT_DOUBLE_EQ(list.max_scroll_y(), 400);
+    drag(50, 90, 50, 40, 5);  // 50 screen points = 100 of the view's
+    EXPECT_DOUBLE_EQ(list.scroll_y(), 100);
+    frames(200);
+    release(50, 40);
+}
+
 TEST_F(ScrollViewTest, FlickCoastsSlowsAndStaysInBounds) {
     drag(150, 350, 150, 290, 6);  // 60 points in 100 ms
     const double at_release = view->scroll_y();

@@ -58,18 +58,26 @@ void ScrollView::set_content_size(double width, double height) {
     scroll_to(scroll_x(), scroll_y());
 }
 
+namespace {
+
+// The content's extent in its own coordinates, so a scaled view (a popup
+// growing in, say) measures the same as an unscaled one.
+Bounds local_extent(const Group& content) {
+    const auto inverse = content.world_transform().inverse();
+    if (!inverse || content.size() == 0) return {};
+    return inverse->map_bounds(content.world_bounds());
+}
+
+}  // namespace
+
 double ScrollView::content_width() const {
     if (content_w_ >= 0) return content_w_;
-    const Bounds b = content_->world_bounds();
-    const Bounds origin = content_->world_transform().map_bounds({0, 0, 0, 0});
-    return std::max(0.0, b.right() - origin.x);
+    return std::max(0.0, local_extent(*content_).right());
 }
 
 double ScrollView::content_height() const {
     if (content_h_ >= 0) return content_h_;
-    const Bounds b = content_->world_bounds();
-    const Bounds origin = content_->world_transform().map_bounds({0, 0, 0, 0});
-    return std::max(0.0, b.bottom() - origin.y);
+    return std::max(0.0, local_extent(*content_).bottom());
 }
 
 double ScrollView::max_scroll_x() const { return std::max(0.0, content_width() - width_); }
@@ -110,7 +118,14 @@ void ScrollView::take_over(const TouchEvent& event) {
     handle_touch(began);
 }
 
-bool ScrollView::handle_touch(const TouchEvent& e) {
+bool ScrollView::handle_touch(const TouchEvent& event) {
+    // Finger positions in the view's own points, whatever scale it is shown at.
+    TouchEvent e = event;
+    if (const auto inverse = world_transform().inverse()) {
+        const Point p = inverse->apply({event.x, event.y});
+        e.x = p.x;
+        e.y = p.y;
+    }
     switch (e.phase) {
         case TouchPhase::began:
             dragging_ = true;
