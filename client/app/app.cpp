@@ -8,11 +8,16 @@
 #include "client/app/config.h"
 #include "client/app/helpers/random.h"
 #include "client/app/helpers/settings.h"
+#include "client/app/helpers/sounds.h"
+#include "client/app/helpers/skin.h"
 #include "client/app/scenes/lobby.h"
 #include "client/app/unhandled_error.h"
+#include "client/engine/console.h"
 #include "client/engine/engine.h"
 #include "client/platform/credentials.h"
 #include "client/platform/file_preferences.h"
+#include "client/platform/sdl_audio.h"
+#include "client/platform/sdl_haptics.h"
 #include "client/platform/sdl_system.h"
 
 namespace wz::app {
@@ -40,10 +45,40 @@ private:
 // Start-up steps whose modules do not exist yet. Each one is where that
 // module's call goes; none of them does anything today.
 void prepare_analytics() {}
-void load_skin(const std::string& skin_name) { (void)skin_name; }
-void init_sounds() {}
+void load_skin(const std::string& skin_name) { skin().load(skin_name); }
 void log_app_open() {}
 void init_advertising() {}
+
+// Sounds, music and vibration. A headless run has no sound device, and a
+// desktop without one plays silent rather than failing to start.
+void init_sounds(engine::Engine& engine) {
+    std::unique_ptr<platform::Audio> audio;
+    if (!engine.headless()) {
+        auto opened = platform::SdlAudio::open();
+        if (opened.ok())
+            audio = std::move(*opened);
+        else
+            engine::console_line("No sound: " + opened.error().message);
+    }
+    if (!audio) audio = std::make_unique<platform::SilentAudio>();
+    std::unique_ptr<platform::Haptics> haptics;
+    if (engine.headless())
+        haptics = std::make_unique<platform::NoHaptics>();
+    else
+        haptics = std::make_unique<platform::SdlHaptics>();
+    SoundsHome home;
+    home.resources_dir = WZ_RESOURCES_DIR;
+    home.android = engine.device().platform == "android";
+    home.skin_sounds = [] { return skin_sounds_of(skin()); };
+    home.after = [](std::int64_t ms, std::function<void()> fn) {
+        if (auto* current = engine::Engine::current())
+            current->after(ms, std::move(fn));
+        else
+            fn();
+    };
+    install_sounds(std::move(audio), std::move(haptics), std::move(home));
+    sounds().init();
+}
 
 // The back key when no scene takes it: Android leaves the app, the other
 // platforms have no default for it.
@@ -93,7 +128,7 @@ void start_app(engine::Engine& e, platform::System& system) {
     const std::string skin_name = choose_skin_name(store, random_engine());
     // 6. and 7.
     load_skin(skin_name);
-    init_sounds();
+    init_sounds(e);
     // 8.
     install_key_and_suspend_handlers(e, system);
     // 9.
@@ -180,6 +215,7 @@ int run_app(const Options& options) {
     start_app(e, system);
 
     const int code = e.run();
+    reset_sounds();
     engine->reset();
     reset_settings();
     return code;

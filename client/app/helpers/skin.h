@@ -337,7 +337,8 @@ private:
     template <unsigned Ops>
     void bind(SkinElement<Ops>& element, const char* dotted);
     void wire_fallbacks();
-    bool read_document(const std::string& name, bool report_open_error);
+    enum class ReadOutcome { loaded, unopened, broken };
+    ReadOutcome read_document(const std::string& name);
     void note(const std::string& line) const;
 
     std::filesystem::path resources_dir_;
