@@ -80,6 +80,7 @@ void Solver::record(int length) {
 // led to `node`; the last of them is `tile`.
 void Solver::visit(Dawg::Node node, int tile, std::uint32_t used, int depth) {
     if (depth >= kMinWordLetters && Dawg::is_terminal(node)) record(depth);
+    if (node.mask == 0) return;  // a word's last letter: common, and nothing follows
     // Which free neighbours continue a word, worked out without branches:
     // a branch per dictionary test mispredicts often enough to cost more
     // than the tests themselves. Short neighbour lists are padded with tile
