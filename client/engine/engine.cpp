@@ -21,10 +21,10 @@ Engine*& current_engine() {
     return e;
 }
 
-double round2(double v) { return std::round(v * 100) / 100; }
+double round2(double v) { return std::round(v * 100) / 100 + 0.0; }  // + 0.0: no "-0"
 
-nlohmann::json dump_node(const Node& n) {
-    nlohmann::json j;
+nlohmann::ordered_json dump_node(const Node& n) {
+    nlohmann::ordered_json j;
     j["type"] = std::string(n.type_name());
     if (!n.name().empty()) j["name"] = n.name();
     if (const std::string* t = n.text()) j["text"] = *t;
@@ -38,7 +38,7 @@ nlohmann::json dump_node(const Node& n) {
     if (n.is_group()) {
         const auto& g = static_cast<const Group&>(n);
         Group::WalkGuard guard(g);
-        nlohmann::json kids = nlohmann::json::array();
+        nlohmann::ordered_json kids = nlohmann::ordered_json::array();
         for (const auto& c : g.children()) kids.push_back(dump_node(*c));
         j["children"] = std::move(kids);
     }
@@ -350,10 +350,10 @@ int Engine::run() {
     return exit_code_;
 }
 
-nlohmann::json Engine::dump() {
-    nlohmann::json j;
-    j["scene"] = scenes_->current() ? nlohmann::json(scenes_->current_id()) : nlohmann::json(nullptr);
-    nlohmann::json insets = {{"top", round2(screen_.insets.top)},
+nlohmann::ordered_json Engine::dump() {
+    nlohmann::ordered_json j;
+    j["scene"] = scenes_->current() ? nlohmann::ordered_json(scenes_->current_id()) : nlohmann::ordered_json(nullptr);
+    nlohmann::ordered_json insets = {{"top", round2(screen_.insets.top)},
                              {"bottom", round2(screen_.insets.bottom)},
                              {"left", round2(screen_.insets.left)},
                              {"right", round2(screen_.insets.right)}};
@@ -361,7 +361,7 @@ nlohmann::json Engine::dump() {
                    {"top", round2(screen_.top)},     {"bottom", round2(screen_.bottom())},
                    {"left", round2(screen_.left)},   {"right", round2(screen_.right())},
                    {"insets", insets}};
-    nlohmann::json nodes = nlohmann::json::array();
+    nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
     Group::WalkGuard guard(*root_);
     for (const auto& c : root_->children()) nodes.push_back(dump_node(*c));
     j["nodes"] = std::move(nodes);

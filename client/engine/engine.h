@@ -123,7 +123,7 @@ public:
     void quit(int code = 0);
     bool quitting() const { return quit_; }
 
-    nlohmann::json dump();
+    nlohmann::ordered_json dump();  // keys in a reading order: scene, screen, nodes
     wz::Status save_dump(const std::string& path);
     wz::Status save_shot(const std::string& path);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <SDL.h>
+
 #include "client/engine/engine.h"
 #include "common/utf8.h"
 
@@ -16,6 +18,35 @@ constexpr double kCaretWidth = 1.5;
 NodeRef<TextField>& focused_field() {
     static NodeRef<TextField> field;
     return field;
+}
+
+// The engine hands over committed text, Backspace and Return. The input
+// method's composition and the editing keys come straight from SDL: an event
+// watch runs as SDL queues them, on the event thread, before the engine's own
+// pump sees them.
+int watch_sdl_events(void*, SDL_Event* ev) {
+    TextField* field = focused_field().get();
+    if (!field) return 1;
+    if (ev->type == SDL_TEXTEDITING) {
+        field->input_composition(ev->edit.text, static_cast<std::size_t>(std::max(0, ev->edit.start)));
+    } else if (ev->type == SDL_KEYDOWN) {
+        switch (ev->key.keysym.sym) {
+            case SDLK_DELETE: field->input_key("delete"); break;
+            case SDLK_LEFT: field->input_key("left"); break;
+            case SDLK_RIGHT: field->input_key("right"); break;
+            case SDLK_HOME: field->input_key("home"); break;
+            case SDLK_END: field->input_key("end"); break;
+            default: break;
+        }
+    }
+    return 1;
+}
+
+// SDL forgets its watches when it shuts down, so this is renewed at every
+// focus; deleting first keeps it from being added twice.
+void watch_sdl_input() {
+    SDL_DelEventWatch(watch_sdl_events, nullptr);
+    SDL_AddEventWatch(watch_sdl_events, nullptr);
 }
 
 double text_width(const std::string& utf8, const TextFieldStyle& style) {
@@ -97,6 +128,7 @@ void TextField::focus() {
             if (TextField* f = self.get()) f->input_key(k);
         };
         engine->focus_text_input(*this, std::move(handlers));
+        watch_sdl_input();
     }
     refresh();
     if (on_focus_) on_focus_(true);
