@@ -1,5 +1,7 @@
 #include "client/engine/widgets/text_field.h"
 
+#include <SDL.h>
+
 #include "client/engine/widgets/text_editor.h"
 #include "tests/widgets/headless_engine.h"
 
@@ -144,6 +146,33 @@ TEST_F(TextFieldTest, CompositionAndLongTextKeepTheCaretInside) {
     EXPECT_GE(caret.x, frame.x);
     EXPECT_LE(caret.right(), frame.right());
     EXPECT_TRUE(caret.x > frame.x + frame.w / 2);  // at the end of the text, not the start
+}
+
+// What a desktop input method sends while a letter is being composed, and
+// the editing keys, reach the focused field from SDL's queue.
+TEST_F(TextFieldTest, InputMethodCompositionAndEditingKeysFromSdl) {
+    tap(100, 120);
+    engine->push_text("kt");
+    frames(20);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_LEFT;
+    SDL_PushEvent(&key);
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    SDL_strlcpy(edit.edit.text, "ó", sizeof edit.edit.text);
+    edit.edit.start = 1;
+    SDL_PushEvent(&edit);
+    frames(20);
+    EXPECT_EQ(field->shown_text(), "kót");
+    EXPECT_EQ(field->value(), "kt");
+    engine->push_text("ó");
+    frames(20);
+    EXPECT_EQ(field->value(), "kót");
+    key.key.keysym.sym = SDLK_DELETE;
+    SDL_PushEvent(&key);
+    frames(20);
+    EXPECT_EQ(field->value(), "kó");
 }
 
 TEST_F(TextFieldTest, SecondFieldTakesTheInputOver) {
