@@ -53,10 +53,10 @@ TEST_F(ProvidersSignIn, Facebook) {
 }
 
 TEST_F(ProvidersSignIn, FacebookUnreachableIsNotAFailedPassword) {
-    auto lone = LegacyServer::start("100,10,10", {{"providers", {{"baseUrl", "https://127.0.0.1:1"}}}}, dir_.get());
+    auto lone = LegacyServer::start("100,10,10", {{"providers", {{"baseUrl", "https://127.0.0.1:1"}}}});
     ASSERT_NE(lone, nullptr);
     auto r = lone->client()->post_form("/api/fbauth", std::string("fb_access_token=abc&client_id=") + kClientId);
-    EXPECT_EQ(r.status, 502);
+    EXPECT_EQ(r.status, 502) << r.body;
 }
 
 TEST_F(ProvidersSignIn, AppleTokensAreCheckedFully) {

@@ -166,8 +166,11 @@ TEST(Rounds, RoomsAndBadInput) {
 TEST(Rounds, TwoInstancesOnOneDatabaseAgree) {
     auto first = LegacyServer::start("20,5,5");
     ASSERT_NE(first, nullptr);
-    auto second = LegacyServer::start("20,5,5", json::object(), &first->dir());
+    // Its own data directory (logs, keys), but the first one's database and board secret.
+    auto second = LegacyServer::start("20,5,5", {{"database", (first->data_dir() / "legacy.db").string()},
+                                                 {"boardSecretFile", (first->data_dir() / "keys" / "board-secret").string()}});
     ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->process().port(), second->process().port());
     auto h1 = first->client(), h2 = second->client();
     // An account made on one instance works on the other.
     Session s = device_session(*h1);
