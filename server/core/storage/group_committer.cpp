@@ -22,7 +22,8 @@ void GroupCommitter::submit(Write write, Done done) {
         stopped = stopping_;
         if (!stopped && queue_.size() < options_.max_pending) {
             queue_.push_back(Item{std::move(write), std::move(done)});
-            wake_.notify_one();
+            // While a commit runs nobody waits: skip the futex call.
+            if (idle_) wake_.notify_one();
             return;
         }
     }
@@ -49,7 +50,9 @@ void GroupCommitter::run() {
     while (true) {
         {
             std::unique_lock lock(mutex_);
+            idle_ = true;
             wake_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+            idle_ = false;
             if (queue_.empty()) return;  // stopping, and everything is committed
             // Everything that arrived while the previous commit ran.
             if (queue_.size() <= options_.max_batch) {

@@ -56,6 +56,7 @@ private:
     std::condition_variable wake_;
     std::deque<Item> queue_;
     bool stopping_ = false;
+    bool idle_ = false;  // the committer waits for work
     Stats stats_;
     std::thread thread_;
 };

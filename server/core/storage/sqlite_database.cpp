@@ -168,7 +168,8 @@ public:
     wz::Status transaction(std::function<wz::Status(Database&)> body) override {
         const bool outer = c_.depth == 0;
         const std::string savepoint = "wz_sp_" + std::to_string(c_.depth);
-        auto begun = c_.exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepoint);
+        // Through the statement cache: group commit opens a savepoint per write.
+        auto begun = c_.run(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepoint, {}, nullptr);
         if (!begun.ok()) return begun;
         ++c_.depth;
         wz::Status result = wz::success();
@@ -181,15 +182,15 @@ public:
         }
         --c_.depth;
         if (result.ok()) {
-            auto done = c_.exec(outer ? "COMMIT" : "RELEASE " + savepoint);
+            auto done = c_.run(outer ? "COMMIT" : "RELEASE " + savepoint, {}, nullptr);
             if (done.ok()) return result;
             result = done;
         }
         if (outer) {
-            (void)c_.exec("ROLLBACK");
+            (void)c_.run("ROLLBACK", {}, nullptr);
         } else {
-            (void)c_.exec("ROLLBACK TO " + savepoint);
-            (void)c_.exec("RELEASE " + savepoint);
+            (void)c_.run("ROLLBACK TO " + savepoint, {}, nullptr);
+            (void)c_.run("RELEASE " + savepoint, {}, nullptr);
         }
         return result;
     }
