@@ -1,11 +1,23 @@
 #include "client/engine/errors.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 #include "client/engine/console.h"
 
 namespace wz::engine {
 
-void ErrorReporter::report(const std::string& message, const std::string& where) {
-    std::string trace = "caught in " + where;
+std::string ErrorReporter::type_name(const std::exception& e) {
+    const char* raw = typeid(e).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> nice(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    return status == 0 && nice ? nice.get() : raw;
+}
+
+void ErrorReporter::report(const std::string& message, const std::string& trace) {
     if (!handler_) {
         console_line("unhandled error: " + message + " (" + trace + ")");
         return;

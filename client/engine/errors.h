@@ -22,14 +22,16 @@ public:
             f();
             return true;
         } catch (const std::exception& e) {
-            report(e.what(), where);
+            report(e.what(), type_name(e) + " caught in " + where);
         } catch (...) {
-            report("unknown exception", where);
+            report("unknown exception", "a non-standard exception caught in " + where);
         }
         return false;
     }
 
-    void report(const std::string& message, const std::string& where);
+    // trace: what was thrown and where the engine caught it.
+    void report(const std::string& message, const std::string& trace);
+    static std::string type_name(const std::exception& e);
 
 private:
     UnhandledErrorHandler handler_;

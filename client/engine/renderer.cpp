@@ -96,6 +96,9 @@ Renderer::~Renderer() {
 bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
     if (!shape_targets_ok_) return false;
     const Affine& m = ctx.to_pixels;
+    // Only shapes at the screen's own scale: one that a tween is growing would
+    // make a new texture every frame.
+    if (std::abs(m.a / ppp_ - 1) > 1e-3 || std::abs(m.d / ppp_ - 1) > 1e-3) return false;
     double margin = shape.stroke_width() / 2 + 0.5;
     Bounds box = shape.content_bounds();
     Bounds grown{box.x - margin, box.y - margin, box.w + 2 * margin, box.h + 2 * margin};
@@ -135,8 +138,11 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         shape_lru_.emplace_front(key, t);
         shape_index_[key] = shape_lru_.begin();
-        while (shape_lru_.size() > kShapeCacheLimit) {
-            SDL_DestroyTexture(shape_lru_.back().second.texture);
+        shape_bytes_ += static_cast<std::size_t>(t.w) * t.h * 4;
+        while (shape_bytes_ > kCacheBytes && shape_lru_.size() > 1) {
+            const Texture& old = shape_lru_.back().second;
+            shape_bytes_ -= static_cast<std::size_t>(old.w) * old.h * 4;
+            SDL_DestroyTexture(old.texture);
             shape_index_.erase(shape_lru_.back().first);
             shape_lru_.pop_back();
         }
@@ -383,8 +389,11 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
     }
     text_lru_.emplace_front(layout.cache_key, t);
     text_index_[layout.cache_key] = text_lru_.begin();
-    while (text_lru_.size() > kTextCacheLimit) {
-        if (text_lru_.back().second.texture) SDL_DestroyTexture(text_lru_.back().second.texture);
+    text_bytes_ += static_cast<std::size_t>(t.w) * t.h * 4;
+    while (text_bytes_ > kCacheBytes && text_lru_.size() > 1) {
+        const Texture& old = text_lru_.back().second;
+        text_bytes_ -= static_cast<std::size_t>(old.w) * old.h * 4;
+        if (old.texture) SDL_DestroyTexture(old.texture);
         text_index_.erase(text_lru_.back().first);
         text_lru_.pop_back();
     }

@@ -67,11 +67,12 @@ private:
     double ppp_;
     int out_w_ = 0, out_h_ = 0;
     std::unordered_map<std::string, Texture> pictures_;
-    // Text textures, most recently used first.
-    static constexpr std::size_t kTextCacheLimit = 2048;
+    // Text and shape textures, most recently used first, each cache kept
+    // under this many bytes of pixels.
+    static constexpr std::size_t kCacheBytes = 32u << 20;
+    std::size_t text_bytes_ = 0, shape_bytes_ = 0;
     std::list<std::pair<std::string, Texture>> text_lru_;
     std::unordered_map<std::string, std::list<std::pair<std::string, Texture>>::iterator> text_index_;
-    static constexpr std::size_t kShapeCacheLimit = 1024;
     std::list<std::pair<std::string, Texture>> shape_lru_;
     std::unordered_map<std::string, std::list<std::pair<std::string, Texture>>::iterator> shape_index_;
     bool shape_targets_ok_ = true;

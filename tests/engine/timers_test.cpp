@@ -143,7 +143,7 @@ TEST_F(TimersTest, FrameStepsRunInTheirOrderAndAThrowDoesNotStopTheFrame) {
     EXPECT_EQ(order, (std::vector<std::string>{"input", "network", "timer", "tween", "frame"}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("timer failed"), std::string::npos);
-    EXPECT_NE(errors[0].find("timer callback"), std::string::npos);
+    EXPECT_NE(errors[0].find("std::runtime_error caught in timer callback"), std::string::npos) << errors[0];
 }
 
 }  // namespace
