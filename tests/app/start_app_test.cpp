@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/helpers/settings.h"
+#include "client/app/helpers/sounds.h"
 #include "client/engine/widgets/alert.h"
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
@@ -70,6 +71,8 @@ TEST(StartApp, SequenceOnEachPlatform) {
         ASSERT_EQ(e.overlay().size(), 1u);
         EXPECT_NE(dynamic_cast<engine::Alert*>(&e.overlay().child(0)), nullptr);
 
+        // What start-up made app-wide goes with this row's engine.
+        reset_sounds();
         made.value().reset();
         reset_settings();
     }
