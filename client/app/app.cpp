@@ -42,10 +42,11 @@ private:
     engine::Engine* engine_ = nullptr;
 };
 
-// Start-up steps whose modules do not exist yet. Each one is where that
-// module's call goes; none of them does anything today.
-void prepare_analytics() {}
 void load_skin(const std::string& skin_name) { skin().load(skin_name); }
+
+// Start-up steps whose modules (analytics, advertising) do not exist yet.
+// Each one is where that module's call goes; none of them does anything today.
+void prepare_analytics() {}
 void log_app_open() {}
 void init_advertising() {}
 
