@@ -13,8 +13,10 @@ using wz::server::Value;
 
 namespace {
 
-// A player's standing in a round: judged points once the words are in,
-// the (capped) reported running total before.
+// A player's standing while a round is played: judged points once the words
+// are in, the (capped) reported running total before. Only for the running
+// place: results, bests and rankings count judged points alone, or a client
+// could report the board's total and never post its words.
 constexpr const char* kStandingSql = "CASE WHEN answered = 1 THEN points ELSE reported_points END";
 
 wz::Status upsert_player(Database& db, const Player& player, std::int64_t now_ms) {
@@ -121,17 +123,15 @@ wz::Result<std::int64_t> RoyaleStore::player_count(Database& db, std::int64_t ro
 }
 
 wz::Result<std::int64_t> RoyaleStore::high_score(Database& db, const std::string& user_id, std::int64_t before_round) {
-    auto rows = db.query(std::string("SELECT MAX(") + kStandingSql +
-                             ") AS best FROM royale_entries WHERE user_id = ? AND round < ?",
+    auto rows = db.query("SELECT MAX(points) AS best FROM royale_entries WHERE user_id = ? AND round < ?",
                          {user_id, before_round});
     if (!rows) return rows.error();
     return rows->front().get_optional_int("best").value_or(0);
 }
 
 wz::Result<std::vector<Standing>> RoyaleStore::standings(Database& db, std::int64_t round) {
-    auto rows = db.query(std::string("SELECT e.user_id AS user_id, p.display_name AS display_name, p.avatar AS avatar, ") +
-                             kStandingSql +
-                             " AS standing, e.longest AS longest, e.joined_ms AS joined_ms "
+    auto rows = db.query("SELECT e.user_id AS user_id, p.display_name AS display_name, p.avatar AS avatar, "
+                             "e.points AS standing, e.longest AS longest, e.joined_ms AS joined_ms "
                              "FROM royale_entries e JOIN royale_players p ON p.user_id = e.user_id WHERE e.round = ?",
                          {round});
     if (!rows) return rows.error();
@@ -166,9 +166,8 @@ wz::Result<int> RoyaleStore::place_of(Database& db, std::int64_t round, const st
 
 wz::Result<std::vector<RankedPlayer>> RoyaleStore::ranking(Database& db, std::int64_t begin_ms, std::int64_t end_ms,
                                                           std::int64_t before_round) {
-    auto rows = db.query(std::string("SELECT e.user_id AS user_id, p.display_name AS display_name, p.avatar AS avatar, SUM(") +
-                             kStandingSql +
-                             ") AS total FROM royale_entries e JOIN royale_players p ON p.user_id = e.user_id "
+    auto rows = db.query("SELECT e.user_id AS user_id, p.display_name AS display_name, p.avatar AS avatar, "
+                             "SUM(e.points) AS total FROM royale_entries e JOIN royale_players p ON p.user_id = e.user_id "
                              "WHERE e.round_start_ms >= ? AND e.round_start_ms < ? AND e.round < ? "
                              "GROUP BY e.user_id, p.display_name, p.avatar",
                          {begin_ms, end_ms, before_round});

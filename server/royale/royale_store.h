@@ -3,9 +3,10 @@
 //
 //   royale_entries  one row per (round, player): joined, the running total
 //                   the client reported (already capped), and once the words
-//                   are posted, the server's own judging of them. A player's
-//                   standing in a round is the judged points once answered,
-//                   the reported points before. round_start_ms dates the row
+//                   are posted, the server's own judging of them. The running
+//                   place during play uses the judged points once answered,
+//                   the reported points before; results, bests and rankings
+//                   use the judged points only. round_start_ms dates the row
 //                   for the calendar rankings.
 //   royale_players  the latest display name and avatar a player's token
 //                   carried, for results and rankings.
@@ -71,15 +72,15 @@ public:
                                  int vote, std::int64_t now_ms);
 
     static wz::Result<std::int64_t> player_count(wz::server::Database& db, std::int64_t round);
-    // Best final points of the player in rounds before `before_round`.
+    // Best judged points of the player in rounds before `before_round`.
     static wz::Result<std::int64_t> high_score(wz::server::Database& db, const std::string& user_id,
                                                std::int64_t before_round);
-    // Everyone in the round, best first: points, then the longer longest
+    // Everyone in the round by judged points, best first: points, then the longer longest
     // word, then who joined first, then user id (so every instance agrees).
     static wz::Result<std::vector<Standing>> standings(wz::server::Database& db, std::int64_t round);
-    // 1-based place of the player among the round's standings; 0 when absent.
+    // 1-based running place of the player (equal totals share a place); 0 when absent.
     static wz::Result<int> place_of(wz::server::Database& db, std::int64_t round, const std::string& user_id);
-    // Players with points above 0 in rounds that started in [begin_ms, end_ms)
+    // Players with judged points above 0 in rounds that started in [begin_ms, end_ms)
     // and are below `before_round`, best first (ties: user id).
     static wz::Result<std::vector<RankedPlayer>> ranking(wz::server::Database& db, std::int64_t begin_ms,
                                                          std::int64_t end_ms, std::int64_t before_round);

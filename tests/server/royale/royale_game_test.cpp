@@ -136,14 +136,18 @@ TEST_F(RoyaleGameTest, ScoreReportsAreCappedAndAnsweredWithPlaceAndMessage) {
     EXPECT_EQ(alice, json({{"place", 2}, {"message", {{"text", "Spadek na 2. miejsce"}}}}));
     // A report that overtook a later one does not lower the total.
     EXPECT_EQ(body(report(kAlice, R"({"points": 4, "prevPlace": 2})", in_game(round_, 23000)))["place"], 2);
+    // Bob's report was capped at the board's total: reaching it ties him.
+    auto level = body(report(kAlice, json{{"points", total}, {"prevPlace", 2}}.dump(), in_game(round_, 28000)));
+    EXPECT_EQ(level["place"], 1);
+    EXPECT_EQ(level["message"]["text"], "Prowadzisz!");
 
-    // Without posted words the results fall back on the capped reports.
+    // Reports only steer the running place: results count posted words, and
+    // neither player posted any.
     auto results = body(game_->results(kAlice, in_results(round_)));
     ASSERT_EQ(results["results"].size(), 2u);
-    EXPECT_EQ(results["results"][0]["userId"], 102);
-    EXPECT_EQ(results["results"][0]["points"], total);
-    EXPECT_EQ(results["results"][1]["points"], 10);
-    EXPECT_EQ(results["place"], 2);
+    EXPECT_EQ(results["results"][0]["points"], 0);
+    EXPECT_EQ(results["results"][1]["points"], 0);
+    EXPECT_EQ(body(game_->ranking(RankingPeriod::day, in_results(round_)))["totalCount"], 0);
 
     EXPECT_EQ(report(kAlice, R"({"points": 10})", in_answers(round_)).status, 409);
     const char* bad_bodies[] = {"", "[]", "{}", R"({"points": -1})", R"({"points": "5"})", R"({"points": 1.5})",
@@ -249,9 +253,11 @@ TEST_F(RoyaleGameTest, RankingsCountFinishedRoundsOfTheWarsawDayWeekAndMonth) {
     EXPECT_EQ(yesterday["items"][0]["id"], 101);
     EXPECT_EQ(yesterday["items"][0]["points"], alice_points);
 
-    // A round in play counts only once its play is over.
-    ASSERT_EQ(report(kCarol, R"({"points": 5})", in_game(after + 1)).status, 200);
-    EXPECT_EQ(body(game_->ranking(RankingPeriod::day, in_game(after + 1, 2000)))["totalCount"], 1);
+    // A round counts only once its play is over: words posted in its last
+    // moments wait for the end of play.
+    auto next = boards_->get(after + 1)->words;
+    ASSERT_EQ(post(kCarol, json{next[0]}, start(after + 1) + kStages.game_ms - 500).status, 200);
+    EXPECT_EQ(body(game_->ranking(RankingPeriod::day, start(after + 1) + kStages.game_ms - 400))["totalCount"], 1);
     EXPECT_EQ(body(game_->ranking(RankingPeriod::day, in_answers(after + 1)))["totalCount"], 2);
 }
 
