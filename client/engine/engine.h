@@ -79,6 +79,9 @@ public:
     bool headless() const { return options_.headless; }
     bool manual_clock() const { return manual_ != nullptr; }
     std::uint64_t frame_count() const { return frame_; }
+    // Window size in its own coordinates (mouse events use them); the
+    // offscreen surface's size when headless.
+    std::pair<int, int> window_size() const { return {window_w_, window_h_}; }
 
     // Shorthands that read the time from the clock.
     TimerHandle after(std::int64_t ms, std::function<void()> fn, const Node* owner = nullptr);
