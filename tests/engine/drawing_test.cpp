@@ -142,6 +142,40 @@ TEST_F(DrawingTest, PicturesFillShapesAndImagesTakeTheirTint) {
     EXPECT_NEAR(f.r, 128, 2) << "half transparent over black";
 }
 
+TEST_F(DrawingTest, ConcavePolygonsAndClippedGroupsDrawAndHitOnlyTheirArea) {
+    // An L: the square 0..100 without its top right quarter.
+    auto& ell = engine->stage().add<Polygon>(
+        std::vector<Point>{{0, 0}, {50, 0}, {50, 50}, {100, 50}, {100, 100}, {0, 100}});
+    ell.set_fill(Color{1, 1, 1, 1});
+    ell.set_anchor(0, 0);
+    ell.set_position(10, 10);
+    // A group that shows only x 200..260 of a 100-wide box.
+    auto& clipped = engine->stage().add<Group>();
+    clipped.set_clip(Bounds{200, 0, 60, 100});
+    auto& wide = clipped.add<Rect>(100, 100);
+    wide.set_fill(Color{1, 1, 1, 1});
+    wide.set_anchor(0, 0);
+    wide.set_position(200, 10);
+
+    SDL_Surface* img = shot();
+    ASSERT_NE(img, nullptr);
+    struct Row {
+        const char* name;
+        double x, y;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"L: lower left", 30, 90, true},  {"L: lower right", 90, 90, true},
+        {"L: the missing quarter", 90, 30, false}, {"L: upper left", 30, 30, true},
+        {"clip: inside", 230, 50, true},  {"clip: box cut off", 280, 50, false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(pixel(img, static_cast<int>(r.x * 2), static_cast<int>(r.y * 2)).r == 255, r.shown) << r.name;
+        auto hits = engine->touches().hit_chain(r.x, r.y);
+        EXPECT_EQ(!hits.empty(), r.shown) << r.name;
+    }
+}
+
 TEST_F(DrawingTest, MissingFilesAreReportedOnceAndDrawNothing) {
     auto& a = engine->stage().add<Image>("/nonexistent/picture.png", 50, 50);
     engine->stage().add<Image>("/nonexistent/picture.png", 50, 50);
