@@ -37,10 +37,13 @@ struct RoyaleState {
     std::unique_ptr<TokenVerifier> tokens;
     std::int64_t clock_offset_ms = 0;
 
-    std::int64_t now_ms() const {
+    static std::int64_t wall_ms() {
         using namespace std::chrono;
-        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + clock_offset_ms;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     }
+    // The game's clock; token expiry keeps to the real one, since the legacy
+    // server that issued the token knows nothing of the offset.
+    std::int64_t now_ms() const { return wall_ms() + clock_offset_ms; }
 };
 
 std::string trim_secret(std::string text) {
@@ -67,7 +70,7 @@ wz::Status read_stage_lengths(const wz::server::ServiceContext& context, wz::ser
 using PlayerHandler = std::function<void(const Request&, const Player&, Reply)>;
 wz::server::Handler authorised(std::shared_ptr<RoyaleState> state, PlayerHandler handler) {
     return [state = std::move(state), handler = std::move(handler)](const Request& request, Reply reply) {
-        auto player = state->tokens->verify(request, state->now_ms() / 1000);
+        auto player = state->tokens->verify(request, RoyaleState::wall_ms() / 1000);
         if (!player) return reply(Response::error(401, player.error().message));
         handler(request, player.value(), std::move(reply));
     };

@@ -57,7 +57,8 @@ struct RoyaleServer {
     std::optional<wz::server::KeyPair> legacy_key;
 
     // shared_from: a running server whose secret, keys and dictionary to reuse.
-    static std::unique_ptr<RoyaleServer> start(const RoyaleServer* shared_from = nullptr, bool thesaurus = true) {
+    static std::unique_ptr<RoyaleServer> start(const RoyaleServer* shared_from = nullptr, bool thesaurus = true,
+                                               const json& settings = json::object()) {
         auto server = std::make_unique<RoyaleServer>();
         auto dir = wz::test::TestDataDir::create();
         EXPECT_TRUE(dir.ok()) << dir.error().message;
@@ -72,6 +73,7 @@ struct RoyaleServer {
         auto config = json::parse(read_file(WZ_ROYALE_CONFIG));
         config["dealer"]["min_words"] = 15;
         config["thesaurus"]["enabled"] = thesaurus;
+        config.update(settings);
         EXPECT_TRUE(d.add_file("royale-test.json", config.dump(2)).ok());
         auto key = wz::server::KeyPair::load_pem_file(d.path() / "keys" / "legacy-jwt.pem");
         EXPECT_TRUE(key.ok());
@@ -268,6 +270,16 @@ TEST(RoyaleServer, TwoInstancesAgreeOnTheRoundAndItsBoard) {
     EXPECT_EQ(a["letters"], b["letters"]);
     EXPECT_EQ(a["hashs"], b["hashs"]);
     EXPECT_EQ(a["points"], b["points"]);
+}
+
+TEST(RoyaleServer, ClockOffsetMovesTheRoundsButNotTokenExpiry) {
+    const std::int64_t offset = 3 * 86'400'000 + 1'234;
+    auto server = RoyaleServer::start(nullptr, false, {{"clock_offset_ms", offset}});
+    ASSERT_TRUE(server);
+    const std::int64_t expected = wz::server::RoundClock(kStages).at(now_ms() + offset).round_number;
+    auto board = server->client->get("/game/joinplayer", bearer(server->token("9", "Dziewiątka")));
+    ASSERT_EQ(board.status, 200) << "a token valid now is valid despite the offset: " << board.body;
+    EXPECT_NEAR(static_cast<double>(board.json()["boardId"].get<std::int64_t>()), static_cast<double>(expected), 1.0);
 }
 
 TEST(RoyaleServer, AcknowledgedAnswersSurviveAKill) {
