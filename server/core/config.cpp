@@ -23,7 +23,7 @@ wz::Result<Config> Config::load(const std::filesystem::path& file) {
         nlohmann::json root = nlohmann::json::parse(text.value());
         if (!root.is_object()) return wz::failure(file.string() + ": the top level is not a JSON object");
         return from_json(std::move(root), file.string());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         return wz::failure(file.string() + ": invalid JSON: " + e.what());
     }
 }

@@ -33,7 +33,8 @@ wz::Result<nlohmann::json> parse_json_body(std::string_view body, const JsonLimi
     if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return wz::failure("empty JSON body");
     try {
         return nlohmann::json::parse(body.begin(), body.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // parse_error, and out_of_range for a number beyond double range.
         return wz::failure(std::string("invalid JSON body: ") + e.what());
     }
 }

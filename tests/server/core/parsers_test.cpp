@@ -177,6 +177,7 @@ TEST(JsonBodyTest, Table) {
         {"trailing garbage", "[1] x", false, "invalid JSON body"},
         {"invalid UTF-8 in string", "[\"\xff\"]", false, "invalid JSON body"},
         {"too deep", std::string(40, '[') + std::string(40, ']'), false, "nested deeper"},
+        {"number beyond double range", "[1e400]", false, "invalid JSON body"},
     };
     for (const auto& row : rows) {
         auto r = parse_json_body(row.body, JsonLimits{1024, 32});
