@@ -97,12 +97,15 @@ compare=$root/bench/server/http/wrk-compare.sh
 run() {  # name, path, [lua]
   echo "== $1"
   if [[ -x "$compare" ]]; then
-    "$compare" "$url$2" ${3:+"$3"}
+    "$compare" --url "$url$2" --tls-dir "$data/tls" --connections "$connections" --threads "$threads" \
+      --duration "$duration" ${3:+--lua "$3"}
   else
     wrk -c"$connections" -t"$threads" -d"$duration" --latency ${3:+-s "$3"} "$url$2" |
       grep -E 'Requests/sec|99%|Non-2xx|Socket errors'
   fi
 }
+# /healthz is the framework alone: the ceiling the endpoints below work under.
+run "GET /healthz" "/healthz"
 run "GET /api/status" "/api/status?access_token=$token"
 run "POST /api/answers" "/api/answers" "$data/answers.lua"
 rows=$(python3 - "$data/legacy.db" <<'EOF'
