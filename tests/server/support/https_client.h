@@ -1,7 +1,8 @@
 #pragma once
 // Blocking HTTPS client for tests (libcurl easy handle, reused, so requests
 // share one keep-alive connection). Verifies the server with the test CA.
-// URLs are sent as given: raw UTF-8 in the query is not re-encoded, as the app does.
+// URLs are sent as given: raw UTF-8 in the query is not re-encoded, as the app
+// does. curl refuses a URL with spaces or control bytes: write "+" or %20 there.
 #include <optional>
 #include <string>
 #include <string_view>
