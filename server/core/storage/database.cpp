@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <stdexcept>
 
 namespace wz::server {
 
@@ -11,8 +12,9 @@ Row::Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Va
 std::size_t Row::index_of(std::string_view column) const {
     for (std::size_t i = 0; i < columns_->size(); ++i)
         if ((*columns_)[i] == column) return i;
-    assert(false && "Row: no such column; name it as the SELECT list does (use AS for expressions)");
-    return 0;
+    // Asserts are off in our builds; a wrong name must not read another column.
+    throw std::logic_error("Row: no column '" + std::string(column) +
+                           "'; name it as the SELECT list does (use AS for expressions)");
 }
 
 const Value& Row::operator[](std::string_view column) const { return values_.at(index_of(column)); }
@@ -25,16 +27,15 @@ std::int64_t Row::get_int(std::string_view column) const {
     const Value& v = (*this)[column];
     if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
     if (auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
-    assert(false && "Row::get_int: the value is NULL or text; use get_optional_int or fix the column");
-    return 0;
+    throw std::logic_error("Row::get_int: column '" + std::string(column) +
+                           "' is NULL or text; use get_optional_int or fix the column");
 }
 
 double Row::get_double(std::string_view column) const {
     const Value& v = (*this)[column];
     if (auto* d = std::get_if<double>(&v)) return *d;
     if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
-    assert(false && "Row::get_double: the value is NULL or text");
-    return 0;
+    throw std::logic_error("Row::get_double: column '" + std::string(column) + "' is NULL or text");
 }
 
 std::string Row::get_string(std::string_view column) const {
@@ -46,8 +47,8 @@ std::string Row::get_string(std::string_view column) const {
         std::snprintf(buf, sizeof buf, "%.17g", *d);
         return buf;
     }
-    assert(false && "Row::get_string: the value is NULL; use get_optional_string");
-    return {};
+    throw std::logic_error("Row::get_string: column '" + std::string(column) +
+                           "' is NULL; use get_optional_string");
 }
 
 std::optional<std::int64_t> Row::get_optional_int(std::string_view column) const {

@@ -23,13 +23,15 @@ class Row {
 public:
     Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Value> values);
 
-    // Asserts that the column exists: a wrong name is a programming error.
+    // A wrong column name is a programming error: std::logic_error naming it
+    // (the router answers 500 and logs it; a group-commit write fails alone).
     const Value& operator[](std::string_view column) const;
     const Value& at(std::size_t index) const { return values_.at(index); }
     std::size_t size() const { return values_.size(); }
 
     bool is_null(std::string_view column) const;
-    // Numbers convert between integer and real; NULL asserts (use the optional forms).
+    // Numbers convert between integer and real; NULL (or text for a number)
+    // throws std::logic_error: use the optional forms where NULL is expected.
     std::int64_t get_int(std::string_view column) const;
     double get_double(std::string_view column) const;
     std::string get_string(std::string_view column) const;  // numbers as decimal text

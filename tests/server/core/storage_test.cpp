@@ -65,6 +65,8 @@ TEST_F(StorageTest, ValuesRoundTripAsBoundParameters) {
     EXPECT_EQ((*rows)[1].get_string("player"), "żółw");
     EXPECT_EQ((*rows)[1].get_int("score"), 3);
     EXPECT_EQ(rows->columns(), (std::vector<std::string>{"round", "player", "words", "score"}));
+    EXPECT_THROW((*rows)[0].get_int("rounds"), std::logic_error) << "a misspelt column never reads another";
+    EXPECT_THROW((*rows)[0].get_string("words"), std::logic_error) << "NULL needs the optional form";
 }
 
 TEST_F(StorageTest, ErrorsAreValues) {
