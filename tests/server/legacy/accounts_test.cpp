@@ -232,6 +232,16 @@ TEST_F(AccountsTest, AvatarUploadBecomesTheProfilePicture) {
     ASSERT_TRUE(decoded.ok());
     EXPECT_EQ(decoded->width, kAvatarSide);
 
+    // The app's own bytes: its boundary, the resource path as file name, no CRLF after the end.
+    std::string boundary = "----Boundary" + std::to_string(wall_ms() / 1000);
+    std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"avatar\"; filename=\"" +
+                       "avatars/ai/008-panda.png.txt\"\r\nContent-Type: image/png\r\n\r\n" + png + "\r\n--" +
+                       boundary + "--";
+    auto raw = http_->request("POST", with_token("/api/avatar", s), body,
+                              {{"Content-Type", "multipart/form-data; boundary=" + boundary}});
+    EXPECT_EQ(raw.status, 200) << raw.body;
+    EXPECT_NE(http_->get(with_token("/api/user", s)).json()["AvatarL"], url);
+
     struct Row {
         const char* name;
         std::vector<wz::test::MultipartField> fields;

@@ -5,6 +5,9 @@
 #include "server/legacy/names.h"
 #include "server/legacy/ranking.h"
 #include "server/legacy/room.h"
+#include "server/legacy/round_tables.h"
+
+#include <nlohmann/json.hpp>
 
 namespace wz::legacy {
 namespace {
@@ -167,6 +170,45 @@ TEST(Ranking, WarsawSwitchesAtOneUtcOnLastSundays) {
     EXPECT_EQ(warsaw_offset_seconds(1774746000), 7200);
     EXPECT_EQ(warsaw_offset_seconds(1792889999), 7200);  // 2026-10-25 00:59:59 UTC
     EXPECT_EQ(warsaw_offset_seconds(1792890000), 3600);
+}
+
+}  // namespace
+}  // namespace wz::legacy
+
+namespace wz::legacy {
+namespace {
+
+AvatarUrl plain_url = [](const std::string& a) { return "https://h/avatars/" + (a.empty() ? std::string("default.png") : a); };
+
+TEST(Tables, RankListsTheTopRowsAndEveryonesOwnPlace) {
+    std::vector<WeekScore> scores;
+    for (int i = 1; i <= 5; ++i) scores.push_back({100 + i, 60 - 10 * i, "P" + std::to_string(i), ""});
+    RankTable t = build_rank_table(scores, "Tydzień 52", 2, plain_url);
+    auto below = nlohmann::json::parse(rank_body(t, 104, "P4", "https://h/a.png"));
+    EXPECT_EQ(below["Total"], 5);
+    ASSERT_EQ(below["Rank"].size(), 2u);
+    EXPECT_EQ(below["Rank"][1]["Place"], 2);
+    EXPECT_EQ(below["Rank"][1]["User"]["Id"], 102);
+    EXPECT_EQ(below["Me"]["Place"], 4);
+    EXPECT_EQ(below["Me"]["Rank"], 20);
+    EXPECT_EQ(below["Me"]["User"]["AvatarL"], "https://h/a.png");
+    auto unranked = nlohmann::json::parse(rank_body(t, 999, "X", ""));
+    EXPECT_EQ(unranked["Me"]["Place"], 0);
+    EXPECT_EQ(unranked["Me"]["Rank"], 0);
+}
+
+TEST(Tables, ResultsAreOrderedAndPlaceIsPerPlayer) {
+    std::vector<RoundResult> rows = {{7, "a", "", 4, "KOTY", 4, 2}, {8, "b", "x.png", 9, "KOTEK", 5, 1}};
+    ResultsTable t = build_results_table(rows, plain_url);
+    auto j = nlohmann::json::parse(results_body(t, 1500, 7));
+    EXPECT_EQ(j["Time"], 1500);
+    EXPECT_EQ(j["Place"], 2);
+    EXPECT_EQ(j["UserId"], 7);
+    ASSERT_EQ(j["Results"].size(), 2u);
+    EXPECT_EQ(j["Results"][0]["UserId"], 8);
+    EXPECT_EQ(j["Results"][0]["Avatar"], "https://h/avatars/x.png");
+    EXPECT_EQ(j["Results"][1]["Avatar"], "https://h/avatars/default.png");
+    EXPECT_EQ(nlohmann::json::parse(results_body(t, 0, 99))["Place"], 0);
 }
 
 }  // namespace
