@@ -67,7 +67,8 @@ std::variant<ProviderIdentity, ProviderFailure> ProvidersClient::verify_facebook
         if (d[key].is_number_integer()) return std::to_string(d[key].get<std::int64_t>());
         return std::string();
     };
-    if (!d.value("is_valid", false)) return refused("token is not valid");
+    if (!d.contains("is_valid") || !d["is_valid"].is_boolean() || !d["is_valid"].get<bool>())
+        return refused("token is not valid");
     if (text("app_id") != settings_.facebook_app_id) return refused("token belongs to another app");
     if (d.contains("expires_at") && d["expires_at"].is_number() && d["expires_at"].get<double>() != 0 &&
         d["expires_at"].get<double>() <= static_cast<double>(now_seconds))
