@@ -2,7 +2,8 @@
 // them texts: a 10 x 20 grid of cells (group, rounded box, two labels, a bar).
 // Each frame a per-frame listener moves the cells a little and one label
 // changes its text, so layout, text textures and drawing all take part.
-// Reports the 50th and 99th percentile of single-frame times.
+// Reports the 50th and 99th percentile of single-frame times; the turned
+// variants show the cost of rotation with and without the texture caches.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,7 +26,9 @@ struct Tree {
     Text* ticker = nullptr;
 };
 
-Tree build(bool turned) {
+enum class Pose { upright, turned, turned_and_scaled };
+
+Tree build(Pose pose) {
     Tree t;
     t.clock = std::make_unique<wz::platform::ManualClock>(1'700'000'000);
     EngineOptions o;
@@ -48,7 +51,8 @@ Tree build(bool turned) {
             auto& bar = cell.add<Rect>(24, 2);
             bar.set_fill(Color{1, 1, 1, 0.6f});
             bar.set_position(0, 11);
-            if (turned) cell.set_rotation((row * 10 + col) % 7 * 5.0).set_scale(0.95);
+            if (pose != Pose::upright) cell.set_rotation((row * 10 + col) % 7 * 5.0);
+            if (pose == Pose::turned_and_scaled) cell.set_scale(0.95);
             t.cells.push_back(&cell);
         }
     }
@@ -56,8 +60,8 @@ Tree build(bool turned) {
     return t;
 }
 
-void frames(benchmark::State& state, bool turned) {
-    Tree t = build(turned);
+void frames(benchmark::State& state, Pose pose) {
+    Tree t = build(pose);
     std::vector<Group*> cells = t.cells;
     Text* ticker = t.ticker;
     t.engine->on_frame([cells, ticker](const FrameTime& f) {
@@ -79,11 +83,15 @@ void frames(benchmark::State& state, bool turned) {
     state.counters["nodes"] = 1000;
 }
 
-void BM_Frame1000Nodes(benchmark::State& state) { frames(state, false); }
-void BM_Frame1000NodesTurned(benchmark::State& state) { frames(state, true); }
+void BM_Frame1000Nodes(benchmark::State& state) { frames(state, Pose::upright); }
+// Cells turned by 0..30 degrees and left so: drawn from cached turned textures.
+void BM_Frame1000NodesTurned(benchmark::State& state) { frames(state, Pose::turned); }
+// Turned and shrunk: every shape and text goes through the triangle rasteriser.
+void BM_Frame1000NodesTurnedScaled(benchmark::State& state) { frames(state, Pose::turned_and_scaled); }
 
 BENCHMARK(BM_Frame1000Nodes)->Unit(benchmark::kMillisecond)->Iterations(2000);
-BENCHMARK(BM_Frame1000NodesTurned)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_Frame1000NodesTurned)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_Frame1000NodesTurnedScaled)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace
 

@@ -157,7 +157,75 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
     return true;
 }
 
+bool Renderer::draw_turned(const std::string& look, const Bounds& local_box, const DrawContext& ctx,
+                           const std::function<void(const DrawContext&)>& paint) {
+    if (!shape_targets_ok_) return false;
+    const Affine& m = ctx.to_pixels;
+    if (std::abs(std::hypot(m.a, m.b) / ppp_ - 1) > 1e-3 || std::abs(std::hypot(m.c, m.d) / ppp_ - 1) > 1e-3) return false;
+    if (culled(local_box, ctx)) return true;
+    Affine linear{m.a, m.b, m.c, m.d, 0, 0};
+    Bounds px = linear.map_bounds(local_box);
+    int tw = static_cast<int>(std::ceil(px.w)) + 1, th = static_cast<int>(std::ceil(px.h)) + 1;
+    if (tw > 2048 || th > 2048) return false;
+    auto q = [](double v) { return std::to_string(std::lround(v * 1000)); };
+    std::string key = look + "@turn " + q(m.a) + " " + q(m.b) + " " + q(m.c) + " " + q(m.d);
+    Texture t;
+    if (auto it = shape_index_.find(key); it != shape_index_.end()) {
+        shape_lru_.splice(shape_lru_.begin(), shape_lru_, it->second);
+        t = it->second->second;
+    } else {
+        auto seen = turned_seen_.find(key);
+        bool steady = seen != turned_seen_.end() && seen->second + 1 >= frame_;
+        turned_seen_[key] = frame_;
+        if (turned_seen_.size() > 4096) {
+            for (auto i = turned_seen_.begin(); i != turned_seen_.end();) {
+                i = i->second + 2 < frame_ ? turned_seen_.erase(i) : std::next(i);
+            }
+        }
+        if (!steady) return false;
+        t.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+        if (!t.texture) {
+            shape_targets_ok_ = false;
+            return false;
+        }
+        t.w = tw;
+        t.h = th;
+        SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+        SDL_SetRenderTarget(sdl_, t.texture);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+        SDL_RenderClear(sdl_);
+        int keep_w = out_w_;
+        out_w_ = 0;
+        paint(DrawContext{*this, Affine::translate(-px.x, -px.y) * linear, 1});
+        out_w_ = keep_w;
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(sdl_, previous);
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        shape_lru_.emplace_front(key, t);
+        shape_index_[key] = shape_lru_.begin();
+        shape_bytes_ += static_cast<std::size_t>(t.w) * t.h * 4;
+        while (shape_bytes_ > kCacheBytes && shape_lru_.size() > 1) {
+            const Texture& old = shape_lru_.back().second;
+            shape_bytes_ -= static_cast<std::size_t>(old.w) * old.h * 4;
+            SDL_DestroyTexture(old.texture);
+            shape_index_.erase(shape_lru_.back().first);
+            shape_lru_.pop_back();
+        }
+    }
+    Bounds dst = m.map_bounds(local_box);
+    SDL_FRect r{std::round(static_cast<float>(dst.x)), std::round(static_cast<float>(dst.y)), static_cast<float>(t.w),
+                static_cast<float>(t.h)};
+    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.texture, to_sdl({1, 1, 1, 1}, ctx.alpha).a);
+    SDL_RenderCopyF(sdl_, t.texture, nullptr, &r);
+    return true;
+}
+
+void Renderer::use_blending() { SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND); }
+
 void Renderer::draw_tree(const Node& root, const Affine& root_to_pixels) {
+    ++frame_;
     clip_stack_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     draw_node(root, root_to_pixels, 1);
@@ -348,7 +416,7 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
     if (layout.lines.empty() || box.w <= 0 || culled(box, ctx)) return;
     if (auto it = text_index_.find(layout.cache_key); it != text_index_.end()) {
         text_lru_.splice(text_lru_.begin(), text_lru_, it->second);
-        if (it->second->second.texture) blit_text(it->second->second, box, align, color.a, ctx);
+        if (it->second->second.texture) blit_text(it->second->second, layout.cache_key, box, align, color.a, ctx);
         return;
     }
     Texture t;
@@ -397,14 +465,21 @@ void Renderer::draw_text(const std::string& font, double size, const TextLayout&
         text_index_.erase(text_lru_.back().first);
         text_lru_.pop_back();
     }
-    if (t.texture) blit_text(t, box, align, color.a, ctx);
+    if (t.texture) blit_text(t, layout.cache_key, box, align, color.a, ctx);
 }
 
-void Renderer::blit_text(const Texture& t, const Bounds& box, TextAlign align, double alpha, const DrawContext& ctx) {
+void Renderer::blit_text(const Texture& t, const std::string& key, const Bounds& box, TextAlign align, double alpha,
+                         const DrawContext& ctx) {
     const Affine& m = ctx.to_pixels;
     bool native = m.axis_aligned() && std::abs(m.a / ppp_ - 1) < 0.01 && std::abs(m.d / ppp_ - 1) < 0.01;
     if (!native) {
-        draw_texture(t, box, {1, 1, 1, static_cast<float>(alpha)}, ctx);
+        DrawContext faded{*this, m, ctx.alpha * alpha};
+        bool turned = !m.axis_aligned() && draw_turned("text " + key, box, faded, [&](const DrawContext& c) {
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+            draw_texture(t, box, {1, 1, 1, 1}, c);
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        });
+        if (!turned) draw_texture(t, box, {1, 1, 1, static_cast<float>(alpha)}, ctx);
         return;
     }
     // At its raster size the texture is copied 1:1, aligned in the box as its

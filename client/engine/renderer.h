@@ -1,6 +1,8 @@
 #pragma once
 // Draws the display tree's primitives on an SDL renderer (a window's or the
 // software renderer of an offscreen surface) and caches their textures.
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -48,7 +50,13 @@ public:
     // Draws the shape from a texture of its look at this pixel scale, making
     // it on first use. False when no texture can be made (draw it directly).
     bool draw_cached_shape(const class Shape& shape, const DrawContext& ctx);
+    // The same for a turned node at the screen's scale: once the same turn
+    // was drawn the frame before (a still node, not one a tween is turning),
+    // it is painted into a texture by paint and copied from then on.
+    bool draw_turned(const std::string& look, const Bounds& local_box, const DrawContext& ctx,
+                     const std::function<void(const DrawContext&)>& paint);
 
+    void use_blending();
     std::size_t cached_text_textures() const { return text_lru_.size(); }
     std::size_t cached_shape_textures() const { return shape_lru_.size(); }
 
@@ -59,7 +67,8 @@ private:
     };
     const Texture* picture(const std::string& file, const std::string& mask);
     void draw_texture(const Texture& t, const Bounds& box, Color tint, const DrawContext& ctx);
-    void blit_text(const Texture& t, const Bounds& box, TextAlign align, double alpha, const DrawContext& ctx);
+    void blit_text(const Texture& t, const std::string& key, const Bounds& box, TextAlign align, double alpha,
+                   const DrawContext& ctx);
     bool culled(const Bounds& local_box, const DrawContext& ctx) const;
     void draw_node(const Node& node, const Affine& parent, double alpha);
 
@@ -76,6 +85,8 @@ private:
     std::list<std::pair<std::string, Texture>> shape_lru_;
     std::unordered_map<std::string, std::list<std::pair<std::string, Texture>>::iterator> shape_index_;
     bool shape_targets_ok_ = true;
+    std::uint64_t frame_ = 0;
+    std::unordered_map<std::string, std::uint64_t> turned_seen_;  // key -> last frame asked for
     struct PixelRect {
         int x, y, w, h;
     };

@@ -38,6 +38,20 @@ void Shape::draw(DrawContext& ctx) const {
     // Unturned shapes are drawn once into a texture and then copied: the
     // software rasteriser is far slower at triangles than at copies.
     if (ctx.to_pixels.axis_aligned() && ctx.renderer.draw_cached_shape(*this, ctx)) return;
+    if (!ctx.to_pixels.axis_aligned()) {
+        double m = stroke_width_ / 2 + 0.5;
+        Bounds b = content_bounds();
+        bool drawn = ctx.renderer.draw_turned(look_key(), {b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m}, ctx,
+                                              [this](const DrawContext& c) {
+                                                  c.renderer.fill_outline(outline(), convex(), content_bounds(), fill_, c);
+                                                  c.renderer.use_blending();  // the stroke blends over the fill
+                                                  if (stroke_width_ > 0) {
+                                                      c.renderer.stroke_path(outline(), true, stroke_width_,
+                                                                             stroke_color_, c);
+                                                  }
+                                              });
+        if (drawn) return;
+    }
     const auto& o = outline();
     Bounds box = content_bounds();
     ctx.renderer.fill_outline(o, convex(), box, fill_, ctx);

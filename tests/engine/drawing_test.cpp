@@ -176,6 +176,39 @@ TEST_F(DrawingTest, ConcavePolygonsAndClippedGroupsDrawAndHitOnlyTheirArea) {
     }
 }
 
+TEST_F(DrawingTest, TurnedNodesLookTheSameDrawnDirectlyAndFromTheirCache) {
+    // A square turned 45 degrees: a diamond. Its box's corners stay dark.
+    auto& square = engine->stage().add<Rect>(80, 80);
+    square.set_fill(Color{1, 1, 1, 1});
+    square.set_rotation(45);
+    square.set_position(100, 100);
+    auto& label = engine->stage().add<Text>("ŻÓŁW", WZ_TEST_FONT, 30);
+    label.set_rotation(90);
+    label.set_position(240, 200);
+    auto lit_in = [&](SDL_Surface* img, Bounds b) {
+        int lit = 0;
+        for (int y = static_cast<int>(b.y * 2); y < b.bottom() * 2; ++y)
+            for (int x = static_cast<int>(b.x * 2); x < b.right() * 2; ++x) lit += pixel(img, x, y).r > 128;
+        return lit;
+    };
+    SDL_Surface* first = shot();  // drawn directly
+    engine->run_frame();
+    engine->run_frame();
+    SDL_Surface* cached = shot();  // unchanged for frames: copied from textures
+    ASSERT_TRUE(first && cached);
+    for (SDL_Surface* img : {first, cached}) {
+        EXPECT_EQ(pixel(img, 200, 200).r, 255) << "centre";
+        EXPECT_EQ(pixel(img, 200, 200 - 108).r, 255) << "near the top corner";
+        EXPECT_EQ(pixel(img, 200 - 70, 200 - 70).r, 0) << "corner of the box";
+        EXPECT_EQ(pixel(img, 200 + 70, 200 + 70).r, 0) << "corner of the box";
+    }
+    Bounds text_box = label.world_bounds();
+    int direct = lit_in(first, text_box), copied = lit_in(cached, text_box);
+    EXPECT_GT(direct, 100);
+    EXPECT_NEAR(copied, direct, direct * 0.1);
+    EXPECT_GT(text_box.h, text_box.w) << "turned upright";
+}
+
 TEST_F(DrawingTest, MissingFilesAreReportedOnceAndDrawNothing) {
     auto& a = engine->stage().add<Image>("/nonexistent/picture.png", 50, 50);
     engine->stage().add<Image>("/nonexistent/picture.png", 50, 50);
