@@ -1,5 +1,7 @@
 #include "server/providers/facebook_tokens.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "server/core/auth/jwt.h"
@@ -47,8 +49,9 @@ std::string facebook_user_id(std::string_view user_name) {
     std::string digest = wz::server::sha256_hex(std::string("facebook-user:") + std::string(user_name));
     // 15 decimal digits from the first 60 bits, behind a leading 1.
     std::uint64_t value = std::stoull(digest.substr(0, 15), nullptr, 16) % 1'000'000'000'000'000ULL;
-    std::string digits = std::to_string(value);
-    return "1" + std::string(15 - digits.size(), '0') + digits;
+    char id[17];
+    std::snprintf(id, sizeof id, "1%015llu", static_cast<unsigned long long>(value));
+    return id;
 }
 
 }  // namespace wz::providers
