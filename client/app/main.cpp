@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "client/app/app.h"
+#include "client/app/gallery.h"
 
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "wyrazomat";
+    if (argc >= 2 && (std::string(argv[1]) == "--gallery" || std::string(argv[1]) == "--skin-previews"))
+        return wz::app::gallery_main(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     auto options = wz::app::parse_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!options.ok()) {
         std::cerr << "wyrazomat: " << options.error().message << "\n" << wz::app::usage(program);

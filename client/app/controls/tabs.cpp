@@ -1,0 +1,106 @@
+#include "client/app/controls/tabs.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+#include "client/app/helpers/skin.h"
+#include "client/app/helpers/sounds.h"
+#include "client/engine/engine.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+
+namespace wz::app {
+
+TabBar::TabBar(std::vector<TabItem> items) : items_(std::move(items)) {
+    assert(!items_.empty() && "a tab bar needs at least one item");
+    const auto& style = skin().default_.tabs;
+    tab_w_ = (kWidth - 40) / static_cast<double>(items_.size());
+
+    auto& bar = add<engine::RoundedRect>(kWidth, kHeight, style.getRadius());
+    bar.set_anchor(0, 0).set_name("tabsBar");
+    bar.set_fill(style.getFill());
+
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        auto& label = add<engine::Text>(items_[i].value, style.getFont(), 16);
+        label.set_color(style.getTextColor());
+        label.set_position(labelCentre(index), kHeight / 2).set_name("tab:" + items_[i].id);
+        label.on_touch([this, index](engine::TouchEvent& ev) {
+            if (ev.phase == engine::TouchPhase::began) touchLabel(index);
+            return true;
+        });
+    }
+
+    auto& line = add<engine::RoundedRect>(tab_w_, 4, style.selection.getRadius());
+    line.set_fill(style.selection.getFill());
+    line.set_position(labelCentre(1), kHeight - 2).set_name("tabsSelection");
+    underline_ = &line;
+}
+
+void TabBar::stop_slides() {
+    if (auto* e = engine::Engine::current()) {
+        e->tweens().cancel(pages_tween_);
+        e->tweens().cancel(underline_tween_);
+    }
+}
+
+void TabBar::slide(std::int64_t ms) {
+    stop_slides();
+    const double pages_x = -(selected_ - 1) * kPageWidth;
+    const double line_x = labelCentre(selected_);
+    auto* e = engine::Engine::current();
+    engine::Node* p = pages();
+    if (!e || ms <= 0) {
+        if (p) p->set_x(pages_x);
+        underline_->set_x(line_x);
+        return;
+    }
+    auto how = engine::TweenOptions::over(ms, engine::Easing::out_quint);
+    if (p) pages_tween_ = e->tween(*p, engine::TweenTargets().x_to(pages_x), how);
+    underline_tween_ = e->tween(*underline_, engine::TweenTargets().x_to(line_x), how);
+}
+
+void TabBar::touchLabel(int index) {
+    if (index < 1 || index > static_cast<int>(items_.size())) return;
+    sounds().playGfx("button");
+    const std::int64_t ms = std::abs(index - selected_) * kMsPerTab;
+    selected_ = index;
+    slide(ms);
+}
+
+bool TabBar::handleTouch(engine::TouchEvent& ev) {
+    switch (ev.phase) {
+        case engine::TouchPhase::began:
+            swiping_ = true;
+            swipe_start_x_ = ev.x;
+            stop_slides();
+            return true;
+        case engine::TouchPhase::moved: {
+            if (!swiping_) return false;
+            if (engine::Node* p = pages()) p->set_x(-(selected_ - 1) * kPageWidth + (ev.x - swipe_start_x_));
+            const double shift = std::ceil((swipe_start_x_ - ev.x) * tab_w_ / kPageWidth);
+            underline_->set_x(std::clamp(labelCentre(selected_) + shift, labelCentre(1),
+                                         labelCentre(static_cast<int>(items_.size()))));
+            return true;
+        }
+        case engine::TouchPhase::ended:
+        case engine::TouchPhase::cancelled: {
+            if (!swiping_) return false;
+            swiping_ = false;
+            const double d = swipe_start_x_ - ev.x;
+            if (d > kSwipeThreshold && selected_ < static_cast<int>(items_.size()))
+                ++selected_;
+            else if (d < -kSwipeThreshold && selected_ > 1)
+                --selected_;
+            slide(kMsPerTab);
+            return true;
+        }
+    }
+    return false;
+}
+
+Tabs::Tabs(engine::Group& pages, std::vector<TabItem> items) : TabBar(std::move(items)), pages_(pages) {}
+
+}  // namespace wz::app

@@ -1,0 +1,77 @@
+#pragma once
+// `tabs`: a tab bar over pages that lie side by side, 320 points apart.
+//
+// Touching a label selects its tab; a swipe on the background (the bar is
+// its touch listener) drags the pages and the underline along and turns to
+// the next or previous tab past 50 points, otherwise springs back.
+// TabBar is the part both variants share; `Tabs` moves a pages group that
+// the caller owns and places, `Tabs1` (tabs1.h) owns its pages.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/engine/handle.h"
+#include "client/engine/node.h"
+#include "client/engine/touch_event.h"
+
+namespace wz::engine {
+class RoundedRect;
+class Text;
+}  // namespace wz::engine
+
+namespace wz::app {
+
+struct TabItem {
+    std::string id;
+    std::string value;  // the label
+};
+
+class TabBar : public engine::Group {
+public:
+    static constexpr double kWidth = 295, kHeight = 50, kPageWidth = 320;
+    static constexpr double kSwipeThreshold = 50;
+    static constexpr std::int64_t kMsPerTab = 500;
+
+    const std::string& getCurrentId() const { return items_.at(selected_ - 1).id; }
+    int selectedIndex() const { return selected_; }  // from 1
+    std::size_t count() const { return items_.size(); }
+    double tabWidth() const { return tab_w_; }
+    double labelCentre(int index) const { return 20 + (index - 1) * tab_w_ + tab_w_ / 2; }
+    const engine::RoundedRect& underline() const { return *underline_; }
+
+    // What a touch of label `index` does (play "button", slide there).
+    void touchLabel(int index);
+    // The background's touch listener.
+    bool handleTouch(engine::TouchEvent& ev);
+
+protected:
+    explicit TabBar(std::vector<TabItem> items);
+    virtual engine::Node* pages() const = 0;
+
+private:
+    void slide(std::int64_t ms);
+    void stop_slides();
+
+    std::vector<TabItem> items_;
+    double tab_w_ = 0;
+    int selected_ = 1;
+    engine::RoundedRect* underline_ = nullptr;
+    double swipe_start_x_ = 0;
+    bool swiping_ = false;
+    engine::Handle pages_tween_, underline_tween_;
+};
+
+class Tabs : public TabBar {
+public:
+    // `pages` holds page i at x = (i - 1) * 320 and is moved by the bar.
+    Tabs(engine::Group& pages, std::vector<TabItem> items);
+    std::string_view type_name() const override { return "tabs"; }
+
+protected:
+    engine::Node* pages() const override { return pages_.get(); }
+
+private:
+    engine::NodeRef<engine::Group> pages_;
+};
+
+}  // namespace wz::app

@@ -1,0 +1,36 @@
+#pragma once
+// `tooltip`: a dark red speech bubble whose pointer touches a point of the
+// screen, over a light shade, for first-run explanations. Any tap closes it;
+// its callback runs after it is gone, so the next tooltip of a chain opened
+// from there is the only one on screen. It counts among openDialogs().
+#include <functional>
+#include <string>
+
+#include "client/app/controls/popup.h"
+
+namespace wz::app {
+
+class Tooltip : public DialogFrame {
+public:
+    static constexpr double kPointerWidth = 30, kPointerHeight = 20;
+    static constexpr double kEdgeLeft = 5, kEdgeRight = 300;
+    static constexpr std::int64_t kFadeInMs = 500;
+
+    static Tooltip& create(engine::Group& parent, double x, double y, const std::string& text,
+                           std::function<void()> on_close = {});
+    Tooltip(double x, double y, const std::string& text, std::function<void()> on_close);
+    std::string_view type_name() const override { return "tooltip"; }
+
+    void close();
+    // The bubble's body and the pointer's tip, in the parent's coordinates.
+    engine::Bounds body() const { return body_; }
+    engine::Point tip() const { return tip_; }
+    double pointerCentreFromLeft() const { return tip_.x - body_.x; }
+
+private:
+    std::function<void()> on_close_;
+    engine::Bounds body_;
+    engine::Point tip_;
+};
+
+}  // namespace wz::app

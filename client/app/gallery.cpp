@@ -1,0 +1,244 @@
+#include "client/app/gallery.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "client/app/controls/background.h"
+#include "client/app/controls/keyValueLabel.h"
+#include "client/app/controls/loader.h"
+#include "client/app/controls/popup.h"
+#include "client/app/controls/popupYesNo.h"
+#include "client/app/controls/progress.h"
+#include "client/app/controls/switch.h"
+#include "client/app/controls/tabs.h"
+#include "client/app/controls/tabs1.h"
+#include "client/app/controls/tooltip.h"
+#include "client/app/controls/topBar.h"
+#include "client/app/helpers/screen.h"
+#include "client/app/helpers/skin.h"
+#include "client/app/scenes/lobby.h"
+#include "client/engine/engine.h"
+#include "client/engine/text.h"
+#include "client/platform/clock.h"
+
+namespace wz::app {
+namespace {
+
+const std::vector<std::string> kSkins = {"default2", "royale", "dark", "pastel",
+                                         "classic", "default", "halloween25", "halloween25a"};
+const std::vector<std::string> kDevices = {"phone-small", "phone-notch"};
+
+void build_controls(engine::Group& root) {
+    root.add<Background>();
+    auto& bar = TopBar::create(root, [] {});
+    double y = bar.contentY();
+
+    auto& pages = root.add<engine::Group>();
+    pages.set_name("pages");
+    auto& tabs = root.add<Tabs>(pages, std::vector<TabItem>{{"login", "Logowanie"}, {"register", "Rejestracja"}});
+    tabs.set_position(screen().minX, y);
+    y += TabBar::kHeight + 12;
+    pages.set_y(y);
+    auto& stats = pages.add<engine::Group>();
+    const char* keys[] = {"Rozegrane gry", "Wygrane", "Najlepszy wynik", "Znalezione słowa"};
+    const char* values[] = {"128", "37", "412", "2 906"};
+    for (int i = 0; i < 4; ++i) {
+        auto& row = stats.add<KeyValueLabel>(keys[i], values[i], i % 2 == 1);
+        row.set_position(24, i * 52);
+    }
+    auto& other = pages.add<engine::Group>();
+    other.set_x(TabBar::kPageWidth);
+    other.add<KeyValueLabel>("Druga strona", "2", false).set_position(24, 0);
+    y += 4 * 52 + 8;
+
+    auto& off = root.add<Switch>(std::nullopt, [](bool) {});
+    off.set_position(24, y);
+    auto& on = root.add<Switch>(true, [](bool) {});
+    on.set_position(124, y);
+    y += Switch::kHeight + 16;
+
+    for (double p : {0.0, 33.0, 100.0}) {
+        root.add<Progress>(p).set_position(24, y);
+        y += 22;
+    }
+    auto& loader = Loader::create(root, 160, y + 50);
+    loader.show();
+}
+
+void build_tabs1(engine::Group& root) {
+    root.add<Background>();
+    auto& tabs = Tabs1::create(root, {{"about", "O grze"}, {"classic", "Klasyczny"}, {"royale", "Royale"}});
+    for (int i = 1; i <= 3; ++i) {
+        auto& page = tabs.view(i);
+        for (int r = 0; r < 3; ++r)
+            page.add<KeyValueLabel>("Strona " + std::to_string(i), std::to_string(r + 1), r % 2 == 1)
+                .set_position(12, r * 52);
+    }
+    tabs.touchLabel(2);
+}
+
+void build_popup(engine::Group& root) {
+    root.add<Background>();
+    Popup::create(root, "Błąd połączenia",
+                  "Nie udało się połączyć z serwerem gry. Sprawdź połączenie z internetem i spróbuj ponownie.",
+                  "OK");
+}
+
+void build_question(engine::Group& root, bool yes_styled) {
+    root.add<Background>();
+    if (yes_styled)
+        PopupYesNo::create(root, "Wyloguj", "Czy na pewno chcesz się wylogować?", "TAK", "NIE", true);
+    else
+        PopupYesNo::create(root, "Nowa gra", "Zagrać jeszcze raz?", "TAK", "NIE", false);
+}
+
+void build_tooltips(engine::Group& root, double x, double y, const std::string& text) {
+    root.add<Background>();
+    auto& spot = root.add<engine::Circle>(3);
+    spot.set_fill(engine::Color{1, 1, 0, 1}).set_position(x, y);
+    Tooltip::create(root, x, y, text);
+    root.to_front(spot);
+}
+
+std::unique_ptr<engine::Engine> start_engine(const platform::DeviceInfo& device, platform::Clock& clock) {
+    engine::EngineOptions o;
+    o.device = device;
+    o.headless = true;
+    o.clock = &clock;
+    auto e = engine::Engine::create(std::move(o));
+    if (!e.ok()) {
+        std::cerr << "wyrazomat: " << e.error().message << "\n";
+        return nullptr;
+    }
+    reset_screen();
+    return std::move(e.value());
+}
+
+// The skins to draw: those asked for, or every shipped one whose file exists;
+// with none at all the stand-in look still shows the layout.
+std::vector<std::string> skins_to_draw(const std::vector<std::string>& asked) {
+    std::vector<std::string> out;
+    for (const auto& name : asked.empty() ? kSkins : asked) {
+        std::error_code ec;
+        if (std::filesystem::exists(skin().resources_dir() / "skins" / (name + ".json"), ec))
+            out.push_back(name);
+        else
+            std::cerr << "gallery: no skin file for \"" << name << "\"\n";
+    }
+    if (out.empty()) out.push_back("default");
+    return out;
+}
+
+int run_gallery(const std::filesystem::path& outdir, const std::vector<std::string>& skins,
+                const std::vector<std::string>& devices) {
+    int written = 0;
+    for (const auto& skin_name : skins_to_draw(skins)) {
+        skin().load(skin_name);
+        const auto dir = outdir / skin_name;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        for (const auto& device_name : devices.empty() ? kDevices : devices) {
+            auto device = platform::device_profile(device_name);
+            if (!device.ok()) {
+                std::cerr << "wyrazomat: " << device.error().message << "\n";
+                return 2;
+            }
+            platform::ManualClock clock(1'700'000'000);
+            auto e = start_engine(*device, clock);
+            if (!e) return 1;
+            for (const auto& page : gallery_pages()) {
+                auto& root = e->scene_layer().add<engine::Group>();
+                build_gallery_page(page, root);
+                e->step(1000);  // every fade and slide has ended
+                const auto file = dir / (device_name + "-" + page + ".png");
+                if (auto saved = e->save_shot(file.string()); !saved.ok()) {
+                    std::cerr << "wyrazomat: " << saved.error().message << "\n";
+                    return 1;
+                }
+                ++written;
+                root.engine::Node::remove();
+                e->step(engine::Engine::kFrameMs);
+            }
+        }
+    }
+    std::cout << "gallery: " << written << " pictures in " << outdir.string() << "\n";
+    return 0;
+}
+
+int run_previews(const std::filesystem::path& outdir) {
+    std::error_code ec;
+    std::filesystem::create_directories(outdir, ec);
+    platform::DeviceInfo card;
+    card.profile = "shop-card";
+    card.platform = "ios";
+    card.width_pt = 130;
+    card.height_pt = 211;
+    card.content_scale = 2;
+    for (const auto& name : skins_to_draw({})) {
+        skin().load(name);
+        platform::ManualClock clock(1'700'000'000);
+        auto e = start_engine(card, clock);
+        if (!e) return 1;
+        register_lobby(e->scenes());
+        e->scenes().go_to(kLobbyScene);
+        e->step(1000);
+        const auto file = outdir / (name + ".png");
+        if (auto saved = e->save_shot(file.string()); !saved.ok()) {
+            std::cerr << "wyrazomat: " << saved.error().message << "\n";
+            return 1;
+        }
+        std::cout << file.string() << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> gallery_pages() {
+    return {"controls", "tabs1", "popup", "question", "question-warning", "tooltip-left", "tooltip-centre",
+            "tooltip-right"};
+}
+
+bool build_gallery_page(const std::string& page, engine::Group& root) {
+    if (page == "controls")
+        build_controls(root);
+    else if (page == "tabs1")
+        build_tabs1(root);
+    else if (page == "popup")
+        build_popup(root);
+    else if (page == "question")
+        build_question(root, false);
+    else if (page == "question-warning")
+        build_question(root, true);
+    else if (page == "tooltip-left")
+        build_tooltips(root, 20, 300, "Dotknij litery\ni przeciągnij palcem");
+    else if (page == "tooltip-centre")
+        build_tooltips(root, 160, 300, "Tu widać czas do końca rundy");
+    else if (page == "tooltip-right")
+        build_tooltips(root, 310, 120, "Zamknij, gdy skończysz");
+    else
+        return false;
+    return true;
+}
+
+int gallery_main(const std::string& mode, const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::cerr << "wyrazomat: " << mode << " needs an output directory\n";
+        return 2;
+    }
+    if (mode == "--skin-previews") return run_previews(args[0]);
+    std::vector<std::string> skins, devices;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if ((args[i] == "--skin" || args[i] == "--device") && i + 1 < args.size()) {
+            (args[i] == "--skin" ? skins : devices).push_back(args[i + 1]);
+            ++i;
+        } else {
+            std::cerr << "wyrazomat: unknown gallery argument \"" << args[i] << "\"\n";
+            return 2;
+        }
+    }
+    return run_gallery(args[0], skins, devices);
+}
+
+}  // namespace wz::app

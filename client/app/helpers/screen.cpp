@@ -1,0 +1,77 @@
+#include "client/app/helpers/screen.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "client/app/helpers/skin.h"
+#include "client/app/helpers/sounds.h"
+#include "client/engine/engine.h"
+#include "client/engine/image.h"
+#include "client/engine/shapes.h"
+
+namespace wz::app {
+namespace {
+
+std::optional<ScreenLimits>& cached() {
+    static std::optional<ScreenLimits> limits;
+    return limits;
+}
+
+}  // namespace
+
+ScreenLimits ScreenLimits::from(const engine::ScreenLayout& layout) {
+    ScreenLimits s;
+    const auto& in = layout.insets;
+    s.bottomPadding = std::max(0.0, s.padding.bottom - in.bottom);
+    s.height = layout.height - (in.top + s.padding.top + in.bottom + s.bottomPadding);
+    s.minY = layout.top + in.top + s.padding.top;
+    s.maxY = s.minY + s.height;
+    s.width = engine::kContentWidth - s.padding.left - s.padding.right;
+    s.minX = s.padding.left;
+    s.maxX = s.minX + s.width;
+    s.safeTop = layout.safe_top();
+    s.safeHeight = layout.safe_height();
+    return s;
+}
+
+const ScreenLimits& screen() {
+    auto& limits = cached();
+    if (!limits) {
+        engine::ScreenLayout layout;
+        if (auto* e = engine::Engine::current()) layout = e->screen();
+        limits = ScreenLimits::from(layout);
+    }
+    return *limits;
+}
+
+void reset_screen() { cached().reset(); }
+
+void setMaxHeight(engine::Rect& box) {
+    const double top = box.world_bounds().y;
+    box.set_size(box.width(), std::max(0.0, screen().maxY - top));
+}
+
+bool isTallLayout(const ScreenLimits& limits) { return limits.safeHeight >= kTallLayoutMinSafeHeight; }
+
+engine::Node& addHeaderLogo(engine::Group& parent) {
+    auto& logo = parent.add<engine::Image>(skin().resource_path(skin().default_.logo.getFilename()), 142, 40);
+    logo.set_position(83, screen().safeTop + 32).set_name("logo");
+    return logo;
+}
+
+engine::Node& addCloseButton(engine::Group& parent, std::function<void()> on_close) {
+    const auto& icon = skin().default_.icons.close;
+    auto& close = parent.add<engine::Image>(skin().resource_path(icon.getFilename()), 40, 40);
+    if (auto tint = icon.getColor()) close.set_tint(*tint);
+    close.set_position(288, screen().safeTop + 32).set_name("close");
+    close.on_tap([on_close = std::move(on_close)](engine::TapEvent&) {
+        if (on_close) {
+            sounds().playGfx("button");
+            on_close();
+        }
+        return true;
+    });
+    return close;
+}
+
+}  // namespace wz::app
