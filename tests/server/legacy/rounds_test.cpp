@@ -138,6 +138,25 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     EXPECT_GT(next["Time"].get<int>(), 2000);
 }
 
+TEST(Rounds, EachRoomKeepsItsOwnAnswerOfTheRound) {
+    auto server = LegacyServer::start("1,4,1");
+    ASSERT_NE(server, nullptr);
+    auto http = server->client();
+    Session s = device_session(*http);
+    wait_for_stage(server->clock(), "answers", 2500);
+    auto pub = board_words(http->get(with_token("/api/board", s)).json());
+    auto priv = board_words(http->get(with_token("/api/board", s, "r00m42")).json());
+    ASSERT_FALSE(pub.empty());
+    ASSERT_FALSE(priv.empty());
+    std::vector<std::string> one_pub = {pub.back()}, one_priv = {priv.back()};
+    for (int copy = 0; copy < 2; ++copy) {
+        ASSERT_EQ(http->post_form(with_token("/api/answers", s), "word_list=" + joined(one_pub)).status, 200);
+        ASSERT_EQ(http->post_form(with_token("/api/answers", s, "r00m42"), "word_list=" + joined(one_priv)).status, 200);
+    }
+    json rank = http->get(with_token("/api/weekrank", s)).json();
+    EXPECT_EQ(rank["Me"]["Rank"], points_of(one_pub) + points_of(one_priv));
+}
+
 TEST(Rounds, RoomsAndBadInput) {
     auto server = LegacyServer::start("30,5,5");
     ASSERT_NE(server, nullptr);
