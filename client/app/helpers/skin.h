@@ -18,6 +18,9 @@
 // line per element and key, and is listed in problems() so tests can prove
 // a file complete.
 //
+// Gradients: `direction` is "top", "bottom", "left" or "right", the side
+// where color1 sits (engine::Fill::From); without it, "top".
+//
 // File names: getFilename gives the resource-relative name from the file
 // ("img/icons/close.png"); resource_path() turns it into a path. getFont and
 // image fills are already resolved, since they go straight to the engine.
