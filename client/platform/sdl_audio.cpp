@@ -80,10 +80,16 @@ void SdlAudio::set_volume(int channel, double volume) {
 
 void SdlAudio::fade_out(int channel, int ms) {
     if (!valid_channel(channel)) return;
-    if (ms > 0)
-        Mix_FadeOutChannel(channel - 1, ms);
-    else
-        Mix_HaltChannel(channel - 1);
+    const int c = channel - 1;
+    if (ms > 0 && Mix_Playing(c)) {
+        Mix_FadeOutChannel(c, ms);
+        // SDL_mixer refuses to fade a channel whose volume is 0, such as one
+        // whose fade-in has only just begun; it would then play on at full
+        // volume. Nothing is audible yet, so stopping it is the fade.
+        if (Mix_FadingChannel(c) != MIX_FADING_OUT) Mix_HaltChannel(c);
+    } else {
+        Mix_HaltChannel(c);
+    }
 }
 
 void SdlAudio::stop(int channel) {

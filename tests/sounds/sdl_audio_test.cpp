@@ -32,7 +32,7 @@ TEST_F(SdlAudioTest, PlaysFadesAndStopsOnNumberedChannels) {
     ASSERT_TRUE(click.ok()) << click.error().message;
     EXPECT_NE(music->id, click->id);
 
-    audio->play(1, *music, -1, 1000);
+    audio->play(1, *music, -1, 0);
     audio->play(32, *click);
     EXPECT_TRUE(audio->playing(1));
     EXPECT_TRUE(audio->playing(32));
@@ -46,6 +46,12 @@ TEST_F(SdlAudioTest, PlaysFadesAndStopsOnNumberedChannels) {
     // Playing again on a fading channel replaces the fade.
     audio->play(1, *music, -1, 0);
     EXPECT_FALSE(audio->fading_out(1));
+
+    // A fade-out right after a fade-in began must not leave the channel
+    // playing on unfaded (SDL_mixer ignores fades at volume 0).
+    audio->play(2, *music, -1, 1000);
+    audio->fade_out(2, 1000);
+    EXPECT_TRUE(!audio->playing(2) || audio->fading_out(2));
 
     audio->release(*music);  // stops the channel that plays it
     EXPECT_FALSE(audio->playing(1));
