@@ -56,10 +56,9 @@ Response RoyaleGame::status(std::int64_t now_ms) {
     auto moment = clock_.at(now_ms);
     auto players = RoyaleStore::player_count(db_, moment.round_number);
     if (!players) return storage_failure("status", players.error());
-    // The time left to play: a panel counts down to the end of play and, at 0,
-    // asks again until the next round has begun.
-    std::int64_t time = moment.stage == wz::server::kStageGame ? moment.ms_left_in_stage : 0;
-    return Response::json(200, {{"players", players.value()}, {"time", time}});
+    // Until the end of the whole round, as the lobby's "Koniec rundy" counts
+    // down: a player who comes in after play is sent to wait for the next one.
+    return Response::json(200, {{"players", players.value()}, {"time", moment.ms_left_in_round}});
 }
 
 void RoyaleGame::join(const Player& player, std::int64_t now_ms, Reply reply) {

@@ -5,7 +5,7 @@
 // Every route wants "Authorization: Bearer <legacy NewToken>" (401 otherwise).
 // Times are milliseconds left in the stage named; ids are numbers when the
 // legacy ids are.
-//   GET   /game/status       {"players", "time"}  time: left to play, 0 outside play
+//   GET   /game/status       {"players", "time"}  time: left in the whole round
 //   GET   /game/joinplayer   {"boardId", "letters"[16], "points", "time", "highScore",
 //                             "hashs": [{"hash": md5(WORD + salt), "points"}]}
 //   PATCH /game/reportpoints {"points"[, "prevPlace"]} -> {"place", "message": {"text"}}   409 outside play

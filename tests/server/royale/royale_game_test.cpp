@@ -103,7 +103,8 @@ TEST_F(RoyaleGameTest, EveryPlayerOfARoundGetsTheSameBoardAndJoinsOnce) {
     auto b = body(join(kBob, in_game(round_, 9000)));
     EXPECT_EQ(b["letters"], a["letters"]);
     EXPECT_EQ(b["hashs"], a["hashs"]);
-    EXPECT_EQ(body(game_->status(in_game(round_, 10000))), json({{"players", 2}, {"time", kStages.game_ms - 10000}}));
+    const std::int64_t round_ms = kStages.game_ms + kStages.answers_ms + kStages.results_ms;
+    EXPECT_EQ(body(game_->status(in_game(round_, 10000))), json({{"players", 2}, {"time", round_ms - 10000}}));
 
     // The digests are the salted MD5 of the board's words, and the board's
     // points add up the points they carry.
@@ -121,7 +122,7 @@ TEST_F(RoyaleGameTest, EveryPlayerOfARoundGetsTheSameBoardAndJoinsOnce) {
     auto late = body(join(kCarol, in_answers(round_)));
     EXPECT_EQ(late["time"], 0);
     EXPECT_EQ(body(game_->status(in_answers(round_)))["players"], 2);
-    EXPECT_EQ(body(game_->status(in_answers(round_)))["time"], 0);
+    EXPECT_EQ(body(game_->status(in_answers(round_)))["time"], kStages.answers_ms + kStages.results_ms - 1000);
     EXPECT_NE(body(join(kAlice, in_game(round_ + 1)))["letters"], a["letters"]) << "the next round deals anew";
 }
 
