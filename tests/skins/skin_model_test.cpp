@@ -274,6 +274,21 @@ TEST_F(SkinModel, AMissingFileKeepsTheCurrentSkin) {
     EXPECT_NE(console.lines[0].find("No such file"), std::string::npos);
 }
 
+TEST_F(SkinModel, ANameThatIsAPathIsNotOpened) {
+    res.write("two");
+    std::ofstream(res.path() / "outside.json") << base_skin().dump();
+    skin.load("two");
+    for (const char* name : {"../outside", "/etc/passwd", "", "two/../two", "two.json"}) {
+        SCOPED_TRACE(name);
+        console.lines.clear();
+        skin.load(name);
+        EXPECT_EQ(skin.name(), "two");
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_NE(console.lines[0].find("File error: "), std::string::npos);
+        EXPECT_NE(console.lines[0].find("not a skin name"), std::string::npos) << console.lines[0];
+    }
+}
+
 TEST_F(SkinModel, AMissingFileAtTheFirstLoadGivesTheDefaultSkin) {
     res.write("default");
     skin.load("gone");

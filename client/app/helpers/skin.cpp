@@ -1,5 +1,7 @@
 #include "client/app/helpers/skin.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -525,6 +527,15 @@ std::string Skin::resource_path(const std::string& name) const {
 
 Skin::ReadOutcome Skin::read_document(const std::string& name) {
     const std::filesystem::path file = resources_dir_ / "skins" / (name + ".json");
+    // The name comes from the preferences file; a path in it must not reach
+    // files outside the skins folder.
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-';
+    });
+    if (!plain) {
+        engine::console_line("File error: " + file.string() + ": not a skin name");
+        return ReadOutcome::unopened;
+    }
     std::FILE* fp = std::fopen(file.c_str(), "rb");
     if (!fp) {
         engine::console_line("File error: " + file.string() + ": " + std::strerror(errno));

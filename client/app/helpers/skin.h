@@ -217,6 +217,8 @@ public:
     // "File error: <reason>" and keeps the current skin (or loads "default"
     // when none is current yet). A file that is not a JSON object with a
     // `default` object is reported with its name and "default" is loaded.
+    // Names are letters, digits, '_' and '-'; anything else counts as a
+    // file that cannot be opened.
     void load(const std::string& name);
     // The name whose file is current; empty before the first good load.
     const std::string& name() const { return name_; }
