@@ -17,6 +17,7 @@
 #include "client/app/controls/topBar.h"
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/skin.h"
+#include "client/app/helpers/sounds.h"
 #include "client/app/scenes/lobby.h"
 #include "client/engine/engine.h"
 #include "client/engine/text.h"
@@ -33,6 +34,8 @@ void build_controls(engine::Group& root) {
     root.add<Background>();
     auto& bar = TopBar::create(root, [] {});
     double y = bar.contentY();
+    // Without the bar the close button sits in the corner the content starts at.
+    if (!bar.shown()) y += 40 + screen().padding.top;
 
     auto& pages = root.add<engine::Group>();
     pages.set_name("pages");
@@ -222,7 +225,9 @@ bool build_gallery_page(const std::string& page, engine::Group& root) {
     return true;
 }
 
-int gallery_main(const std::string& mode, const std::vector<std::string>& args) {
+namespace {
+
+int gallery_run(const std::string& mode, const std::vector<std::string>& args) {
     if (args.empty()) {
         std::cerr << "wyrazomat: " << mode << " needs an output directory\n";
         return 2;
@@ -239,6 +244,15 @@ int gallery_main(const std::string& mode, const std::vector<std::string>& args) 
         }
     }
     return run_gallery(args[0], skins, devices);
+}
+
+
+}  // namespace
+
+int gallery_main(const std::string& mode, const std::vector<std::string>& args) {
+    const int code = gallery_run(mode, args);
+    reset_sounds();  // its backend must not outlive it into the exit handlers
+    return code;
 }
 
 }  // namespace wz::app
