@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "server/core/http/forms.h"
-#include "server/core/log.h"
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
 #include "server/core/words/dawg.h"

@@ -35,12 +35,15 @@ std::int64_t now_ms() {
 }
 
 // Sleeps until the round clock (the same pure function the server runs) is in
-// `stage` with at least min_left_ms of it to go.
-void wait_for_stage(std::string_view stage, std::int64_t min_left_ms) {
+// `stage` with at least min_left_ms of it to go, in the given round when one
+// is named; false when that round's stage has already gone by.
+bool wait_for_stage(std::string_view stage, std::int64_t min_left_ms, std::optional<std::int64_t> round = {}) {
     wz::server::RoundClock clock(kStages);
     for (;;) {
         auto moment = clock.at(now_ms());
-        if (moment.stage == stage && moment.ms_left_in_stage >= min_left_ms) return;
+        if (round && moment.round_number > *round) return false;
+        if (moment.stage == stage && moment.ms_left_in_stage >= min_left_ms && (!round || moment.round_number == *round))
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -191,14 +194,8 @@ TEST(RoyaleServer, PlaysARoundFromJoinToRanking) {
     ASSERT_EQ(report.status, 200) << report.body;
     EXPECT_EQ(report.json()["place"], 1);
     EXPECT_EQ(report.json()["message"]["text"], "Prowadzisz!");
-    bool gauge = false;
-    for (int i = 0; i < 30 && !gauge; ++i) {
-        gauge = http.get("/metrics").body.find("royale_players_in_round 1") != std::string::npos;
-        if (!gauge) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(gauge) << "the players gauge follows the round";
-
-    wait_for_stage("answers", 1500);
+    const std::int64_t round = board["boardId"];
+    ASSERT_TRUE(wait_for_stage("answers", 1500, round)) << "the machine is too slow for 4 s stages";
     json posted = {words[0], words.back()};
     auto first = http.post_json("/game/answers", posted, alice);
     auto second = http.post_json("/game/answers", posted, alice);  // the hedged copy
@@ -206,8 +203,15 @@ TEST(RoyaleServer, PlaysARoundFromJoinToRanking) {
     ASSERT_EQ(second.status, 200) << second.body;
     EXPECT_EQ(first.json()["answers"], second.json()["answers"]);
     EXPECT_EQ(first.json()["answers"].size(), words.size());
+    bool gauge = false;
+    for (int i = 0; i < 30 && !gauge; ++i) {
+        gauge = http.get("/metrics").body.find("royale_players_in_round 1") != std::string::npos;
+        if (!gauge) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gauge) << "the players gauge follows the round";
 
-    wait_for_stage("results", 1000);
+
+    ASSERT_TRUE(wait_for_stage("results", 1000, round));
     auto results = http.get("/game/results", alice).json();
     ASSERT_EQ(results["results"].size(), 1u);
     const int points = results["results"][0]["points"].get<int>();
@@ -290,7 +294,7 @@ TEST(RoyaleServer, AcknowledgedAnswersSurviveAKill) {
     auto board = server->client->get("/game/joinplayer", bob).json();
     auto words = words_of(board);
     ASSERT_FALSE(words.empty());
-    wait_for_stage("answers", 1000);
+    ASSERT_TRUE(wait_for_stage("answers", 1000, board["boardId"].get<std::int64_t>()));
     ASSERT_EQ(server->client->post_json("/game/answers", json{words[0]}, bob).status, 200);
 
     server->process->kill();
