@@ -180,8 +180,25 @@ private:
         // Content-Length against its default before the route's own limit is
         // known. (boost::none can't be used: 1.74 compares it as "exceeded".)
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
-        beast::get_lowest_layer(stream_).expires_after(served_ == 0 ? server_.options.read_timeout
-                                                                    : server_.options.idle_timeout);
+        if (served_ > 0 && buffer_.size() == 0) {
+            // Between keep-alive requests: wait up to the idle timeout for the
+            // first bytes, then give the request itself only the read timeout.
+            beast::get_lowest_layer(stream_).expires_after(server_.options.idle_timeout);
+            stream_.async_read_some(buffer_.prepare(4096),
+                                    [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                        self->buffer_.commit(n);
+                                        if (ec == net::error::eof || ec == ssl::error::stream_truncated)
+                                            ec = http::error::end_of_stream;
+                                        if (ec) return self->on_read_error(ec);
+                                        self->do_read_header();
+                                    });
+            return;
+        }
+        do_read_header();
+    }
+
+    void do_read_header() {
+        beast::get_lowest_layer(stream_).expires_after(server_.options.read_timeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 beast::bind_front_handler(&Session::on_read_header, shared_from_this()));
     }

@@ -23,7 +23,7 @@ struct ServerOptions {
     std::filesystem::path private_key_file;  // PEM
     std::size_t body_limit = 1 << 20;        // default; routes may set their own
     std::size_t header_limit = 16 * 1024;    // whole header block → 431 beyond
-    std::chrono::milliseconds read_timeout{15000};  // per request, header + body
+    std::chrono::milliseconds read_timeout{15000};  // per request, header + body, from its first byte
     std::chrono::milliseconds idle_timeout{60000};  // between keep-alive requests
     std::chrono::milliseconds handshake_timeout{10000};
     std::chrono::milliseconds handler_timeout{30000};  // no Reply by then → 503

@@ -295,6 +295,15 @@ TEST_F(HttpServerTest, SlowClientIsTimedOut) {
     ASSERT_TRUE(raw.send("GET /healthz HTTP/1.1\r\nHost: x\r\n"));  // never finishes the header
     // read_timeout_ms is 1000 in the test config.
     EXPECT_TRUE(raw.closed_by_server(4000));
+
+    // On a kept-alive connection a started request gets the read timeout,
+    // not the 3 s idle timeout.
+    RawTls kept(server_->port(), ca());
+    ASSERT_TRUE(kept.connected());
+    ASSERT_TRUE(kept.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(status_of(kept.read_response()), 200);
+    ASSERT_TRUE(kept.send("GET /healthz HTTP/1.1\r\nHo"));
+    EXPECT_TRUE(kept.closed_by_server(2500));
 }
 
 TEST_F(HttpServerTest, GarbageAndPlainHttpDoNotHurtTheServer) {
