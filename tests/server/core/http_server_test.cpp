@@ -370,6 +370,25 @@ TEST_F(HttpServerTest, MetricsAndLogsWithoutSecrets) {
     EXPECT_EQ(log.find("BODY-SECRET-456"), std::string::npos) << "bodies never reach the log";
 }
 
+TEST(TestDataDirTest, LayoutKeysAndDictionaries) {
+    auto dir = TestDataDir::create();
+    ASSERT_TRUE(dir.ok()) << dir.error().message;
+    namespace fs = std::filesystem;
+    for (const char* f : {"tls/ca.pem", "tls/server.pem", "tls/server-key.pem", "keys/legacy-jwt.pem",
+                          "keys/legacy-jwt.pub.pem", "keys/apple-signing.pem", "keys/board-secret"}) {
+        EXPECT_TRUE(fs::is_regular_file(dir->path() / f)) << f;
+    }
+    EXPECT_EQ(fs::status(dir->path() / "keys/board-secret").permissions() & fs::perms::group_all, fs::perms::none);
+#ifdef WZ_DICT_BUILDER
+    auto built = dir->build_dictionary(WZ_DICT_BUILDER, "tiny", {"KOT", "PIES", "ŻÓŁW"});
+    ASSERT_TRUE(built.ok()) << built.error().message;
+    EXPECT_GT(fs::file_size(dir->path() / "dict/tiny.dawg"), 0u);
+#endif
+    fs::path kept = dir->path();
+    { TestDataDir moved(std::move(dir.value())); }
+    EXPECT_FALSE(fs::exists(kept)) << "removed with the object";
+}
+
 // Start-up contract of run_service: clear errors with exit code 2, clean stop on SIGTERM.
 TEST(ServiceMainTest, StartUpErrorsExitTwoAndNameTheProblem) {
     auto dir = TestDataDir::create();

@@ -138,4 +138,20 @@ wz::Status TestDataDir::copy_file(const fs::path& from, const fs::path& relative
     return wz::success();
 }
 
+wz::Status TestDataDir::build_dictionary(const fs::path& dict_builder, std::string_view name,
+                                         const std::vector<std::string>& words) const {
+    std::string list;
+    for (const auto& w : words) list += w + "\n";
+    fs::path words_file = path_ / "dict" / (std::string(name) + ".words");
+    auto s = add_file(fs::relative(words_file, path_), list);
+    if (!s.ok()) return s;
+    fs::path log = path_ / "logs" / "dictionary-builder.log";
+    auto rc = run_program({dict_builder.string(), "--out-dir", (path_ / "dict").string(), "--words", words_file.string(),
+                           "--name", std::string(name)},
+                          log);
+    if (!rc.ok()) return rc.error();
+    if (*rc != 0) return wz::failure(dict_builder.string() + " exited with " + std::to_string(*rc) + "; see " + log.string());
+    return wz::success();
+}
+
 }  // namespace wz::test

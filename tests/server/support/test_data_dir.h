@@ -3,7 +3,7 @@
 // tls/ (CA + server certificate from scripts/make-certs, made once per test
 // process and copied), keys/ (Ed25519 legacy-jwt and apple-signing key
 // pairs, board-secret, facebook-app-secret). Dictionaries are the caller's:
-// add_file() or copy_file() them into dict/. Removed on destruction unless
+// build_dictionary(), or add_file()/copy_file() them into dict/. Removed on destruction unless
 // WZ_KEEP_TEST_DIRS is set in the environment.
 #include <filesystem>
 #include <string>
@@ -27,6 +27,10 @@ public:
     // Writes relative_path under the directory (parents created).
     wz::Status add_file(const std::filesystem::path& relative_path, std::string_view contents) const;
     wz::Status copy_file(const std::filesystem::path& from, const std::filesystem::path& relative_path) const;
+    // dict/NAME.dawg built by the dictionary builder (pass its path from a
+    // compile definition) from the given words, one per line.
+    wz::Status build_dictionary(const std::filesystem::path& dict_builder, std::string_view name,
+                                const std::vector<std::string>& words) const;
 
 private:
     explicit TestDataDir(std::filesystem::path path) : path_(std::move(path)) {}
