@@ -236,10 +236,12 @@ void Sounds::stopBackground() {
 
 namespace {
 
+// Members go in reverse order, so the service releases its sounds before the
+// backends it plays them on are destroyed at exit.
 struct Installed {
-    std::unique_ptr<Sounds> sounds;
-    std::unique_ptr<platform::Haptics> haptics;
     std::unique_ptr<platform::Audio> audio;
+    std::unique_ptr<platform::Haptics> haptics;
+    std::unique_ptr<Sounds> sounds;
 };
 
 Installed& installed() {
