@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <tuple>
 #include <unordered_map>
 
@@ -172,11 +171,35 @@ struct RoundBoard {
     std::string answers_json;     // the "Answers" array
 };
 
+// Checked tokens and player counts are cached per I/O thread, so the hot
+// requests take no lock; a generation number, bumped whenever a cached fact
+// may have become wrong (a deletion, a renewal, a new player in a round),
+// makes every thread look again.
 struct CachedSession {
     std::int64_t player_id = 0;
     std::int64_t expires_ms = 0;
     std::int64_t checked_ms = 0;
+    std::uint64_t generation = 0;
 };
+
+struct CachedCount {
+    std::int64_t round = -1;
+    std::int64_t players = 0;
+    std::int64_t fetched_ms = 0;
+    std::uint64_t generation = 0;
+};
+
+struct ThreadCaches {
+    const void* owner = nullptr;
+    std::unordered_map<std::string, CachedSession> sessions;
+    std::unordered_map<std::string, CachedCount> counts;
+};
+
+ThreadCaches& thread_caches(const void* owner) {
+    thread_local ThreadCaches caches;
+    if (caches.owner != owner) caches = ThreadCaches{owner, {}, {}};
+    return caches;
+}
 
 class LegacyService : public std::enable_shared_from_this<LegacyService> {
 public:
@@ -267,19 +290,12 @@ private:
     std::map<std::string, std::string> badge_pictures_;
     std::string default_avatar_;
 
-    std::shared_mutex sessions_mutex_;
-    std::unordered_map<std::string, CachedSession> sessions_;
+    std::atomic<std::uint64_t> sessions_generation_{0};
+    std::atomic<std::uint64_t> counts_generation_{0};
 
     std::mutex boards_mutex_;
     std::map<std::pair<std::string, std::int64_t>, std::shared_ptr<const RoundBoard>> boards_;
 
-    std::mutex counts_mutex_;
-    struct Count {
-        std::int64_t round = -1;
-        std::int64_t players = 0;
-        std::int64_t fetched_ms = 0;
-    };
-    std::unordered_map<std::string, Count> counts_;
 
     std::mutex tables_mutex_;
     std::map<std::pair<std::string, std::int64_t>, std::shared_ptr<const ResultsTable>> results_;
@@ -295,27 +311,23 @@ std::optional<std::int64_t> LegacyService::session_player(const Params& query) {
     if (!token || token->empty() || token->size() > 256) return std::nullopt;
     std::string hash = wz::server::token_digest(*token);
     std::int64_t now = now_ms();
-    {
-        std::shared_lock lock(sessions_mutex_);
-        auto it = sessions_.find(hash);
-        if (it != sessions_.end() && it->second.expires_ms > now && now - it->second.checked_ms < s_.session_cache_ms)
-            return it->second.player_id;
+    auto& cache = thread_caches(this).sessions;
+    std::uint64_t generation = sessions_generation_.load(std::memory_order_acquire);
+    if (auto it = cache.find(hash); it != cache.end()) {
+        const auto& c = it->second;
+        if (c.generation == generation && c.expires_ms > now && now - c.checked_ms < s_.session_cache_ms)
+            return c.player_id;
+        cache.erase(it);
     }
     auto found = store_.find_session(hash, now);
-    if (!found.ok() || !found.value()) {
-        std::unique_lock lock(sessions_mutex_);
-        sessions_.erase(hash);
-        return std::nullopt;
-    }
-    std::unique_lock lock(sessions_mutex_);
-    if (sessions_.size() > 200000) sessions_.clear();
-    sessions_[hash] = CachedSession{found.value()->first, found.value()->second, now};
+    if (!found.ok() || !found.value()) return std::nullopt;
+    if (cache.size() > 100000) cache.clear();
+    cache[hash] = CachedSession{found.value()->first, found.value()->second, now, generation};
     return found.value()->first;
 }
 
-void LegacyService::forget_player_sessions(std::int64_t player_id) {
-    std::unique_lock lock(sessions_mutex_);
-    std::erase_if(sessions_, [&](const auto& kv) { return kv.second.player_id == player_id; });
+void LegacyService::forget_player_sessions(std::int64_t) {
+    sessions_generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 Response LegacyService::issue_tokens(const Player& p, bool with_phone_id) {
@@ -531,8 +543,7 @@ void LegacyService::renew_token(const Request& req, Reply reply) {
         // way must not leave the app with a dead token until it expires.
         std::string old_hash = wz::server::token_digest(form->at("access_token"));
         (void)store_.shorten_session(old_hash, now_ms() + s_.renewed_token_grace_seconds * 1000);
-        std::unique_lock lock(sessions_mutex_);
-        sessions_.erase(old_hash);
+        sessions_generation_.fetch_add(1, std::memory_order_acq_rel);
     }
     reply(std::move(answer));
 }
@@ -714,17 +725,16 @@ std::shared_ptr<const RoundBoard> LegacyService::board_for(const std::string& ro
 
 std::int64_t LegacyService::players_in(const std::string& room, std::int64_t round) {
     std::int64_t now = now_ms();
-    {
-        std::lock_guard lock(counts_mutex_);
-        auto it = counts_.find(room);
-        if (it != counts_.end() && it->second.round == round && now - it->second.fetched_ms < 1000)
-            return it->second.players;
+    auto& cache = thread_caches(this).counts;
+    std::uint64_t generation = counts_generation_.load(std::memory_order_acquire);
+    if (auto it = cache.find(room); it != cache.end()) {
+        const auto& c = it->second;
+        if (c.generation == generation && c.round == round && now - c.fetched_ms < 1000) return c.players;
     }
     auto n = store_.count_round_players(round, room);
     std::int64_t players = n.ok() ? n.value() : 0;
-    std::lock_guard lock(counts_mutex_);
-    if (counts_.size() > 20000) counts_.clear();
-    counts_[room] = Count{round, players, now};
+    if (cache.size() > 20000) cache.clear();
+    cache[room] = CachedCount{round, players, now, generation};
     return players;
 }
 
@@ -750,11 +760,9 @@ void LegacyService::board(const Request& req, Reply reply) {
             [round = moment.round_number, room = c.room, id = c.player_id](Database& db) {
                 return LegacyStore::insert_round_player(db, round, room, id);
             },
-            [self = shared_from_this(), room = c.room](wz::Status stored) {
-                if (!stored.ok()) return;
+            [self = shared_from_this()](wz::Status stored) {
                 // A new player is in: the next status counts again.
-                std::lock_guard lock(self->counts_mutex_);
-                self->counts_.erase(room);
+                if (stored.ok()) self->counts_generation_.fetch_add(1, std::memory_order_acq_rel);
             });
     }
     reply(json_body("{\"Time\":" + std::to_string(playing ? moment.ms_left_in_stage : 0) + "," + b->board_json_tail));
