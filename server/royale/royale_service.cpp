@@ -175,13 +175,17 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
 
     context.at_stop([state] { state->committer->stop(); });
     wz::server::Metrics* metrics = &context.metrics;
-    auto update_gauge = [state, metrics] {
-        auto players = state->game->players_now(state->now_ms());
+    auto tick = [state, metrics] {
+        const std::int64_t now = state->now_ms();
+        auto players = state->game->players_now(now);
         if (players) metrics->set_gauge("royale_players_in_round", static_cast<double>(players.value()),
                                         "Players joined to the current royale round");
+        // Deal the next round's board ahead, so no player's join waits for
+        // the solver when the round starts.
+        state->boards->get(state->game->clock().at(now).round_number + 1);
     };
-    update_gauge();
-    context.every(std::chrono::milliseconds(1000), update_gauge);
+    tick();
+    context.every(std::chrono::milliseconds(1000), tick);
 
     router.add("GET", "/game/status", authorised(state, [state](const Request&, const Player&, Reply reply) {
                    reply(state->game->status(state->now_ms()));
