@@ -200,6 +200,45 @@ TEST_F(StorageTest, FailingWriteRollsBackAloneAndOthersCommit) {
     EXPECT_EQ(players, (std::vector<std::string>{"taken", "before", "after"}));
 }
 
+// A database whose final commit fails (disk full, I/O error): nested
+// transactions (the savepoints) succeed, the outermost reports failure.
+class CommitFailsDatabase final : public Database {
+public:
+    wz::Result<Rows> query(std::string_view, const std::vector<Value>&) override { return Rows(); }
+    wz::Status execute(std::string_view, const std::vector<Value>&) override { return wz::success(); }
+    wz::Result<std::int64_t> execute_changes(std::string_view, const std::vector<Value>&) override { return 1; }
+    wz::Status execute_script(std::string_view) override { return wz::success(); }
+    wz::Status transaction(std::function<wz::Status(Database&)> body) override {
+        ++depth_;
+        auto result = body(*this);
+        --depth_;
+        if (depth_ == 0) return wz::failure("disk I/O error");
+        return result;
+    }
+
+private:
+    int depth_ = 0;
+};
+
+TEST(GroupCommitterTest, FailedCommitFailsEveryWriteOfTheBatch) {
+    CommitFailsDatabase db;
+    std::vector<std::string> errors;
+    std::mutex mutex;
+    {
+        GroupCommitter committer(db);
+        for (int i = 0; i < 5; ++i) {
+            committer.submit([](Database& tx) { return tx.execute("INSERT", {}); }, [&](wz::Status s) {
+                std::lock_guard lock(mutex);
+                errors.push_back(s.ok() ? "acknowledged" : s.error().message);
+            });
+        }
+        committer.stop();
+        EXPECT_GE(committer.stats().failed_commits, 1u);
+    }
+    ASSERT_EQ(errors.size(), 5u);
+    for (const auto& e : errors) EXPECT_NE(e.find("storage commit failed: disk I/O error"), std::string::npos) << e;
+}
+
 TEST_F(StorageTest, FullQueueRefusesInsteadOfGrowing) {
     GroupCommitter committer(*db_, GroupCommitterOptions{100, 2});
     std::atomic<bool> release{false};
