@@ -2,7 +2,9 @@
 // A server program under test: started with --config, --data-dir and
 // --listen 127.0.0.1:0; start() returns once it printed "listening on
 // https://HOST:PORT". SIGTERM on destruction. kill() + restart() re-run it on
-// the same data directory (a new port: read base_url() again).
+// the same data directory (a new port: read base_url() again). The child is
+// killed if the thread that started it ends, so start servers from the test's
+// main thread (SetUp/SetUpTestSuite), not from a short-lived helper thread.
 #include <sys/types.h>
 
 #include <chrono>
