@@ -135,7 +135,7 @@ void RemoteImages::finished(const std::string& url, const std::filesystem::path&
 namespace {
 
 struct Installed {
-    std::unique_ptr<platform::HttpClient> own_http;
+    std::shared_ptr<platform::HttpClient> own_http;  // the poll holds it weakly
     std::unique_ptr<RemoteImages> images;
 };
 
@@ -154,10 +154,12 @@ void install_remote_images(platform::HttpClient& http, std::filesystem::path cac
 RemoteImages& remote_images() {
     Installed& i = installed();
     if (!i.images) {
-        i.own_http = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{});
+        i.own_http = std::make_shared<platform::CurlHttpClient>(platform::CurlOptions{});
         if (auto* e = engine::Engine::current()) {
-            platform::HttpClient* http = i.own_http.get();
-            e->add_network_poll([http] { http->poll(); });
+            std::weak_ptr<platform::HttpClient> http = i.own_http;
+            e->add_network_poll([http] {
+                if (auto h = http.lock()) h->poll();
+            });
         }
         std::error_code ec;
         auto tmp = std::filesystem::temp_directory_path(ec);

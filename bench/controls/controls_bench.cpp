@@ -1,0 +1,92 @@
+// Frame time of the gallery's busiest page (every shared control, the loader
+// turning) and of an unchanged screen of 200 labels, on the headless engine:
+// a frame there is all drawing, since text textures are cached.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "client/app/controls/background.h"
+#include "client/app/gallery.h"
+#include "client/app/helpers/fonts.h"
+#include "client/app/helpers/screen.h"
+#include "client/app/helpers/skin.h"
+#include "client/app/helpers/sounds.h"
+#include "client/engine/engine.h"
+#include "client/engine/text.h"
+#include "client/platform/clock.h"
+
+namespace {
+
+using namespace wz;
+
+struct Headless {
+    platform::ManualClock clock{1'700'000'000};
+    std::unique_ptr<engine::Engine> engine;
+
+    explicit Headless(const std::string& device) {
+        engine::EngineOptions o;
+        o.device = platform::device_profile(device).value();
+        o.headless = true;
+        o.clock = &clock;
+        engine = std::move(engine::Engine::create(std::move(o)).value());
+        app::reset_screen();
+    }
+    ~Headless() {
+        engine.reset();
+        app::reset_screen();
+    }
+};
+
+void BM_GalleryControlsFrame(benchmark::State& state) {
+    app::skin().load("default");
+    Headless h(state.range(0) ? "phone-notch" : "phone-small");
+    app::build_gallery_page("controls", h.engine->scene_layer().add<engine::Group>());
+    h.engine->step(1000);
+    for (auto _ : state) h.engine->step(engine::Engine::kFrameMs);
+    state.SetLabel(state.range(0) ? "phone-notch" : "phone-small");
+}
+BENCHMARK(BM_GalleryControlsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Unchanged200Labels(benchmark::State& state) {
+    Headless h(state.range(0) ? "phone-notch" : "phone-small");
+    auto& root = h.engine->scene_layer().add<engine::Group>();
+    for (int i = 0; i < 200; ++i) {
+        auto& t = root.add<engine::Text>("Etykieta " + std::to_string(i), app::regular_font(), 12);
+        t.set_position(40 + (i % 4) * 80, 8 + (i / 4) * 11);
+    }
+    h.engine->step(100);  // the first frames make the textures
+    for (auto _ : state) h.engine->step(engine::Engine::kFrameMs);
+    state.SetLabel(state.range(0) ? "phone-notch" : "phone-small");
+}
+BENCHMARK(BM_Unchanged200Labels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The background alone: 534 x 712 points, larger than any screen it covers.
+void BM_BackgroundFrame(benchmark::State& state) {
+    app::skin().load("default");
+    Headless h(state.range(0) ? "phone-notch" : "phone-small");
+    h.engine->scene_layer().add<app::Background>();
+    h.engine->step(100);
+    for (auto _ : state) h.engine->step(engine::Engine::kFrameMs);
+    state.SetLabel(state.range(0) ? "phone-notch" : "phone-small");
+}
+BENCHMARK(BM_BackgroundFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same screen with nothing on it: what the frame costs before any label.
+void BM_EmptyFrame(benchmark::State& state) {
+    Headless h(state.range(0) ? "phone-notch" : "phone-small");
+    h.engine->step(100);
+    for (auto _ : state) h.engine->step(engine::Engine::kFrameMs);
+    state.SetLabel(state.range(0) ? "phone-notch" : "phone-small");
+}
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wz::app::reset_sounds();
+    return 0;
+}
