@@ -193,11 +193,12 @@ struct ThreadCaches {
     const void* owner = nullptr;
     std::unordered_map<std::string, CachedSession> sessions;
     std::unordered_map<std::string, CachedCount> counts;
+    std::map<std::pair<std::string, std::int64_t>, std::shared_ptr<const RoundBoard>> boards;
 };
 
 ThreadCaches& thread_caches(const void* owner) {
     thread_local ThreadCaches caches;
-    if (caches.owner != owner) caches = ThreadCaches{owner, {}, {}};
+    if (caches.owner != owner) caches = ThreadCaches{owner, {}, {}, {}};
     return caches;
 }
 
@@ -701,9 +702,16 @@ std::variant<LegacyService::Caller, Response> LegacyService::classic_caller(cons
 
 std::shared_ptr<const RoundBoard> LegacyService::board_for(const std::string& room, std::int64_t round) {
     auto key = std::pair(room, round);
+    // Most requests of a thread ask for the same few boards: look there first, without a lock.
+    auto& local = thread_caches(this).boards;
+    if (auto it = local.find(key); it != local.end()) return it->second;
     {
         std::lock_guard lock(boards_mutex_);
-        if (auto it = boards_.find(key); it != boards_.end()) return it->second;
+        if (auto it = boards_.find(key); it != boards_.end()) {
+            if (local.size() > 64) local.clear();
+            local.emplace(key, it->second);
+            return it->second;
+        }
     }
     // Dealing is pure, so two threads racing here deal the same board.
     auto dealt = wz::server::deal_round(dawg_, s_.board_secret, room, round, s_.dealer);
