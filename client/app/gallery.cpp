@@ -153,7 +153,11 @@ int run_gallery(const std::filesystem::path& outdir, const std::vector<std::stri
             for (const auto& page : gallery_pages()) {
                 auto& root = e->scene_layer().add<engine::Group>();
                 build_gallery_page(page, root);
-                e->step(1000);  // every fade and slide has ended
+                // Two frames a second apart: every fade and slide has ended, without
+                // drawing the sixty frames between (slow on the big phone).
+                e->run_frame();
+                clock.advance_ms(1000);
+                e->run_frame();
                 const auto file = dir / (device_name + "-" + page + ".png");
                 if (auto saved = e->save_shot(file.string()); !saved.ok()) {
                     std::cerr << "wyrazomat: " << saved.error().message << "\n";
@@ -161,7 +165,7 @@ int run_gallery(const std::filesystem::path& outdir, const std::vector<std::stri
                 }
                 ++written;
                 root.engine::Node::remove();
-                e->step(engine::Engine::kFrameMs);
+                e->run_frame();
             }
         }
     }

@@ -159,21 +159,31 @@ TEST_F(DialogsTest, ADialogGoneWithItsSceneLeavesNoOpenState) {
 }
 
 TEST_F(DialogsTest, TooltipPointerTouchesThePoint) {
+    enum Pointer { centre, thirty_from_left, thirty_from_right, at_left_end, at_right_end };
     struct Row {
         const char* name;
         double x;
-        enum { centre, left_end, right_end } pointer;
-    } rows[] = {{"middle", 160, Row::centre}, {"20 from the left", 20, Row::left_end},
-                {"10 from the right", 310, Row::right_end}};
+        Pointer pointer;
+    } rows[] = {{"middle", 160, centre},
+                {"40 from the left", 40, thirty_from_left},
+                {"50 from the right", 270, thirty_from_right},
+                {"20 from the left: the body stays on screen", 20, at_left_end},
+                {"10 from the right: the body stays on screen", 310, at_right_end}};
     for (const auto& r : rows) {
         auto& tip = Tooltip::create(root(), r.x, 300, "Dotknij litery\ni przeciągnij");
         const auto body = tip.body();
         EXPECT_DOUBLE_EQ(tip.tip().x, r.x) << r.name;
         EXPECT_DOUBLE_EQ(body.bottom() + 20, 300) << r.name << ": the bubble lies above the point";
+        EXPECT_GE(body.x, 5) << r.name;
+        EXPECT_LE(body.right(), 308) << r.name << ": the close mark must fit too";
+        EXPECT_GE(tip.pointerBaseFromLeft(), 0) << r.name;
+        EXPECT_LE(tip.pointerBaseFromLeft() + 30, body.w) << r.name;
         switch (r.pointer) {
-            case Row::centre: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), body.w / 2) << r.name; break;
-            case Row::left_end: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), 30) << r.name; break;
-            case Row::right_end: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), body.w - 30) << r.name; break;
+            case centre: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), body.w / 2) << r.name; break;
+            case thirty_from_left: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), 30) << r.name; break;
+            case thirty_from_right: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), body.w - 30) << r.name; break;
+            case at_left_end: EXPECT_DOUBLE_EQ(tip.pointerBaseFromLeft(), 0) << r.name; break;
+            case at_right_end: EXPECT_DOUBLE_EQ(tip.pointerBaseFromLeft() + 30, body.w) << r.name; break;
         }
         const auto drawn = named_bounds(tip, "tooltipBubble");
         EXPECT_NEAR(drawn.bottom(), 300, 1e-9) << r.name << ": the outline ends at the tip";

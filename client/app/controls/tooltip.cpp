@@ -1,5 +1,7 @@
 #include "client/app/controls/tooltip.h"
 
+#include <algorithm>
+
 #include "client/app/helpers/fonts.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
@@ -29,26 +31,27 @@ Tooltip::Tooltip(double x, double y, const std::string& text, std::function<void
     const double w = label.width() + 28, h = label.height() + 24;
 
     const double half = kPointerWidth / 2;
-    double left = x - w / 2, tip_from_left = w / 2;
-    if (x - w / 2 < kEdgeLeft) {
+    double left = x - w / 2;
+    if (x - w / 2 < kEdgeLeft)
         left = x - 30;
-        tip_from_left = 30;
-    } else if (x + w / 2 > kEdgeRight) {
+    else if (x + w / 2 > kEdgeRight)
         left = x + 30 - w;
-        tip_from_left = w - 30;
-    }
+    // A point within 30 of the screen's side would push the bubble (and its
+    // text) off the screen; it stays on, and the pointer leans to the point.
+    left = std::clamp(left, kBodyMinX, std::max(kBodyMinX, kBodyMaxX - w));
     const double top = y - kPointerHeight - h;
     body_ = {left, top, w, h};
     tip_ = {x, y};
+    base_from_ = std::clamp(x - left - half, 0.0, std::max(0.0, w - kPointerWidth));
 
     const double b = top + h;
     auto& bubble = add<engine::Polygon>(std::vector<engine::Point>{
         {left, top},
         {left + w, top},
         {left + w, b},
-        {left + tip_from_left + half, b},
+        {left + base_from_ + kPointerWidth, b},
         {x, y},
-        {left + tip_from_left - half, b},
+        {left + base_from_, b},
         {left, b},
     });
     bubble.set_anchor(0, 0).set_position(left, top).set_name("tooltipBubble");

@@ -14,6 +14,8 @@ class Tooltip : public DialogFrame {
 public:
     static constexpr double kPointerWidth = 30, kPointerHeight = 20;
     static constexpr double kEdgeLeft = 5, kEdgeRight = 300;
+    // Where the body may go: the close mark stands 12 points out on the right.
+    static constexpr double kBodyMinX = 5, kBodyMaxX = 308;
     static constexpr std::int64_t kFadeInMs = 500;
 
     static Tooltip& create(engine::Group& parent, double x, double y, const std::string& text,
@@ -25,12 +27,14 @@ public:
     // The bubble's body and the pointer's tip, in the parent's coordinates.
     engine::Bounds body() const { return body_; }
     engine::Point tip() const { return tip_; }
-    double pointerCentreFromLeft() const { return tip_.x - body_.x; }
+    double pointerCentreFromLeft() const { return base_from_ + kPointerWidth / 2; }
+    double pointerBaseFromLeft() const { return base_from_; }
 
 private:
     std::function<void()> on_close_;
     engine::Bounds body_;
     engine::Point tip_;
+    double base_from_ = 0;  // the pointer's base, from the body's left end
 };
 
 }  // namespace wz::app
