@@ -45,15 +45,15 @@ Tooltip::Tooltip(double x, double y, const std::string& text, std::function<void
     base_from_ = std::clamp(x - left - half, 0.0, std::max(0.0, w - kPointerWidth));
 
     const double b = top + h;
-    auto& bubble = add<engine::Polygon>(std::vector<engine::Point>{
-        {left, top},
-        {left + w, top},
-        {left + w, b},
-        {left + base_from_ + kPointerWidth, b},
-        {x, y},
-        {left + base_from_, b},
-        {left, b},
-    });
+    // Clockwise from the top left; a pointer flush with a corner shares that
+    // corner, since a repeated vertex breaks the fill.
+    std::vector<engine::Point> outline{{left, top}, {left + w, top}};
+    if (base_from_ + kPointerWidth < w) outline.push_back({left + w, b});
+    outline.push_back({left + base_from_ + kPointerWidth, b});
+    outline.push_back({x, y});
+    outline.push_back({left + base_from_, b});
+    if (base_from_ > 0) outline.push_back({left, b});
+    auto& bubble = add<engine::Polygon>(std::move(outline));
     bubble.set_anchor(0, 0).set_position(left, top).set_name("tooltipBubble");
     bubble.set_fill(engine::Color{180 / 255.0f, 0, 0, 1}).set_stroke(2, engine::Color{1, 1, 1, 1});
     to_front(label);
