@@ -135,6 +135,19 @@ TEST_F(AppEngine, TallLayoutAndTopBarThresholds) {
     }
 }
 
+TEST_F(AppEngine, TallLayoutHeaderBand) {
+    start(profile("phone-notch"));
+    auto& logo = addHeaderLogo(root());
+    auto& close = addCloseButton(root(), [] {});
+    const double line = engine->screen().safe_top() + 32;
+    EXPECT_NEAR(logo.world_bounds().centre().x, 83, 1e-9);
+    EXPECT_NEAR(logo.world_bounds().centre().y, line, 1e-9);
+    EXPECT_DOUBLE_EQ(logo.world_bounds().w, 142);
+    EXPECT_NEAR(close.world_bounds().centre().x, 288, 1e-9);
+    EXPECT_NEAR(close.world_bounds().centre().y, line, 1e-9);
+    EXPECT_DOUBLE_EQ(close.world_bounds().w, 40);
+}
+
 TEST_F(AppEngine, HiddenTopBarPutsCloseInTheCorner) {
     int closes = 0;
     auto& bar = TopBar::create(root(), [&] { ++closes; });
