@@ -140,7 +140,7 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
     state->dawg = std::move(dawg.value());
 
     wz::server::DealerOptions dealer;
-    auto min_words = config.get_int_in("dealer.min_words", 40, 0, 10000);
+    auto min_words = config.get_int_in("dealer.min_words", 193, 0, 10000);
     auto attempts = config.get_int_in("dealer.max_attempts", 200, 1, 100000);
     if (!min_words) return min_words.error();
     if (!attempts) return attempts.error();

@@ -35,7 +35,7 @@ TEST(Config, RepoFileLoadsAndPointsAtLoopback) {
     ASSERT_TRUE(config.ok()) << config.error().message;
     EXPECT_EQ(config->legacy_url, "https://127.0.0.1:8441");
     EXPECT_EQ(config->royale_url, "https://127.0.0.1:8442/");
-    EXPECT_EQ(config->royale_salt, "7f3c9a1e5b2d4068");
+    EXPECT_EQ(config->royale_salt, "7f3c9a1e5b2d4");
     EXPECT_EQ(config->ca_file, "var/tls/ca.pem");
     for (const auto* url : {&config->legacy_url, &config->royale_url, &config->providers_url, &config->analytics_url})
         EXPECT_TRUE(is_loopback_https(*url)) << *url;

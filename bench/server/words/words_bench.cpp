@@ -119,7 +119,7 @@ void BM_DealAtP90(benchmark::State& state) {
         const DealtBoard dealt = deal_round(*d, "deployment-secret", "", round++, options);
         attempts += dealt.attempts;
         if (royale) {
-            benchmark::DoNotOptimize(royale_digests(dealt.words, "7f3c9a1e5b2d4068"));
+            benchmark::DoNotOptimize(royale_digests(dealt.words, "7f3c9a1e5b2d4"));
         } else {
             benchmark::DoNotOptimize(classic_digests(dealt.words));
         }

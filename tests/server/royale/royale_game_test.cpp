@@ -18,7 +18,7 @@ namespace {
 using nlohmann::json;
 using wz::server::Response;
 
-constexpr const char* kSalt = "7f3c9a1e5b2d4068";
+constexpr const char* kSalt = "7f3c9a1e5b2d4";
 // 60 s of play, 10 s of answers, 10 s of results: an 80 s round.
 const wz::server::StageLengths kStages{60'000, 10'000, 10'000};
 

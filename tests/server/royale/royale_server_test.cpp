@@ -25,7 +25,7 @@ using nlohmann::json;
 using wz::test::bearer;
 using wz::test::HttpResponse;
 
-constexpr const char* kSalt = "7f3c9a1e5b2d4068";
+constexpr const char* kSalt = "7f3c9a1e5b2d4";
 const wz::server::StageLengths kStages{4000, 3000, 3000};
 constexpr const char* kStagesArg = "4,3,3";
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -40,11 +41,13 @@ ServerProcess::~ServerProcess() { terminate(); }
 std::string ServerProcess::base_url() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
 wz::Status ServerProcess::launch() {
-    ++launches_;
     std::error_code ec;
     fs::create_directories(options_.data_dir / "logs", ec);
+    // Numbered across the whole test process: two instances sharing a data
+    // directory must never read each other's "listening on" line.
+    static std::atomic<int> launch_sequence{0};
     log_file_ = options_.data_dir / "logs" /
-                (options_.binary.filename().string() + "-test-" + std::to_string(launches_) + ".log");
+                (options_.binary.filename().string() + "-test-" + std::to_string(++launch_sequence) + ".log");
     std::vector<std::string> argv{options_.binary.string(), "--config", options_.config_file.string(),
                                   "--data-dir", options_.data_dir.string(), "--listen", "127.0.0.1:0"};
     argv.insert(argv.end(), options_.extra_args.begin(), options_.extra_args.end());

@@ -51,7 +51,6 @@ private:
     std::filesystem::path log_file_;
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
-    int launches_ = 0;
 };
 
 }  // namespace wz::test

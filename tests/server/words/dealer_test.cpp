@@ -91,7 +91,7 @@ TEST(Dealer, LettersFollowPolishFrequencies) {
 TEST(Digests, ClassicAndRoyaleDigestTheUpperCaseWord) {
     EXPECT_EQ(classic_digest("kot"), wz::md5_hex("KOT"));
     EXPECT_EQ(classic_digest("żółw"), wz::md5_hex("ŻÓŁW"));
-    EXPECT_EQ(royale_digest("żółw", "7f3c9a1e5b2d4068"), wz::md5_hex("ŻÓŁW7f3c9a1e5b2d4068"));
+    EXPECT_EQ(royale_digest("żółw", "7f3c9a1e5b2d4"), wz::md5_hex("ŻÓŁW7f3c9a1e5b2d4"));
     EXPECT_NE(royale_digest("KOT", "a"), royale_digest("KOT", "b"));
     const auto royale = royale_digests({"KOT", "ŻÓŁW"}, "salt");
     ASSERT_EQ(royale.size(), 2u);
