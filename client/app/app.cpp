@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "client/app/config.h"
+#include "client/app/helpers/image.h"
 #include "client/app/helpers/random.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/sounds.h"
@@ -15,6 +16,7 @@
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
 #include "client/platform/credentials.h"
+#include "client/platform/curl_http_client.h"
 #include "client/platform/file_preferences.h"
 #include "client/platform/sdl_audio.h"
 #include "client/platform/sdl_haptics.h"
@@ -213,9 +215,17 @@ int run_app(const Options& options) {
             return home;
         });
     }
+    // One HTTP client for the app, trusting only the configured CA; its answers
+    // arrive in the engine's network step.
+    platform::CurlHttpClient http(platform::CurlOptions{config->ca_file.string()});
+    e.add_network_poll([&http] { http.poll(); });
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    install_remote_images(http, (ec ? std::filesystem::path("/tmp") : temp) / "wyrazomat");
+
     start_app(e, system);
 
     const int code = e.run();
+    reset_remote_images();
     reset_sounds();
     engine->reset();
     reset_settings();

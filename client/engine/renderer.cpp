@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "client/engine/console.h"
@@ -105,7 +106,11 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
     if (culled(grown, ctx)) return true;
     int tw = static_cast<int>(std::ceil(grown.w * m.a)), th = static_cast<int>(std::ceil(grown.h * m.d));
     if (tw <= 0 || th <= 0) return true;
-    if (tw > 2048 || th > 2048) return false;  // big backgrounds: not worth the memory
+    // A full-screen background is the shape that most needs the cache (the
+    // triangle path costs tens of ms on a tall phone); anything well beyond the
+    // screen is not worth the memory.
+    const int limit_w = std::max(2048, out_w_ * 3 / 2), limit_h = std::max(2048, out_h_ * 3 / 2);
+    if (tw > limit_w || th > limit_h) return false;
     std::string key = shape.look_key() + "@" + std::to_string(tw) + "x" + std::to_string(th);
     Texture t;
     if (auto it = shape_index_.find(key); it != shape_index_.end()) {
