@@ -115,16 +115,16 @@ std::vector<engine::Group*> DialogFrame::build(const std::string& title, const s
     const double button_y = top + kHeaderHeight + content_h;
     const double w = kBoxWidth / static_cast<double>(buttons.size());
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const auto& spec = buttons[i];
-        const auto& look = spec.style == ButtonStyle::button1   ? style.button1
-                           : spec.style == ButtonStyle::button2 ? style.button2
+        const auto& entry = buttons[i];
+        const auto& look = entry.style == ButtonStyle::button1   ? style.button1
+                           : entry.style == ButtonStyle::button2 ? style.button2
                                                                 : style.button3;
         auto& button = add<engine::Group>();
-        button.set_name(spec.name);
+        button.set_name(entry.name);
         const Corners corners{false, false, i + 1 == buttons.size(), i == 0};
         add_panel(button, left + w * static_cast<double>(i), button_y, w, kButtonHeight, radius, corners,
                   look.getFill());
-        auto& label = button.add<engine::Text>(spec.label, look.getFont(), 20);
+        auto& label = button.add<engine::Text>(entry.label, look.getFont(), 20);
         label.set_color(look.getTextColor());
         label.set_position(left + w * (static_cast<double>(i) + 0.5), button_y + kButtonHeight / 2);
         out.push_back(&button);
