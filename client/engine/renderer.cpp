@@ -94,6 +94,19 @@ Renderer::~Renderer() {
     }
 }
 
+void Renderer::remember_shape(const std::string& key, const Texture& t) {
+    shape_lru_.emplace_front(key, t);
+    shape_index_[key] = shape_lru_.begin();
+    shape_bytes_ += static_cast<std::size_t>(t.w) * t.h * 4;
+    while (shape_bytes_ > kCacheBytes && shape_lru_.size() > 1) {
+        const Texture& old = shape_lru_.back().second;
+        shape_bytes_ -= static_cast<std::size_t>(old.w) * old.h * 4;
+        SDL_DestroyTexture(old.texture);
+        shape_index_.erase(shape_lru_.back().first);
+        shape_lru_.pop_back();
+    }
+}
+
 bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
     if (!shape_targets_ok_) return false;
     const Affine& m = ctx.to_pixels;
@@ -141,16 +154,7 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
         out_w_ = keep_w;
         SDL_SetRenderTarget(sdl_, previous);
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-        shape_lru_.emplace_front(key, t);
-        shape_index_[key] = shape_lru_.begin();
-        shape_bytes_ += static_cast<std::size_t>(t.w) * t.h * 4;
-        while (shape_bytes_ > kCacheBytes && shape_lru_.size() > 1) {
-            const Texture& old = shape_lru_.back().second;
-            shape_bytes_ -= static_cast<std::size_t>(old.w) * old.h * 4;
-            SDL_DestroyTexture(old.texture);
-            shape_index_.erase(shape_lru_.back().first);
-            shape_lru_.pop_back();
-        }
+        remember_shape(key, t);
     }
     Bounds dst = m.map_bounds(grown);
     SDL_FRect r{std::round(static_cast<float>(dst.x)), std::round(static_cast<float>(dst.y)), static_cast<float>(t.w),
@@ -207,16 +211,7 @@ bool Renderer::draw_turned(const std::string& look, const Bounds& local_box, con
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(sdl_, previous);
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-        shape_lru_.emplace_front(key, t);
-        shape_index_[key] = shape_lru_.begin();
-        shape_bytes_ += static_cast<std::size_t>(t.w) * t.h * 4;
-        while (shape_bytes_ > kCacheBytes && shape_lru_.size() > 1) {
-            const Texture& old = shape_lru_.back().second;
-            shape_bytes_ -= static_cast<std::size_t>(old.w) * old.h * 4;
-            SDL_DestroyTexture(old.texture);
-            shape_index_.erase(shape_lru_.back().first);
-            shape_lru_.pop_back();
-        }
+        remember_shape(key, t);
     }
     Bounds dst = m.map_bounds(local_box);
     SDL_FRect r{std::round(static_cast<float>(dst.x)), std::round(static_cast<float>(dst.y)), static_cast<float>(t.w),

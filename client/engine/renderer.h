@@ -70,6 +70,8 @@ private:
     void blit_text(const Texture& t, const std::string& key, const Bounds& box, TextAlign align, double alpha,
                    const DrawContext& ctx);
     bool culled(const Bounds& local_box, const DrawContext& ctx) const;
+    // Puts a new shape texture at the front and evicts the oldest past the budget.
+    void remember_shape(const std::string& key, const Texture& t);
     void draw_node(const Node& node, const Affine& parent, double alpha);
 
     SDL_Renderer* sdl_;
