@@ -1,0 +1,69 @@
+#pragma once
+// The record every server client hands to its listener, and the one place
+// that turns an HTTP answer into it. Clients never throw: a transport
+// failure, a body that does not decode, a field of the wrong type or an
+// answer too large all end as an event with isError set.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "client/platform/http.h"
+#include "common/result.h"
+
+namespace wz::app {
+
+struct ApiEvent {
+    int apiVersion = 1;
+    std::string endpoint;
+    bool isError = false;
+    std::optional<int> code;                // set when isError is false
+    std::optional<nlohmann::json> data;     // only with code 200 and a result
+    std::optional<std::string> message;     // only when isError
+    std::optional<std::string> response;    // only when isError
+    std::optional<int> accountType;         // "auth" only
+    std::optional<std::string> action;      // "auth" only: login, register, renew, verify
+};
+
+using ApiListener = std::function<void(const ApiEvent&)>;
+
+// Bodies above this are refused before decoding; the largest real answer
+// (a royale board with its digests) is far below it.
+inline constexpr std::size_t kMaxAnswerBytes = 4u << 20;
+
+ApiEvent api_failure(std::string endpoint, std::string message, std::string response);
+ApiEvent api_result(std::string endpoint, int code, std::optional<nlohmann::json> data = std::nullopt);
+ApiEvent network_error_event(std::string endpoint, const platform::HttpResponse& r);
+
+// Builds an event's data from a decoded 200 body. An error's message names
+// where the answer went wrong ("Letters[3]: expected a text"); it becomes
+// "Decode failed at Letters[3]: expected a text".
+using DataBuilder = std::function<wz::Result<nlohmann::json>(const nlohmann::json& body)>;
+
+// The common judgement: transport failure -> "Network error" with the
+// facility's text; 200 -> decode (or "Decode failed at <pos>: <msg>" with
+// the raw body), then build; any other status -> result event with that
+// code, no data, body unread. A null builder means the operation has no
+// data: a 200 gives code 200 alone, and its body is not decoded.
+ApiEvent answer_to_event(const std::string& endpoint, const platform::HttpResponse& r,
+                         const DataBuilder& build);
+
+// Field readers for builders: each fails with "<path>: expected ..." when the
+// field is missing or of another type.
+wz::Result<const nlohmann::json*> json_field(const nlohmann::json& obj, const std::string& key,
+                                             const std::string& path = "");
+wz::Result<double> json_number(const nlohmann::json& obj, const std::string& key,
+                               const std::string& path = "");
+wz::Result<long long> json_integer(const nlohmann::json& obj, const std::string& key,
+                                   const std::string& path = "");
+wz::Result<std::string> json_text(const nlohmann::json& obj, const std::string& key,
+                                  const std::string& path = "");
+wz::Result<const nlohmann::json*> json_array(const nlohmann::json& obj, const std::string& key,
+                                             const std::string& path = "");
+// A text, or a number written as a whole decimal (ids some servers send either way).
+wz::Result<std::string> json_id(const nlohmann::json& obj, const std::string& key,
+                                const std::string& path = "");
+
+}  // namespace wz::app
