@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "client/app/ads/houseAds.h"
 #include "client/app/config.h"
+#include "client/app/helpers/adMobHelper.h"
 #include "client/app/helpers/image.h"
 #include "client/app/helpers/random.h"
 #include "client/app/helpers/settings.h"
@@ -50,7 +52,8 @@ void load_skin(const std::string& skin_name) { skin().load(skin_name); }
 // Each one is where that module's call goes; none of them does anything today.
 void prepare_analytics() {}
 void log_app_open() {}
-void init_advertising() {}
+// The helper is installed by run_app; without it (tests) this does nothing.
+void init_advertising() { adMobHelper().init(); }
 
 // Sounds, music and vibration. A headless run has no sound device, and a
 // desktop without one plays silent rather than failing to start.
@@ -222,9 +225,12 @@ int run_app(const Options& options) {
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     install_remote_images(http, (ec ? std::filesystem::path("/tmp") : temp) / "wyrazomat");
 
+    install_house_ads(e, *config);
+
     start_app(e, system);
 
     const int code = e.run();
+    reset_adMobHelper();
     reset_remote_images();
     reset_sounds();
     engine->reset();

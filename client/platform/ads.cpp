@@ -1,0 +1,7 @@
+#include "client/platform/ads.h"
+
+namespace wz::platform {
+
+Ads::~Ads() = default;
+
+}  // namespace wz::platform
