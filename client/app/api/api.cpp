@@ -1,0 +1,82 @@
+#include "client/app/api/api.h"
+
+#include <optional>
+#include <utility>
+
+#include "client/app/config.h"
+#include "client/app/helpers/settings.h"
+
+namespace wz::app {
+namespace {
+
+// Stands in before start-up installed the real client: every request fails
+// at once, so callers still get their one event.
+class NoHttpClient final : public platform::HttpClient {
+public:
+    platform::RequestId send(platform::HttpRequest, std::function<void(const platform::HttpResponse&)> done) override {
+        done(failed());
+        return ++next_;
+    }
+    platform::RequestId download(platform::HttpRequest, std::string,
+                                 std::function<void(const platform::HttpResponse&)> done) override {
+        done(failed());
+        return ++next_;
+    }
+    platform::HttpResponse request_blocking(platform::HttpRequest) override { return failed(); }
+    void cancel(platform::RequestId) override {}
+    void poll() override {}
+
+private:
+    static platform::HttpResponse failed() {
+        platform::HttpResponse r;
+        r.error = "no HTTP client installed";
+        return r;
+    }
+    platform::RequestId next_ = 0;
+};
+
+struct Installed {
+    platform::HttpClient* http = nullptr;
+    ApiSetup setup;
+    NoHttpClient none;
+};
+
+Installed& installed() {
+    static Installed i;
+    return i;
+}
+
+}  // namespace
+
+ApiSetup api_setup_from(const Config& config, const std::string& platform) {
+    ApiSetup setup;
+    setup.legacy_url = config.legacy_url;
+    setup.royale_url = config.royale_url;
+    setup.client_id = config.client_id_for(platform);
+    setup.royale_salt = config.royale_salt;
+    return setup;
+}
+
+void install_api(platform::HttpClient& http, ApiSetup setup) {
+    Installed& i = installed();
+    i.http = &http;
+    i.setup = std::move(setup);
+}
+
+void reset_api() {
+    Installed& i = installed();
+    i.http = nullptr;
+    i.setup = ApiSetup{};
+}
+
+namespace api {
+
+std::shared_ptr<LegacyAccount> getAccountApi() {
+    Installed& i = installed();
+    return LegacyAccount::create(LegacyAccountOptions{i.http ? *i.http : i.none, settings(), i.setup.legacy_url,
+                                                      i.setup.client_id, i.setup.facebook_login,
+                                                      i.setup.apple_login, i.setup.log_sign_up});
+}
+
+}  // namespace api
+}  // namespace wz::app

@@ -1,0 +1,361 @@
+#include "client/app/api/legacyAccount.h"
+
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+#include "client/app/api/accountTypes.h"
+#include "client/app/api/requestEncoding.h"
+#include "client/app/helpers/settings.h"
+#include "client/app/helpers/uuid.h"
+#include "client/engine/console.h"
+
+namespace wz::app {
+namespace {
+
+using nlohmann::json;
+
+// Tokens are renewed this long before they expire, so a round never starts
+// on a token that dies in the middle of it.
+constexpr std::int64_t kRenewAheadSeconds = 1800;
+
+const char* action_text(const std::string& action) { return action.c_str(); }
+
+std::string redact(std::string text, const std::optional<std::string>& secret) {
+    if (!secret || secret->empty()) return text;
+    for (std::size_t at = text.find(*secret); at != std::string::npos; at = text.find(*secret, at + 3))
+        text.replace(at, secret->size(), "***");
+    return text;
+}
+
+struct Tokens {
+    std::string access, jwt, user_id;
+    double expire_in = 0;
+    std::optional<std::string> phone_id;
+};
+
+wz::Result<json> tokens_from_json(const json& body) {
+    if (!body.is_object()) return wz::Error{"expected an object"};
+    auto access = json_text(body, "AccessToken");
+    if (!access.ok()) return access.error();
+    auto jwt = json_text(body, "NewToken");
+    if (!jwt.ok()) return jwt.error();
+    auto expire = json_number(body, "ExpireIn");
+    if (!expire.ok()) return expire.error();
+    if (!std::isfinite(*expire) || *expire < 0) return wz::Error{"ExpireIn: expected a number of seconds"};
+    auto user = json_id(body, "UserId");
+    if (!user.ok()) return user.error();
+    json out = {{"token", *access}, {"token_jwt", *jwt}, {"expire_in", *expire}, {"user_id", *user}};
+    if (body.contains("PhoneId") && !body["PhoneId"].is_null()) {
+        auto phone = json_id(body, "PhoneId");
+        if (!phone.ok()) return phone.error();
+        out["phone_id"] = *phone;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<double> parse_added(const std::string& text) {
+    for (std::size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+        std::size_t end = open + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > open + 1 && end < text.size() && text[end] == ')')
+            return std::stod(text.substr(open + 1, end - open - 1)) / 1000.0;
+    }
+    return std::nullopt;
+}
+
+wz::Result<json> profile_from_json(const json& answer) {
+    if (!answer.is_object()) return wz::Error{"expected an object"};
+    json out = json::object();
+    for (auto [key, field] : {std::pair{"DisplayName", "display_name"}, std::pair{"AvatarL", "avatar"}}) {
+        auto v = json_text(answer, key);
+        if (!v.ok()) return v.error();
+        out[field] = *v;
+    }
+    for (auto [key, field] :
+         {std::pair{"Points", "points"}, std::pair{"Games", "games"}, std::pair{"Words", "words_all"},
+          std::pair{"MaxWords", "words_max"}}) {
+        auto v = json_integer(answer, key);
+        if (!v.ok()) return v.error();
+        out[field] = *v;
+    }
+    auto avg = json_number(answer, "AvgPoints");
+    if (!avg.ok()) return avg.error();
+    out["points_avg"] = *avg;
+    auto added = json_text(answer, "Added");
+    if (!added.ok()) return added.error();
+    out["added"] = parse_added(*added).value_or(0.0);
+
+    json badges = json::array();
+    if (answer.contains("Badges") && !answer["Badges"].is_null()) {
+        auto list = json_array(answer, "Badges");
+        if (!list.ok()) return list.error();
+        for (std::size_t i = 0; i < (*list)->size(); ++i) {
+            const json& row = (**list)[i];
+            const std::string path = "Badges[" + std::to_string(i) + "]";
+            if (!row.is_object()) return wz::Error{path + ": expected an object"};
+            auto name = json_text(row, "Name", path);
+            if (!name.ok()) return name.error();
+            auto url = json_text(row, "Url", path);
+            if (!url.ok()) return url.error();
+            badges.push_back({{"name", *name}, {"url", *url}});
+        }
+    }
+    out["badges"] = std::move(badges);
+    return out;
+}
+
+std::shared_ptr<LegacyAccount> LegacyAccount::create(LegacyAccountOptions options) {
+    return std::shared_ptr<LegacyAccount>(new LegacyAccount(std::move(options)));
+}
+
+LegacyAccount::LegacyAccount(LegacyAccountOptions options) : options_(std::move(options)) {}
+
+void LegacyAccount::setEventListener(ApiListener listener) { listener_ = std::move(listener); }
+
+int LegacyAccount::getAccountType() const { return options_.settings.session.getAccountType(); }
+
+void LegacyAccount::logout() { options_.settings.session.logout(); }
+
+void LegacyAccount::verifyToken() {
+    auto& session = options_.settings.session;
+    const int type = session.getAccountType();
+    const auto expires = static_cast<std::int64_t>(session.getNumber("token_expires").value_or(0));
+    if (options_.settings.now() < expires - kRenewAheadSeconds) {
+        ApiEvent event = api_result("auth", 200);
+        event.accountType = type;
+        event.action = "verify";
+        report(event);
+        return;
+    }
+    switch (type) {
+        case accountTypes::email:
+            email_sign_in(session.getString("email").value_or(""), session.getString("password").value_or(""),
+                          false);
+            break;
+        case accountTypes::facebook:
+            loginFB();
+            break;
+        case accountTypes::apple:
+            loginApple();
+            break;
+        default:
+            device_sign_in();
+            break;
+    }
+}
+
+void LegacyAccount::loginEmail(const std::string& email, const std::string& password) {
+    pending_email_ = email;
+    pending_password_ = password;
+    email_sign_in(email, password, true);
+}
+
+void LegacyAccount::registerEmail(const std::string& username, const std::string& email,
+                                  const std::string& password) {
+    pending_email_ = email;
+    pending_password_ = password;
+    send_auth("/api/createaccount",
+              {{"username", username}, {"email", email}, {"password", password}, {"client_id", options_.client_id}},
+              accountTypes::email, "register", true);
+}
+
+void LegacyAccount::loginFB() { provider_sign_in(accountTypes::facebook); }
+
+void LegacyAccount::loginApple() { provider_sign_in(accountTypes::apple); }
+
+void LegacyAccount::renewToken() {
+    send_auth("/api/renewtoken",
+              {{"access_token", options_.settings.session.getString("token").value_or("")},
+               {"client_id", options_.client_id}},
+              getAccountType(), "renew", false);
+}
+
+void LegacyAccount::getProfile() {
+    platform::HttpRequest request;
+    request.method = "GET";
+    request.url = with_token("/api/user");
+    send(std::move(request), [](LegacyAccount& self, const platform::HttpResponse& r) {
+        ApiEvent event = answer_to_event("profile", r, profile_from_json);
+        if (event.isError) self.print_failure(event);
+        self.report(event);
+    });
+}
+
+void LegacyAccount::updateUsername(const std::string& name) {
+    platform::HttpRequest request;
+    request.method = "PUT";
+    request.url = with_token("/api/updateusername");
+    request.headers = {{"Content-Type", kFormContentType}};
+    request.body = form_body({{"username", name}});
+    send(std::move(request), [](LegacyAccount& self, const platform::HttpResponse& r) {
+        ApiEvent event = answer_to_event("update_username", r, nullptr);
+        if (event.isError) self.print_failure(event);
+        self.report(event);
+    });
+}
+
+void LegacyAccount::deleteAccount() {
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = with_token("/api/deleteaccount");
+    request.headers = {{"Content-Type", kFormContentType}};
+    send(std::move(request), [](LegacyAccount& self, const platform::HttpResponse& r) {
+        ApiEvent event = answer_to_event("delete_account", r, nullptr);
+        if (event.isError) self.print_failure(event);
+        self.report(event);
+    });
+}
+
+void LegacyAccount::device_sign_in() {
+    auto stored = options_.settings.session.getString("phone_uuid");
+    if (!stored || stored->empty()) {
+        // The new identifier is kept only from the server's PhoneId.
+        send_auth("/api/createphoneaccount", {{"phone_id", uuid::create()}, {"client_id", options_.client_id}},
+                  accountTypes::device, "register", false);
+    } else {
+        send_auth("/api/phoneauth", {{"phone_id", *stored}, {"client_id", options_.client_id}},
+                  accountTypes::device, "login", false);
+    }
+}
+
+void LegacyAccount::email_sign_in(const std::string& email, const std::string& password, bool pending) {
+    send_auth("/api/simpleauth", {{"email", email}, {"password", password}, {"client_id", options_.client_id}},
+              accountTypes::email, "login", pending);
+}
+
+void LegacyAccount::provider_sign_in(int account_type) {
+    const ProviderLogin& login = account_type == accountTypes::apple ? options_.apple_login : options_.facebook_login;
+    std::weak_ptr<LegacyAccount> weak = weak_from_this();
+    SignInListener done = [weak, account_type](const SignInResult& result) {
+        auto self = weak.lock();
+        if (!self) return;
+        const bool apple = account_type == accountTypes::apple;
+        if (result.cancelled) {
+            self->auth_failure(account_type, "login", std::nullopt, std::nullopt);
+        } else if (result.token) {
+            if (apple)
+                self->send_auth("/api/appleauth", {{"token", *result.token}, {"client_id", self->options_.client_id}},
+                                account_type, "login", false);
+            else
+                self->send_auth("/api/fbauth",
+                                {{"fb_access_token", *result.token}, {"client_id", self->options_.client_id}},
+                                account_type, "login", false);
+        } else {
+            self->auth_failure(account_type, "login", apple ? "Apple login error" : "Facebook login error",
+                               std::nullopt);
+        }
+    };
+    if (!login) {
+        done(SignInResult{std::nullopt, true});
+        return;
+    }
+    login(std::move(done));
+}
+
+void LegacyAccount::send_auth(const std::string& path, const Fields& fields, int account_type,
+                              const std::string& action, bool pending) {
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = options_.base_url + path;
+    request.headers = {{"Content-Type", kFormContentType}};
+    request.body = form_body(fields);
+    send(std::move(request), [account_type, action, pending](LegacyAccount& self, const platform::HttpResponse& r) {
+        self.on_auth_answer(r, account_type, action, pending);
+    });
+}
+
+void LegacyAccount::on_auth_answer(const platform::HttpResponse& response, int account_type,
+                                   const std::string& action, bool pending) {
+    ApiEvent event = answer_to_event("auth", response, tokens_from_json);
+    event.accountType = account_type;
+    event.action = action;
+    if (event.isError) {
+        auth_failure(account_type, action, event.message, event.response);
+        return;
+    }
+    if (event.code == 200 && event.data) {
+        const json& t = *event.data;
+        auto& session = options_.settings.session;
+        std::optional<std::string> phone;
+        if (t.contains("phone_id")) phone = t["phone_id"].get<std::string>();
+        session.updateToken(t["token"].get<std::string>(), t["token_jwt"].get<std::string>(),
+                            t["expire_in"].get<double>(), t["user_id"].get<std::string>(), phone);
+        if (action != "renew") {
+            if (account_type == accountTypes::email) {
+                // Only the answer to the request that used them may store them:
+                // a silent re-sign-in with the stored ones proves nothing about
+                // credentials a failed login left pending.
+                if (pending && pending_email_ && pending_password_) {
+                    session.setEmailAccount(*pending_email_, *pending_password_);
+                    pending_email_.reset();
+                    pending_password_.reset();
+                }
+            } else if (account_type == accountTypes::facebook) {
+                if (session.getAccountType() != accountTypes::facebook) session.setFacebookAccount();
+            } else if (account_type == accountTypes::apple) {
+                if (session.getAccountType() != accountTypes::apple) session.setAppleAccount();
+            } else if (account_type == accountTypes::device && action == "register") {
+                if (options_.log_sign_up) options_.log_sign_up();
+            }
+        }
+        event.data.reset();
+    }
+    report(event);
+}
+
+void LegacyAccount::send(platform::HttpRequest request,
+                         std::function<void(LegacyAccount&, const platform::HttpResponse&)> done) {
+    std::weak_ptr<LegacyAccount> weak = weak_from_this();
+    options_.http.send(std::move(request), [weak, done = std::move(done)](const platform::HttpResponse& r) {
+        if (auto self = weak.lock()) done(*self, r);
+    });
+}
+
+std::string LegacyAccount::with_token(const std::string& path) const {
+    return url_with_query(options_.base_url, path,
+                          {{"access_token", options_.settings.session.getString("token").value_or("")}});
+}
+
+void LegacyAccount::report(const ApiEvent& event) {
+    if (!listener_) return;
+    // The listener may replace itself or drop the last owner of this client.
+    auto keep = shared_from_this();
+    ApiListener listener = listener_;
+    listener(event);
+}
+
+std::string LegacyAccount::secret_free(const std::optional<std::string>& text) const {
+    std::string out = text.value_or("");
+    out = redact(std::move(out), pending_password_);
+    return redact(std::move(out), options_.settings.session.getString("password"));
+}
+
+void LegacyAccount::print_failure(const ApiEvent& event) const {
+    engine::console_line("ACCOUNT API ERROR");
+    engine::console_line("Endpoint: " + event.endpoint);
+    engine::console_line("Message: " + secret_free(event.message));
+    engine::console_line("Response: " + secret_free(event.response));
+}
+
+void LegacyAccount::auth_failure(int account_type, const std::string& action, std::optional<std::string> message,
+                                 std::optional<std::string> response) {
+    engine::console_line("ACCOUNT API ERROR");
+    engine::console_line("Endpoint: auth");
+    engine::console_line("Account type: " + std::to_string(account_type));
+    engine::console_line(std::string("Action: ") + action_text(action));
+    engine::console_line("Message: " + secret_free(message));
+    engine::console_line("Response: " + secret_free(response));
+    ApiEvent event;
+    event.endpoint = "auth";
+    event.isError = true;
+    event.message = std::move(message);
+    event.response = std::move(response);
+    event.accountType = account_type;
+    event.action = action;
+    report(event);
+}
+
+}  // namespace wz::app

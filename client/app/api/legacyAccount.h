@@ -1,0 +1,95 @@
+#pragma once
+// `api/legacyAccount`: the only client that talks to the legacy server about
+// accounts. It signs in, keeps the session tokens fresh, fetches the profile,
+// changes the name and deletes the account, writing what it learns into the
+// session section. Every operation that reports ends in exactly one ApiEvent
+// for the current listener; nothing raises.
+//
+// Answers that arrive after the client is gone are dropped.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/app/api/apiEvent.h"
+#include "client/app/signin/signInResult.h"
+#include "client/platform/http.h"
+
+namespace wz::app {
+
+class Settings;
+
+// The "profile" event's data: display_name, avatar, points, points_avg,
+// games, words_all, words_max, added (seconds since the epoch, fraction kept;
+// 0 when the server's text held no parenthesised digits) and badges (a list
+// of {name, url} in the answer's order).
+//
+// The first run of decimal digits standing directly between "(" and ")",
+// read as milliseconds since the epoch, in seconds.
+std::optional<double> parse_added(const std::string& text);
+
+// Builds that data from a decoded answer, checking every field's type; the
+// error names the first field that is missing or of the wrong type.
+wz::Result<nlohmann::json> profile_from_json(const nlohmann::json& answer);
+
+using ProviderLogin = std::function<void(SignInListener)>;
+
+struct LegacyAccountOptions {
+    platform::HttpClient& http;
+    Settings& settings;          // session keys and the wall clock
+    std::string base_url;        // no trailing slash
+    std::string client_id;
+    ProviderLogin facebook_login;  // empty: every Facebook sign-in is cancelled
+    ProviderLogin apple_login;
+    std::function<void()> log_sign_up;  // analytics, after a new device account
+};
+
+class LegacyAccount : public std::enable_shared_from_this<LegacyAccount> {
+public:
+    static std::shared_ptr<LegacyAccount> create(LegacyAccountOptions options);
+    LegacyAccount(const LegacyAccount&) = delete;
+    LegacyAccount& operator=(const LegacyAccount&) = delete;
+
+    void setEventListener(ApiListener listener);
+    int getAccountType() const;
+    void logout();
+
+    void verifyToken();
+    void loginEmail(const std::string& email, const std::string& password);
+    void registerEmail(const std::string& username, const std::string& email, const std::string& password);
+    void loginFB();
+    void loginApple();
+    void renewToken();
+    void getProfile();
+    void updateUsername(const std::string& name);
+    void deleteAccount();
+
+private:
+    explicit LegacyAccount(LegacyAccountOptions options);
+
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    void device_sign_in();
+    // `pending`: the answer may store the pending credentials.
+    void email_sign_in(const std::string& email, const std::string& password, bool pending);
+    void provider_sign_in(int account_type);
+    void send_auth(const std::string& path, const Fields& fields, int account_type, const std::string& action,
+                   bool pending);
+    void on_auth_answer(const platform::HttpResponse& response, int account_type, const std::string& action,
+                        bool pending);
+    void send(platform::HttpRequest request, std::function<void(LegacyAccount&, const platform::HttpResponse&)> done);
+    std::string with_token(const std::string& path) const;
+
+    void report(const ApiEvent& event);
+    std::string secret_free(const std::optional<std::string>& text) const;
+    void print_failure(const ApiEvent& event) const;
+    void auth_failure(int account_type, const std::string& action, std::optional<std::string> message,
+                      std::optional<std::string> response);
+
+    LegacyAccountOptions options_;
+    ApiListener listener_;
+    std::optional<std::string> pending_email_, pending_password_;
+};
+
+}  // namespace wz::app
