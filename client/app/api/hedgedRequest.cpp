@@ -1,0 +1,51 @@
+#include "client/app/api/hedgedRequest.h"
+
+#include "client/engine/console.h"
+#include "client/engine/engine.h"
+
+namespace wz::app {
+
+namespace {
+
+struct Hedge {
+    bool answered = false;
+    platform::HttpRequest request;
+    std::weak_ptr<void> owner;
+    HttpDone done;
+    std::function<bool()> current;
+};
+
+}  // namespace
+
+void send_hedged(platform::HttpClient& http, engine::Engine& engine, platform::HttpRequest request,
+                 std::weak_ptr<void> owner, HttpDone done, std::int64_t delay_ms,
+                 std::function<bool()> current) {
+    auto hedge = std::make_shared<Hedge>();
+    hedge->request = request;
+    hedge->owner = std::move(owner);
+    hedge->done = std::move(done);
+    hedge->current = std::move(current);
+
+    http.send(std::move(request), [hedge](const platform::HttpResponse& r) {
+        if (hedge->answered || hedge->owner.expired()) return;
+        if (r.transport_ok() && r.status == 200) {
+            hedge->answered = true;
+            hedge->done(r);
+        } else {
+            engine::console_line("First request ignored because of error");
+        }
+    });
+    // Both captures are plain references to app-lifetime services: the HTTP
+    // client and the engine outlive every server client.
+    engine.after(delay_ms, [hedge, &http] {
+        if (hedge->answered || hedge->owner.expired()) return;
+        if (hedge->current && !hedge->current()) return;
+        http.send(hedge->request, [hedge](const platform::HttpResponse& r) {
+            if (hedge->answered || hedge->owner.expired()) return;
+            hedge->answered = true;
+            hedge->done(r);
+        });
+    });
+}
+
+}  // namespace wz::app
