@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "client/app/ads/houseAds.h"
+#include "client/app/api/api.h"
 #include "client/app/config.h"
 #include "client/app/helpers/adMobHelper.h"
+#include "client/app/helpers/clientId.h"
 #include "client/app/helpers/image.h"
 #include "client/app/helpers/random.h"
 #include "client/app/helpers/settings.h"
@@ -224,6 +226,8 @@ int run_app(const Options& options) {
     e.add_network_poll([&http] { http.poll(); });
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     install_remote_images(http, (ec ? std::filesystem::path("/tmp") : temp) / "wyrazomat");
+    clientId::install(config->client_id_ios, config->client_id_other, device->platform);
+    install_api(http, e, WZ_RESOURCES_DIR, api_setup_from(*config, device->platform));
 
     install_house_ads(e, *config);
 
@@ -231,6 +235,7 @@ int run_app(const Options& options) {
 
     const int code = e.run();
     reset_adMobHelper();
+    reset_api();
     reset_remote_images();
     reset_sounds();
     engine->reset();

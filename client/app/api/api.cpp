@@ -3,8 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "client/app/apple/api.h"
 #include "client/app/config.h"
+#include "client/app/facebook/api.h"
+#include "client/app/helpers/analytics.h"
 #include "client/app/helpers/settings.h"
+#include "client/engine/engine.h"
 
 namespace wz::app {
 namespace {
@@ -37,7 +41,9 @@ private:
 
 struct Installed {
     platform::HttpClient* http = nullptr;
+    engine::Engine* engine = nullptr;
     ApiSetup setup;
+    std::unique_ptr<LegacyAvatar> avatar;
     NoHttpClient none;
 };
 
@@ -53,19 +59,27 @@ ApiSetup api_setup_from(const Config& config, const std::string& platform) {
     setup.legacy_url = config.legacy_url;
     setup.royale_url = config.royale_url;
     setup.client_id = config.client_id_for(platform);
-    setup.royale_salt = config.royale_salt;
+    setup.facebook_login = [](SignInListener listener) { facebook::login(std::move(listener)); };
+    if (platform == "ios") setup.apple_login = [](SignInListener listener) { apple::login(std::move(listener)); };
+    setup.log_sign_up = [] { analytics().logSignUp(); };
     return setup;
 }
 
-void install_api(platform::HttpClient& http, ApiSetup setup) {
+void install_api(platform::HttpClient& http, engine::Engine& engine, std::filesystem::path resources_dir,
+                 ApiSetup setup) {
     Installed& i = installed();
     i.http = &http;
+    i.engine = &engine;
     i.setup = std::move(setup);
+    i.avatar = std::make_unique<LegacyAvatar>(http, settings().session, i.setup.legacy_url, std::move(resources_dir),
+                                              engine.clock());
 }
 
 void reset_api() {
     Installed& i = installed();
+    i.avatar.reset();
     i.http = nullptr;
+    i.engine = nullptr;
     i.setup = ApiSetup{};
 }
 
@@ -77,6 +91,20 @@ std::shared_ptr<LegacyAccount> getAccountApi() {
                                                       i.setup.client_id, i.setup.facebook_login,
                                                       i.setup.apple_login, i.setup.log_sign_up});
 }
+
+std::unique_ptr<LegacyClassic> getClassicApi() {
+    Installed& i = installed();
+    if (!i.http || !i.engine) return nullptr;
+    return std::make_unique<LegacyClassic>(*i.http, *i.engine, settings().session, i.setup.legacy_url);
+}
+
+std::unique_ptr<Royale> getRoyaleApi() {
+    Installed& i = installed();
+    if (!i.http || !i.engine) return nullptr;
+    return std::make_unique<Royale>(*i.http, *i.engine, settings().session, i.setup.royale_url);
+}
+
+LegacyAvatar* getAvatarApi() { return installed().avatar.get(); }
 
 }  // namespace api
 }  // namespace wz::app
