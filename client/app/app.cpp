@@ -7,7 +7,10 @@
 
 #include "client/app/ads/houseAds.h"
 #include "client/app/api/api.h"
+#include "client/app/apple/api.h"
 #include "client/app/config.h"
+#include "client/app/facebook/api.h"
+#include "client/app/helpers/analytics.h"
 #include "client/app/helpers/adMobHelper.h"
 #include "client/app/helpers/clientId.h"
 #include "client/app/helpers/image.h"
@@ -16,12 +19,15 @@
 #include "client/app/helpers/sounds.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/scenes/lobby.h"
+#include "client/app/signin/signInSheet.h"
 #include "client/app/unhandled_error.h"
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
 #include "client/platform/credentials.h"
 #include "client/platform/curl_http_client.h"
 #include "client/platform/file_preferences.h"
+#include "client/platform/providers_sign_in.h"
+#include "client/platform/tracking.h"
 #include "client/platform/sdl_audio.h"
 #include "client/platform/sdl_haptics.h"
 #include "client/platform/sdl_system.h"
@@ -50,10 +56,9 @@ private:
 
 void load_skin(const std::string& skin_name) { skin().load(skin_name); }
 
-// Start-up steps whose modules (analytics, advertising) do not exist yet.
-// Each one is where that module's call goes; none of them does anything today.
-void prepare_analytics() {}
-void log_app_open() {}
+// Created here so that it reads `global_analytics` before anything is reported.
+void prepare_analytics() { analytics(); }
+void log_app_open() { analytics().logAppOpen(); }
 // The helper is installed by run_app; without it (tests) this does nothing.
 void init_advertising() { adMobHelper().init(); }
 
@@ -226,6 +231,29 @@ int run_app(const Options& options) {
     e.add_network_poll([&http] { http.poll(); });
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     install_remote_images(http, (ec ? std::filesystem::path("/tmp") : temp) / "wyrazomat");
+    // The platform remembers the tracking answer apart from the app's settings.
+    auto platform_prefs = platform::FilePreferences::open(std::filesystem::path(options.data_dir) / "platform");
+    if (!platform_prefs.ok()) {
+        std::cerr << "wyrazomat: " << platform_prefs.error().message << "\n";
+        return kExitDataDir;
+    }
+    platform::RememberedTracking tracking(**platform_prefs, engine_tracking_prompt(),
+                                          platform::tracking_preset(options.tracking.value_or("")));
+    platform::ProvidersSignInOptions sign_in_options;
+    sign_in_options.providers_url = config->providers_url;
+    sign_in_options.facebook_app_id = config->facebook_app_id;
+    sign_in_options.apple_client_id = config->apple_client_id;
+    sign_in_options.apple_available = device->platform == "ios";
+    platform::ProvidersSignIn sign_in(http, sign_in_options, engine_sign_in_sheet());
+    facebook::install(sign_in, *clock);
+    apple::install(sign_in);
+    install_analytics({.http = &http,
+                       .tracking = &tracking,
+                       .master_switch = config->analytics_enabled,
+                       .token = config->analytics_token,
+                       .base_url = config->analytics_url,
+                       .device = *device,
+                       .runtime_build = "desktop-sdl2"});
     clientId::install(config->client_id_ios, config->client_id_other, device->platform);
     install_api(http, e, WZ_RESOURCES_DIR, api_setup_from(*config, device->platform));
 
@@ -234,6 +262,9 @@ int run_app(const Options& options) {
     start_app(e, system);
 
     const int code = e.run();
+    reset_analytics();
+    apple::reset();
+    facebook::reset();
     reset_adMobHelper();
     reset_api();
     reset_remote_images();

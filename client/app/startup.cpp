@@ -9,7 +9,7 @@ namespace wz::app {
 std::string usage(const std::string& program) {
     return "usage: " + program +
            " [--config F] [--data-dir D] [--device NAME] [--simulator] [--headless] [--script F|-]"
-           " [--manual-clock EPOCH]\n";
+           " [--manual-clock EPOCH] [--tracking allow|deny]\n";
 }
 
 wz::Result<Options> parse_arguments(const std::vector<std::string>& args) {
@@ -34,6 +34,11 @@ wz::Result<Options> parse_arguments(const std::vector<std::string>& args) {
             if (a == "--data-dir") o.data_dir = *v;
             if (a == "--device") o.device = *v;
             if (a == "--script") o.script = *v;
+        } else if (a == "--tracking") {
+            auto v = value("allow or deny");
+            if (!v.ok()) return v.error();
+            if (*v != "allow" && *v != "deny") return wz::failure("--tracking: '" + *v + "' is neither allow nor deny");
+            o.tracking = *v;
         } else if (a == "--manual-clock") {
             auto v = value("the start time in seconds since the epoch");
             if (!v.ok()) return v.error();

@@ -21,6 +21,7 @@ struct Options {
     bool headless = false;
     std::optional<std::string> script;  // a file, or "-" for standard input
     std::optional<std::int64_t> manual_clock;
+    std::optional<std::string> tracking;  // "allow" or "deny": the tracking prompt's answer, preset
     bool help = false;
 };
 

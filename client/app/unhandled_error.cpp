@@ -2,17 +2,15 @@
 
 #include <iostream>
 
+#include "client/app/helpers/analytics.h"
 #include "client/app/helpers/fonts.h"
 #include "client/engine/widgets/alert.h"
 
 namespace wz::app {
 namespace {
 
-// Reporting to analytics joins here when the analytics module exists; until
-// then the error only reaches the console.
 void report_to_analytics(const std::string& message, const std::string& trace) {
-    (void)message;
-    (void)trace;
+    analytics().logUnhandledError(message, trace);
 }
 
 }  // namespace
