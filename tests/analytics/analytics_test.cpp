@@ -10,6 +10,7 @@
 
 #include "client/app/helpers/analytics.h"
 #include "client/app/helpers/settings.h"
+#include "client/app/startup.h"
 #include "client/platform/curl_http_client.h"
 #include "client/platform/fakes/fake_http_client.h"
 #include "client/platform/fakes/memory_credential_store.h"
@@ -408,6 +409,26 @@ TEST(AnalyticsAppWide, WithoutAnInstalledHomeNothingIsSent) {
     analytics().logAppOpen();
     EXPECT_EQ(fake.requests().size(), 1u);
     reset_analytics();
+}
+
+}  // namespace
+}  // namespace wz::app
+
+namespace wz::app {
+namespace {
+
+TEST(TrackingOption, AllowOrDenyOnly) {
+    auto allow = parse_arguments({"--tracking", "allow"});
+    ASSERT_TRUE(allow.ok());
+    EXPECT_EQ(allow->tracking, "allow");
+    EXPECT_EQ(platform::tracking_preset(*allow->tracking), platform::TrackingStatus::authorized);
+    EXPECT_FALSE(parse_arguments({}).value().tracking);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--tracking"},
+                                                std::vector<std::string>{"--tracking", "yes"}}) {
+        auto parsed = parse_arguments(bad);
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error().message.find("--tracking"), std::string::npos) << parsed.error().message;
+    }
 }
 
 }  // namespace
