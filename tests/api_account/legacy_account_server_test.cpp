@@ -2,6 +2,11 @@
 // wyrazomat-legacy (and the providers stand-in for Facebook) on loopback.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -204,6 +209,36 @@ TEST_F(AccountServer, UnreachableServerIsANetworkError) {
     EXPECT_TRUE(last().isError);
     EXPECT_EQ(last().message, "Network error");
     EXPECT_EQ(store.settings.session.getString("token").value_or(""), "");
+}
+
+// A loopback listener that takes connections into its backlog and never
+// answers: the transport's own time-out must end the sign-in with one event.
+TEST_F(AccountServer, SilentServerEndsInOneNetworkError) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+    Store store;
+    auto client = LegacyAccount::create(LegacyAccountOptions{*http_, store.settings, url, kClientId, nullptr, nullptr,
+                                                             nullptr});
+    client->setEventListener([this](const ApiEvent& e) { events_.push_back(e); });
+    client->verifyToken();
+    wait_for(1);
+    EXPECT_TRUE(last().isError);
+    EXPECT_EQ(last().message, "Network error");
+    for (int i = 0; i < 50; ++i) {
+        http_->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(events_.size(), 1u);
+    ::close(fd);
 }
 
 }  // namespace
