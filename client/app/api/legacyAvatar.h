@@ -31,8 +31,8 @@ struct AvatarEntry {
     AvatarRequirements requirements;
 };
 
-// Longer than the transport's usual 15 s: the body is a whole picture.
-inline constexpr long kAvatarUploadTimeoutMs = 30000;
+// The upload blocks the event thread, so it gets a firm limit of its own.
+inline constexpr long kAvatarUploadTimeoutMs = 15000;
 
 class LegacyAvatar {
 public:
