@@ -354,12 +354,14 @@ TEST(AnalyticsTracking, CheckAttAsksOnlyWhereARealDeviceCanAnswer) {
 
 TEST(AnalyticsTracking, RememberedAnswerIsNotAskedAgainAndIsStoredOnlyWhenItDiffers) {
     Store store;
+    platform::FakeHttpClient fake;
     platform::MemoryPreferences platform_prefs;
     Prompt prompt;
     {
         platform::RememberedTracking tracking(platform_prefs, prompt.prompt());
         AnalyticsHome h;
-        h.tracking = &tracking;
+        h.http = &fake;
+    h.tracking = &tracking;
         h.device = iphone();
         Analytics service(h);
         service.checkATT();
@@ -372,6 +374,7 @@ TEST(AnalyticsTracking, RememberedAnswerIsNotAskedAgainAndIsStoredOnlyWhenItDiff
     // The next run: the platform remembers, so no prompt, and the setting already agrees.
     platform::RememberedTracking tracking(platform_prefs, prompt.prompt());
     AnalyticsHome h;
+    h.http = &fake;
     h.tracking = &tracking;
     h.device = iphone();
     Analytics service(h);

@@ -51,6 +51,9 @@ std::string account_type_name(int type) {
 }  // namespace
 
 Analytics::Analytics(AnalyticsHome home) : home_(std::move(home)), device_(device_properties(home_)) {
+    // A service with no client never sends or reads the store, so it stays
+    // usable where no store exists (the error handler before start-up).
+    if (!home_.http) return;
     if (auto stored = settings().getBool("global_analytics")) enabled_ = *stored;
 }
 
