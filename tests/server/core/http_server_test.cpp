@@ -7,6 +7,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +51,9 @@ bool closed_within(int fd, int timeout_ms) {
 class RawTls {
 public:
     RawTls(std::uint16_t port, const std::string& ca, int min_version = TLS1_2_VERSION, int max_version = 0) {
+        // A server that refuses a request may close while the rest of it is
+        // still being written; that must be a failed write, not a dead test.
+        signal(SIGPIPE, SIG_IGN);
         ctx_ = SSL_CTX_new(TLS_client_method());
         SSL_CTX_load_verify_locations(ctx_, ca.c_str(), nullptr);
         SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
