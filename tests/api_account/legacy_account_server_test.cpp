@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "client/app/api/accountTypes.h"
+#include "common/utf8.h"
 #include "client/app/api/legacyAccount.h"
 #include "client/app/helpers/settings.h"
 #include "client/platform/clock.h"
@@ -183,6 +184,35 @@ TEST_F(AccountServer, EmailRegistrationSignInAndAddressInUse) {
     ASSERT_EQ(last().code, 200);
     EXPECT_EQ(second.settings.session.getString("user_id"), first.settings.session.getString("user_id"));
     EXPECT_EQ(second.settings.session.getString("email"), address);
+}
+
+TEST_F(AccountServer, NameChangeRefusedAsInvalidOrTaken) {
+    Store first, second;
+    auto a = make(first.settings);
+    auto b = make(second.settings);
+    const std::string name = "Zajęta Nazwa " + std::to_string(wz::legacy::testing::wall_ms() % 100000);
+    a->verifyToken();
+    wait_for(1);
+    b->verifyToken();
+    wait_for(2);
+    ASSERT_EQ(last().code, 200) << last().message.value_or("");
+
+    a->updateUsername(name);
+    wait_for(3);
+    ASSERT_EQ(last().code, 200);
+    struct Row { const char* what; std::string name; int code; } rows[] = {
+        {"taken in another letter case", wz::utf8::upper(name), 463},
+        {"too short", "ab", 460},
+        {"a character outside the rules", "Gracz<script>", 460},
+    };
+    std::size_t seen = 3;
+    for (const auto& row : rows) {
+        b->updateUsername(row.name);
+        wait_for(++seen);
+        EXPECT_EQ(last().endpoint, "update_username") << row.what;
+        EXPECT_FALSE(last().isError) << row.what;
+        EXPECT_EQ(last().code, row.code) << row.what;
+    }
 }
 
 TEST_F(AccountServer, FacebookThroughTheProvidersStandIn) {
