@@ -4,6 +4,8 @@
 // tokens the legacy server hands out.
 #include <gtest/gtest.h>
 
+#include "common/utf8.h"
+
 #include <chrono>
 #include <thread>
 
@@ -132,6 +134,15 @@ TEST_F(Servers, ClassicRoundFromStatusToWeeklyRank) {
     const ApiEvent& answers = next_event();
     ASSERT_EQ(answers.code, 200) << answers.message.value_or("");
     EXPECT_FALSE((*answers.data)["words"].empty());
+    // The same post again, as a hedged second copy would arrive: it counts once.
+    classic.postAnswers(words);
+    const ApiEvent& repeated = next_event();
+    ASSERT_EQ(repeated.code, 200) << repeated.message.value_or("");
+    long long expected_points = 0;
+    for (const auto& w : words) {
+        const long long n = static_cast<long long>(wz::utf8::length(w));
+        expected_points += (n - 2) * (n - 2);
+    }
 
     wait_for_stage(legacy_->clock(), wz::server::kStageResults, 2000);
     classic.getResults();
@@ -142,6 +153,7 @@ TEST_F(Servers, ClassicRoundFromStatusToWeeklyRank) {
     EXPECT_EQ(r["players"], r["results"].size());
     ASSERT_GE(r["place"].get<int>(), 1);
     EXPECT_EQ(r["results"][r["place"].get<std::size_t>() - 1]["user_id"], std::to_string(session.user_id));
+    EXPECT_EQ(r["results"][r["place"].get<std::size_t>() - 1]["points"].get<long long>(), expected_points);
 
     classic.getRank();
     const ApiEvent& rank = next_event();
@@ -211,7 +223,14 @@ TEST_F(Servers, RoyaleRoundWithTheLegacyBearerToken) {
 
     royale.getWordMeaning("żółw");
     const ApiEvent& meaning = next_event();
-    EXPECT_FALSE(meaning.isError) << meaning.message.value_or("");
+    ASSERT_EQ(meaning.code, 200) << meaning.message.value_or("");
+    EXPECT_EQ((*meaning.data)["word"], "żółw");
+
+    royale.getWordMeaning("qxqxzw");
+    const ApiEvent& unknown = next_event();
+    ASSERT_EQ(unknown.code, 200) << unknown.message.value_or("");
+    EXPECT_TRUE((*unknown.data)["meanings"].empty());
+
     engine::set_console_sink(old);
     EXPECT_EQ(std::count(console.begin(), console.end(), "ACCOUNT API ERROR"), 0);
 }
