@@ -191,6 +191,14 @@ TEST_F(Servers, AvatarUploadOfACataloguePicture) {
     EXPECT_FALSE(avatar.update("avatars/003-cat-ai.png.txt"));
     engine::set_console_sink(old);
     EXPECT_EQ(console, std::vector<std::string>{"Błąd podczas przesyłania. Kod: 401"});
+
+    // A catalogue entry whose file is missing never reaches the server.
+    console.clear();
+    old = engine::set_console_sink([&](std::string_view l) { console.emplace_back(l); });
+    EXPECT_FALSE(avatar.update("avatars/missing-avatar.png.txt"));
+    engine::set_console_sink(old);
+    ASSERT_EQ(console.size(), 1u);
+    EXPECT_EQ(console[0].rfind("Błąd otwarcia pliku: ", 0), 0u) << console[0];
 }
 
 TEST_F(Servers, RoyaleRoundWithTheLegacyBearerToken) {
