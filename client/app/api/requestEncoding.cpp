@@ -33,7 +33,10 @@ std::string form_body(const FormFields& fields) {
 
 std::string url_with_query(const std::string& base, const std::string& path, const FormFields& query) {
     std::string url = base + path;
-    if (!query.empty()) url += "?" + form_body(query);
+    if (!query.empty()) {
+        url += '?';
+        url += form_body(query);
+    }
     return url;
 }
 
