@@ -202,6 +202,8 @@ ThreadCaches& thread_caches(const void* owner) {
     return caches;
 }
 
+struct ProviderRoute;
+
 class LegacyService : public std::enable_shared_from_this<LegacyService> {
 public:
     LegacyService(wz::server::ServiceContext& ctx, LegacySettings settings, std::unique_ptr<Database> db,
@@ -245,6 +247,7 @@ private:
     void phone_auth(const Request& req, Reply reply);
     void email_auth(const Request& req, Reply reply);
     void create_account(const Request& req, Reply reply);
+    void provider_auth(const Request& req, Reply reply, const ProviderRoute& route);
     void facebook_auth(const Request& req, Reply reply);
     void apple_auth(const Request& req, Reply reply);
     void renew_token(const Request& req, Reply reply);
@@ -490,42 +493,46 @@ void LegacyService::create_account(const Request& req, Reply reply) {
     });
 }
 
-void LegacyService::facebook_auth(const Request& req, Reply reply) {
+// What tells the two provider sign-ins apart; the flow is the same.
+struct ProviderRoute {
+    const char* token_field;
+    std::size_t max_token_bytes;
+    const char* provider;  // as the log and the refusal name it
+    const char* refusal;
+    AccountKind kind;
+    std::variant<ProviderIdentity, ProviderFailure> (ProvidersClient::*verify)(const std::string&, std::int64_t);
+};
+
+void LegacyService::provider_auth(const Request& req, Reply reply, const ProviderRoute& route) {
     auto form = wz::server::form_params(req);
     if (!form.ok()) return reply(bad_request(form.error().message));
-    auto token = param(*form, "fb_access_token");
+    auto token = param(*form, route.token_field);
     auto client = param(*form, "client_id");
     if (!client || !is_client_id(*client)) return reply(bad_request("client_id must be 24 hexadecimal digits"));
-    if (!token || token->empty() || token->size() > 4096) return reply(bad_request("fb_access_token is required"));
-    run_blocking(std::move(reply), [this, token = *token]() -> Response {
-        auto verdict = providers_.verify_facebook(token, now_ms() / 1000);
+    if (!token || token->empty() || token->size() > route.max_token_bytes)
+        return reply(bad_request(std::string(route.token_field) + " is required"));
+    run_blocking(std::move(reply), [this, route, token = *token]() -> Response {
+        auto verdict = (providers_.*route.verify)(token, now_ms() / 1000);
         if (auto* failure = std::get_if<ProviderFailure>(&verdict)) {
-            wz::server::log_line("facebook sign-in refused: " + failure->message);
-            return failure->unavailable ? Response::error(502, "Facebook could not be asked")
-                                        : Response::error(401, "Facebook token refused");
+            wz::server::log_line(wz::utf8::lower(route.provider) + " sign-in refused: " + failure->message);
+            return failure->unavailable ? Response::error(502, std::string(route.provider) + " could not be asked")
+                                        : Response::error(401, route.refusal);
         }
         const auto& who = std::get<ProviderIdentity>(verdict);
-        return get_or_create(AccountKind::facebook, who.subject, who.display_name, false);
+        return get_or_create(route.kind, who.subject, who.display_name, false);
     });
 }
 
+void LegacyService::facebook_auth(const Request& req, Reply reply) {
+    static const ProviderRoute route{"fb_access_token", 4096, "Facebook", "Facebook token refused",
+                                     AccountKind::facebook, &ProvidersClient::verify_facebook};
+    provider_auth(req, std::move(reply), route);
+}
+
 void LegacyService::apple_auth(const Request& req, Reply reply) {
-    auto form = wz::server::form_params(req);
-    if (!form.ok()) return reply(bad_request(form.error().message));
-    auto token = param(*form, "token");
-    auto client = param(*form, "client_id");
-    if (!client || !is_client_id(*client)) return reply(bad_request("client_id must be 24 hexadecimal digits"));
-    if (!token || token->empty() || token->size() > 8192) return reply(bad_request("token is required"));
-    run_blocking(std::move(reply), [this, token = *token]() -> Response {
-        auto verdict = providers_.verify_apple(token, now_ms() / 1000);
-        if (auto* failure = std::get_if<ProviderFailure>(&verdict)) {
-            wz::server::log_line("apple sign-in refused: " + failure->message);
-            return failure->unavailable ? Response::error(502, "Apple could not be asked")
-                                        : Response::error(401, "Apple identity token refused");
-        }
-        const auto& who = std::get<ProviderIdentity>(verdict);
-        return get_or_create(AccountKind::apple, who.subject, who.display_name, false);
-    });
+    static const ProviderRoute route{"token", 8192, "Apple", "Apple identity token refused", AccountKind::apple,
+                                     &ProvidersClient::verify_apple};
+    provider_auth(req, std::move(reply), route);
 }
 
 void LegacyService::renew_token(const Request& req, Reply reply) {
