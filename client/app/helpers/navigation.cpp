@@ -1,0 +1,43 @@
+#include "client/app/helpers/navigation.h"
+
+#include "client/app/helpers/sounds.h"
+#include "client/app/scenes/lobby.h"
+#include "client/engine/engine.h"
+
+namespace wz::app {
+
+namespace {
+
+engine::SceneManager* scenes() {
+    engine::Engine* e = engine::Engine::current();
+    return e ? &e->scenes() : nullptr;
+}
+
+}  // namespace
+
+void returnToLobby() {
+    engine::SceneManager* s = scenes();
+    if (!s) return;
+    const std::string current = s->current_id();
+    if (!current.empty() && current != kLobbyScene) s->remove(current);
+    s->go_to(kLobbyScene, engine::SceneParams::object(), kCloseFadeMs);
+}
+
+void closeToLobby() {
+    sounds().playGfx("button");
+    returnToLobby();
+}
+
+void replaceScene(const std::string& id, const engine::SceneParams& params) {
+    engine::SceneManager* s = scenes();
+    if (!s) return;
+    const std::string current = s->current_id();
+    if (!current.empty() && current != id) s->remove(current);
+    s->go_to(id, params);
+}
+
+void openScene(const std::string& id, const engine::SceneParams& params) {
+    if (engine::SceneManager* s = scenes()) s->go_to(id, params);
+}
+
+}  // namespace wz::app
