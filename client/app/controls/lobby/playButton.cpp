@@ -1,0 +1,35 @@
+#include "client/app/controls/lobby/playButton.h"
+
+#include "client/app/controls/lobby/press.h"
+#include "client/app/helpers/skin.h"
+#include "client/app/helpers/sounds.h"
+#include "client/engine/text.h"
+
+namespace wz::app::lobby {
+
+PlayButton& PlayButton::create(engine::Group& parent, double width, EventHandler onEvent) {
+    return parent.add<PlayButton>(width, std::move(onEvent));
+}
+
+PlayButton::PlayButton(double width, EventHandler onEvent, RoundedCorners corners) {
+    const auto& style = skin().lobby.buttonPlay;
+    background_ = &addButtonShape(*this, width, kHeight, style.getRadius(), corners);
+    background_->set_name("playButtonBackground");
+    label_ = &add<engine::Text>("GRAJ", style.getFont1(), 36);
+    label_->set_position(width / 2, kHeight / 2);
+    invalidate();
+    // On the group, so a touch on the label counts too.
+    onPress(*this, {nullptr, [on = std::move(onEvent)](const engine::TouchEvent&) {
+                        sounds().playGfx("button");
+                        if (on) on("play");
+                    }});
+}
+
+void PlayButton::invalidate() {
+    const auto& style = skin().lobby.buttonPlay;
+    background_->set_fill(style.getFill());
+    label_->set_font(style.getFont1(), 36);
+    label_->set_color(style.getTextColor1());
+}
+
+}  // namespace wz::app::lobby
