@@ -1,0 +1,49 @@
+#pragma once
+// `points`: the score block ("Punkty:" over the points) and below it the
+// word-count block ("Słowa:" over found/all), both right-aligned and
+// invisible until first set.
+//
+// Origin: the right end of the top edge of the "Punkty:" label.
+#include <optional>
+
+#include "client/app/controls/classic/fade.h"
+#include "client/engine/node.h"
+
+namespace wz::engine {
+class Text;
+}
+
+namespace wz::app::classic {
+
+class Points : public engine::Group {
+public:
+    static constexpr double kLabelSize = 20;
+
+    // showTotal: the score reads points/total (Classic) or the points alone
+    // (royale, whose values are larger and closer together).
+    static Points& create(engine::Group& parent, bool showTotal = true);
+    explicit Points(bool showTotal);
+    std::string_view type_name() const override { return "points"; }
+
+    // A total also fades the score block in.
+    void setPoints(int points, std::optional<int> total = std::nullopt);
+    void setWords(int found, int all);
+    void hide();
+
+    int getPoints() const { return points_; }
+    const engine::Group& scoreBlock() const { return *score_; }
+    const engine::Group& wordsBlock() const { return *words_; }
+    const engine::Text& scoreText() const { return *score_value_; }
+    const engine::Text& wordsText() const { return *words_value_; }
+
+private:
+    void showScore();
+
+    bool show_total_;
+    int points_ = 0, total_ = 0;
+    engine::Group *score_, *words_;
+    engine::Text *score_value_, *words_value_;
+    Fade score_fade_, words_fade_;
+};
+
+}  // namespace wz::app::classic

@@ -1,0 +1,69 @@
+#pragma once
+// `words`: the round's word lists, in one place with a thin rule on their
+// left. During play the found list (8 rows high) shows the player's words
+// and follows the newest; after play the rule grows and the all-words list
+// shows every accepted word of the board, a header row before each length
+// and the player's words in the found colour.
+//
+// Origin: the top of the rule; the lists start right of it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "client/app/controls/classic/fade.h"
+#include "client/engine/handle.h"
+#include "client/engine/node.h"
+
+namespace wz::engine {
+class Rect;
+class ScrollView;
+}  // namespace wz::engine
+
+namespace wz::app::classic {
+
+class Words : public engine::Group {
+public:
+    static constexpr double kWidth = 148, kRowHeight = 20;
+    static constexpr double kFoundHeight = 160, kAllHeight = 544;
+    static constexpr double kWordSize = 15, kHeaderSize = 12;
+    static constexpr std::int64_t kGrowMs = 1500;
+
+    static Words& create(engine::Group& parent);
+    Words();
+    std::string_view type_name() const override { return "words"; }
+
+    // Called with the word of a tapped word row (header rows take no taps).
+    void setWordTapListener(std::function<void(const std::string&)> listener);
+    // A new round: the found words and the found list are emptied.
+    void show();
+    void addWord(const std::string& word);
+    bool hasWord(const std::string& word) const;
+    const std::vector<std::string>& getWords() const { return words_; }
+    int getWordsCount() const { return static_cast<int>(words_.size()); }
+    // After play: the rule grows to the all-words list's height.
+    void resize();
+    // Entries are texts (found when the player has them) or {word, found}
+    // records; anything else is skipped. Words come grouped by length.
+    void addAllWords(const nlohmann::json& words);
+    void hide();
+
+    const engine::ScrollView& foundList() const { return *found_; }
+    const engine::ScrollView& allList() const { return *all_; }
+    const engine::Rect& rule() const { return *rule_; }
+
+private:
+    engine::Group& addRow(engine::ScrollView& list, double width);
+    void addWordRow(engine::ScrollView& list, const std::string& word, bool found);
+    void addHeaderRow(engine::ScrollView& list, std::size_t length);
+
+    std::vector<std::string> words_;
+    std::function<void(const std::string&)> on_word_tap_;
+    engine::Rect* rule_;
+    engine::ScrollView *found_, *all_;
+    engine::Handle grow_;
+    Fade rule_fade_, found_fade_, all_fade_;
+};
+
+}  // namespace wz::app::classic

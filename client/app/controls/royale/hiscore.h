@@ -1,0 +1,50 @@
+#pragma once
+// `hiscore`: the personal-best badge beside the logo, a crown and the best
+// score. It waits 20 points beyond the screen's right edge until the first
+// show() slides it in; update() with a better round slides it out, changes
+// the number and slides it back. Both store the value as the setting
+// `high_score` of the royale section when it beats the stored one.
+//
+// Origin: the bottom left of the crown, which rests at (restX, bottomY).
+#include "client/engine/handle.h"
+#include "client/engine/node.h"
+
+namespace wz::engine {
+class Image;
+class Text;
+}  // namespace wz::engine
+
+namespace wz::app::royale {
+
+class Hiscore : public engine::Group {
+public:
+    static constexpr double kSize = 20, kGap = 4, kOffScreen = 20;
+    static constexpr std::int64_t kSlideMs = 500, kDelayMs = 500;
+
+    static Hiscore& create(engine::Group& parent, double restX, double bottomY);
+    Hiscore(double restX, double bottomY);
+    std::string_view type_name() const override { return "hiscore"; }
+
+    // The first call shows the value; later calls only store it.
+    void show(int value);
+    // A value above the shown one replaces it with a slide out and in.
+    void update(int value);
+
+    int shownValue() const { return value_; }
+    const engine::Text& number() const { return *number_; }
+    double restX() const { return rest_x_; }
+    double offScreenX() const;
+
+private:
+    void store(int value);
+    void slideIn();
+
+    double rest_x_;
+    engine::Image* crown_;
+    engine::Text* number_;
+    int value_ = 0;
+    bool shown_ = false;
+    engine::Handle slide_;
+};
+
+}  // namespace wz::app::royale

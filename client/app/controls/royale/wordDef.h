@@ -1,0 +1,37 @@
+#pragma once
+// `wordDef`: a tapped word and its meaning during the answers stage, the
+// meaning wrapped at 155 points below the word. Invisible until shown.
+//
+// Origin: the top left of the word.
+#include <string>
+
+#include "client/app/controls/classic/fade.h"
+#include "client/engine/node.h"
+
+namespace wz::engine {
+class Text;
+}
+
+namespace wz::app::royale {
+
+class WordDef : public engine::Group {
+public:
+    static constexpr double kFontSize = 15, kGap = 5, kWrap = 155;
+    static constexpr std::int64_t kInMs = 200, kOutMs = 100;
+
+    static WordDef& create(engine::Group& parent);
+    WordDef();
+    std::string_view type_name() const override { return "wordDef"; }
+
+    void show(const std::string& word, const std::string& meaning);
+    void hide();
+
+    const engine::Text& wordText() const { return *word_; }
+    const engine::Text& meaningText() const { return *meaning_; }
+
+private:
+    engine::Text *word_, *meaning_;
+    classic::Fade fade_;
+};
+
+}  // namespace wz::app::royale
