@@ -1,0 +1,46 @@
+#pragma once
+// `resultList`: the scrolling list under the round results and both
+// rankings, filled with ResultRow bars.
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "client/app/controls/classic/resultRow.h"
+#include "client/engine/handle.h"
+#include "client/engine/node.h"
+
+namespace wz::engine {
+class ScrollView;
+}
+
+namespace wz::app::classic {
+
+// 295 x 464 points scrolling the rows, without background, lines or bar;
+// (0, 0) is its top left. Invisible until the first fill.
+class ResultList : public engine::Group {
+public:
+    static constexpr double kWidth = 295, kHeight = 464;
+    static constexpr std::int64_t kFadeMs = 500;
+
+    explicit ResultList(RowLook look);
+
+    // Replaces the rows by one per readable entry, in the given order, and
+    // fades the list in. An entry whose user_id equals ownUserId is the own row.
+    void fill(const nlohmann::json& rows, const nlohmann::json& ownUserId);
+    // Fades the list out; then, with clearAfter, removes the rows.
+    void fadeOut(bool clearAfter);
+    void clearRows();
+
+    std::size_t rowCount() const;
+    const ResultRow& row(std::size_t i) const;
+    engine::ScrollView& scroller() { return *scroll_; }
+
+private:
+    void fade(double alpha, bool clearAfter);
+
+    RowLook look_;
+    engine::ScrollView* scroll_ = nullptr;
+    engine::Handle fade_;
+};
+
+}  // namespace wz::app::classic

@@ -1,0 +1,104 @@
+#include "client/app/controls/classic/resultRow.h"
+
+#include <cmath>
+
+#include "client/app/api/apiEvent.h"
+#include "client/app/helpers/image.h"
+#include "client/app/helpers/skin.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+#include "common/utf8.h"
+
+namespace wz::app::classic {
+namespace {
+
+constexpr std::size_t kWholeNameMax = 22, kShortNameKeep = 20;
+
+// A missing or null text is empty; anything else but a text makes the row unreadable.
+bool optionalText(const nlohmann::json& row, const char* key, std::string& out) {
+    auto it = row.find(key);
+    if (it == row.end() || it->is_null()) return true;
+    if (!it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+std::string wholeText(double points) { return std::to_string(wholePoints(points)); }
+
+}  // namespace
+
+std::string shortName(const std::string& name) {
+    if (utf8::length(name) <= kWholeNameMax) return name;
+    return utf8::substring(name, 0, kShortNameKeep) + "...";
+}
+
+std::int64_t wholePoints(double points) { return std::llround(points); }
+
+std::optional<std::string> idText(const nlohmann::json& id) {
+    auto text = json_id(nlohmann::json{{"id", id}}, "id");
+    if (!text.ok()) return std::nullopt;
+    return text.value();
+}
+
+std::optional<RowData> readRow(const nlohmann::json& row) {
+    if (!row.is_object()) return std::nullopt;
+    auto place = json_integer(row, "place");
+    auto id = json_id(row, "user_id");
+    auto points = json_number(row, "points");
+    if (!place.ok() || !id.ok() || !points.ok() || !std::isfinite(points.value())) return std::nullopt;
+    RowData d;
+    d.place = place.value();
+    d.userId = id.value();
+    d.points = points.value();
+    if (!optionalText(row, "user", d.user) || !optionalText(row, "avatar", d.avatar) ||
+        !optionalText(row, "longest", d.longest))
+        return std::nullopt;
+    return d;
+}
+
+RowStyle rowStyle(std::int64_t place, bool own) {
+    if (own) return RowStyle::own;
+    return place % 2 == 0 ? RowStyle::even : RowStyle::plain;
+}
+
+ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_(rowStyle(row.place, own)) {
+    set_name("resultRow");
+    const auto& item = skin().classicGame.resultsItem;
+    engine::Fill fill = item.getFill();
+    engine::Color color = item.getTextColor();
+    if (style_ == RowStyle::own) fill = item.me.getFill(), color = item.me.getTextColor();
+    if (style_ == RowStyle::even) fill = item.even.getFill(), color = item.even.getTextColor();
+    const double mid = kHeight / 2;
+
+    auto& bar = add<engine::RoundedRect>(kWidth, kHeight, item.getRadius());
+    bar.set_fill(fill);
+    bar.set_anchor(0, 0).set_name("bar");
+
+    place_ = &add<engine::Text>(std::to_string(row.place), item.getFont2(), 20);
+    place_->set_color(color);
+    place_->set_position(kPlaceX, mid).set_name("place");
+
+    if (!row.avatar.empty()) showImageFromUrl(row.avatar, *this, kAvatarX, mid, kAvatarSize, kAvatarSize);
+
+    name_ = &add<engine::Text>(shortName(row.user), item.getFont1(), 14);
+    name_->set_color(color);
+    name_->set_align(engine::TextAlign::left);
+    if (look.longest) {
+        name_->set_anchor(0, 0.5).set_position(kNameX, 18);
+        longest_ = &add<engine::Text>(utf8::upper(row.longest), item.getFont1(), 11);
+        longest_->set_color(color);
+        longest_->set_align(engine::TextAlign::left);
+        longest_->set_anchor(0, 0.5).set_position(kNameX, 32).set_alpha(0.7).set_name("longest");
+    } else {
+        name_->set_wrap_width(kNameWidth);
+        name_->set_anchor(0, 0.5).set_position(kNameX, mid);
+    }
+    name_->set_name("user");
+
+    points_ = &add<engine::Text>(look.points ? look.points(row.points) : wholeText(row.points), item.getFont2(), 30);
+    points_->set_color(color);
+    points_->set_align(engine::TextAlign::right);
+    points_->set_anchor(1, 0.5).set_position(kPointsX, mid).set_name("points");
+}
+
+}  // namespace wz::app::classic

@@ -1,0 +1,79 @@
+#pragma once
+// `resultRow`: one bar of the round results and of the rankings (Classic
+// and royale). A row is read from the clients' row objects {place, user_id,
+// user, avatar, points[, longest]}; the lists differ only in what a row
+// shows (RowLook).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "client/engine/node.h"
+
+namespace wz::engine {
+class Text;
+}
+
+namespace wz::app::classic {
+
+// 22 characters (UTF-8) are shown whole, longer names as their first 20 and
+// "...".
+std::string shortName(const std::string& name);
+
+// The whole number a row's points show (a server may send 12.0).
+std::int64_t wholePoints(double points);
+
+// An id as the clients give it (json_id): a text, or a whole number in
+// decimal; nothing for anything else (null: no own row).
+std::optional<std::string> idText(const nlohmann::json& id);
+
+struct RowData {
+    std::int64_t place = 0;
+    std::string userId;
+    std::string user;     // missing: empty
+    std::string avatar;   // missing: no picture
+    double points = 0;
+    std::string longest;  // missing: empty
+};
+
+// Nothing for a row that cannot be shown: not an object, place, user_id or
+// points missing or of the wrong type, or user, avatar or longest not texts.
+std::optional<RowData> readRow(const nlohmann::json& row);
+
+enum class RowStyle { plain, even, own };
+RowStyle rowStyle(std::int64_t place, bool own);
+
+// What a list's rows show besides place, avatar, name and points. With the
+// longest word the name sits in the bar's upper half; without it the name
+// is centred and wraps at 146 points.
+struct RowLook {
+    bool longest = false;
+    std::string (*points)(double) = nullptr;  // the points' text; the whole number when unset
+};
+
+class ResultRow : public engine::Group {
+public:
+    static constexpr double kWidth = 295, kHeight = 50, kPitch = 55;
+    static constexpr double kPlaceX = 22, kAvatarX = 69, kAvatarSize = 50, kNameX = 102;
+    static constexpr double kNameWidth = 146, kPointsX = 286;
+
+    ResultRow(const RowData& row, bool own, const RowLook& look);
+    std::string_view type_name() const override { return "resultRow"; }
+
+    RowStyle style() const { return style_; }
+    const engine::Text& placeText() const { return *place_; }
+    const engine::Text& nameText() const { return *name_; }
+    const engine::Text& pointsText() const { return *points_; }
+    // Only in rows that show the longest word.
+    const engine::Text* longestText() const { return longest_; }
+
+private:
+    RowStyle style_;
+    engine::Text* place_ = nullptr;
+    engine::Text* name_ = nullptr;
+    engine::Text* points_ = nullptr;
+    engine::Text* longest_ = nullptr;
+};
+
+}  // namespace wz::app::classic

@@ -1,0 +1,25 @@
+#pragma once
+// `results`: every player's result after a round (place, avatar, name,
+// longest word, points), the player's own row highlighted. It lives in the
+// round's scene, is filled once per round and emptied when hidden.
+#include <nlohmann/json.hpp>
+
+#include "client/app/controls/classic/resultList.h"
+
+namespace wz::app::classic {
+
+class Results : public ResultList {
+public:
+    // Inserts the list, invisible, into parent with its top left at (0, 0).
+    static Results& create(engine::Group& parent);
+    Results();
+    std::string_view type_name() const override { return "results"; }
+
+    // Replaces all rows by the given ones, in their order, and fades in over
+    // 500 ms. Rows that cannot be read are left out.
+    void addResults(const nlohmann::json& rows, const nlohmann::json& ownUserId);
+    // Fades out over 500 ms, then removes the rows.
+    void hide();
+};
+
+}  // namespace wz::app::classic

@@ -1,0 +1,23 @@
+#pragma once
+// `rankList`: the rows of a royale ranking (daily, weekly or monthly), the
+// player's row highlighted, points in the short form ("1.5k").
+#include <nlohmann/json.hpp>
+
+#include "client/app/controls/classic/resultList.h"
+
+namespace wz::app::royale {
+
+class RankList : public classic::ResultList {
+public:
+    static RankList& create(engine::Group& parent);
+    RankList();
+    std::string_view type_name() const override { return "rankList"; }
+
+    // Replaces all rows and fades in over 500 ms.
+    void addItems(const nlohmann::json& rows, const nlohmann::json& ownUserId);
+    void clear();
+    // Fades out over 500 ms; the rows stay.
+    void hide();
+};
+
+}  // namespace wz::app::royale
