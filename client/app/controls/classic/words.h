@@ -54,7 +54,7 @@ public:
     const engine::Rect& rule() const { return *rule_; }
 
 private:
-    engine::Group& addRow(engine::ScrollView& list, double width);
+    engine::Group& addRow(engine::ScrollView& list);
     void addWordRow(engine::ScrollView& list, const std::string& word, bool found);
     void addHeaderRow(engine::ScrollView& list, std::size_t length);
 

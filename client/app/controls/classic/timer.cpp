@@ -1,0 +1,98 @@
+#include "client/app/controls/classic/timer.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "client/app/helpers/skin.h"
+#include "client/engine/engine.h"
+#include "client/engine/text.h"
+
+namespace wz::app::classic {
+
+std::string formatClock(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    const std::int64_t s = seconds % 60;
+    return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
+Timer& Timer::create(engine::Group& parent) { return parent.add<Timer>(); }
+
+Timer::Timer() {
+    set_name("timer");
+    const auto& style = skin().classicGame.textTimer;
+    text_ = &add<engine::Text>(formatClock(0), style.getFont(), kFontSize);
+    text_->set_color(style.getTextColor()).set_align(engine::TextAlign::right);
+    text_->set_anchor(1, 0).set_name("timerText");
+    set_alpha(0);
+}
+
+std::int64_t Timer::now() const {
+    auto* e = engine::Engine::current();
+    return e ? e->clock().wall_seconds() : 0;
+}
+
+void Timer::setListener(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
+
+void Timer::setTime(const std::string& stage, std::int64_t seconds) {
+    cancel();
+    stopBlink();
+    stage_ = stage;
+    end_ = now() + 1 + seconds;
+    showTime(seconds);
+    if (stage == "game") {
+        text_->set_color(skin().classicGame.textTimer.getTextColor());
+        fade_.to(*this, 1);
+    }
+    if (auto* e = engine::Engine::current()) ticker_ = e->every(kTickMs, [this](int) { tick(); }, this);
+}
+
+std::int64_t Timer::getTime() const { return end_ - now(); }
+
+void Timer::showTime(std::int64_t seconds) { text_->set_text(formatClock(seconds)); }
+
+void Timer::hide() { fade_.to(*this, 0); }
+
+void Timer::cancel() {
+    if (auto* e = engine::Engine::current(); e && ticker_) e->cancel(ticker_);
+    ticker_ = {};
+}
+
+void Timer::tick() {
+    std::int64_t remaining = getTime();
+    const bool game = stage_ == "game";
+    if (remaining <= kBlinkFrom && game && !blinking()) startBlink();
+    if (remaining <= 0) {
+        cancel();
+        if (game) stopBlink();
+        remaining = 0;
+        showTime(remaining);
+        // The listener may start the next stage (or replace itself): it gets
+        // its own copies of both.
+        const std::string ended = stage_;
+        if (auto listener = listener_) listener(ended);
+        return;
+    }
+    showTime(remaining);
+}
+
+void Timer::startBlink() {
+    text_->set_color(skin().classicGame.textTimer.blink.getTextColor());
+    auto* e = engine::Engine::current();
+    if (!e) return;
+    const std::int64_t start = e->now_ms();
+    // Full opacity at the start of each period, fully faded in its middle.
+    blink_ = e->on_frame(
+        [this, start](const engine::FrameTime& t) {
+            const double phase = static_cast<double>((t.now_ms - start) % kBlinkPeriodMs) / kBlinkPeriodMs;
+            text_->set_alpha(0.5 + 0.5 * std::cos(2 * std::numbers::pi * phase));
+        },
+        text_);
+}
+
+void Timer::stopBlink() {
+    if (auto* e = engine::Engine::current(); e && blink_) e->remove_frame_listener(blink_);
+    blink_ = {};
+    text_->set_alpha(1);
+}
+
+}  // namespace wz::app::classic

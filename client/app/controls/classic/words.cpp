@@ -1,0 +1,169 @@
+#include "client/app/controls/classic/words.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "client/app/helpers/skin.h"
+#include "client/engine/engine.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+#include "client/engine/widgets/scroll_view.h"
+#include "common/utf8.h"
+
+namespace wz::app::classic {
+
+namespace {
+
+constexpr double kTextInset = 8;
+constexpr int kFoundRowsShown = static_cast<int>(Words::kFoundHeight / Words::kRowHeight);
+
+engine::ScrollView& addList(engine::Group& parent, double height, const char* name) {
+    auto& list = parent.add<engine::ScrollView>(Words::kWidth, height);
+    list.set_position(1, 0).set_name(name);
+    list.set_content_size(Words::kWidth, 0);
+    return list;
+}
+
+// A word as an entry of the all-words list gives it, or nothing to show.
+struct Entry {
+    std::string word;
+    bool found = false;
+};
+
+std::optional<Entry> readEntry(const nlohmann::json& item, const Words& words) {
+    if (item.is_string()) {
+        auto word = item.get<std::string>();
+        const bool found = words.hasWord(word);
+        return Entry{std::move(word), found};
+    }
+    if (!item.is_object()) return std::nullopt;
+    auto word = item.find("word");
+    if (word == item.end() || !word->is_string()) return std::nullopt;
+    auto found = item.find("found");
+    return Entry{word->get<std::string>(), found != item.end() && found->is_boolean() && found->get<bool>()};
+}
+
+}  // namespace
+
+Words& Words::create(engine::Group& parent) { return parent.add<Words>(); }
+
+Words::Words() {
+    set_name("words");
+    rule_ = &add<engine::Rect>(1, kFoundHeight);
+    rule_->set_anchor(0, 0).set_name("wordsRule");
+    rule_->set_fill(skin().classicGame.textWords.getTextColor());
+    found_ = &addList(*this, kFoundHeight, "wordsFound");
+    all_ = &addList(*this, kAllHeight, "wordsAll");
+    rule_->set_alpha(0);
+    found_->set_alpha(0);
+    all_->set_alpha(0);
+}
+
+void Words::setWordTapListener(std::function<void(const std::string&)> listener) {
+    on_word_tap_ = std::move(listener);
+}
+
+void Words::show() {
+    if (auto* e = engine::Engine::current(); e && grow_) e->tweens().cancel(grow_);
+    grow_ = {};
+    rule_->set_size(1, kFoundHeight);
+    words_.clear();
+    found_->content().clear();
+    found_->set_content_size(kWidth, 0);
+    rule_fade_.to(*rule_, 1);
+    found_fade_.to(*found_, 1);
+    // A round started without hide() must not keep last round's list on top.
+    all_fade_.to(*all_, 0, 0);
+}
+
+void Words::addWord(const std::string& word) {
+    words_.push_back(word);
+    addWordRow(*found_, word, false);
+    if (getWordsCount() > kFoundRowsShown) found_->scroll_to(0, found_->max_scroll_y());
+}
+
+bool Words::hasWord(const std::string& word) const {
+    return std::find(words_.begin(), words_.end(), word) != words_.end();
+}
+
+void Words::resize() {
+    found_fade_.to(*found_, 0);
+    auto* e = engine::Engine::current();
+    if (!e) {
+        rule_->set_size(1, kAllHeight);
+        return;
+    }
+    if (grow_) e->tweens().cancel(grow_);
+    engine::NodeRef<engine::Rect> rule(rule_);
+    grow_ = e->tween_value(
+        rule_->height(), kAllHeight,
+        [rule](double h) {
+            if (auto* r = rule.get()) r->set_size(1, h);
+        },
+        engine::TweenOptions::over(kGrowMs), rule_);
+}
+
+void Words::addAllWords(const nlohmann::json& words) {
+    all_->content().clear();
+    all_->set_content_size(kWidth, 0);
+    std::size_t previous = 0;
+    if (words.is_array()) {
+        for (const auto& item : words) {
+            auto entry = readEntry(item, *this);
+            if (!entry) continue;
+            const std::size_t length = utf8::length(entry->word);
+            if (length != previous) {
+                addHeaderRow(*all_, length);
+                previous = length;
+            }
+            addWordRow(*all_, entry->word, entry->found);
+        }
+    }
+    all_->scroll_to(0, 0);
+    all_fade_.to(*all_, 1);
+}
+
+void Words::hide() {
+    all_fade_.to(*all_, 0);
+    rule_fade_.to(*rule_, 0);
+}
+
+engine::Group& Words::addRow(engine::ScrollView& list) {
+    auto& content = list.content();
+    auto& row = content.add<engine::Group>();
+    row.set_y(static_cast<double>(content.size() - 1) * kRowHeight);
+    // An empty box takes taps on the whole row, not only on its letters.
+    auto& box = row.add<engine::Rect>(kWidth, kRowHeight);
+    box.set_anchor(0, 0);
+    box.set_fill(engine::Fill::none());
+    list.set_content_size(kWidth, static_cast<double>(content.size()) * kRowHeight);
+    return row;
+}
+
+void Words::addWordRow(engine::ScrollView& list, const std::string& word, bool found) {
+    const auto& look = skin().classicGame.textWords;
+    auto& row = addRow(list);
+    row.set_name("wordRow");
+    auto& text = row.add<engine::Text>(word, look.getFont(), kWordSize);
+    text.set_color(found ? look.found.getTextColor() : look.getTextColor()).set_align(engine::TextAlign::left);
+    text.set_anchor(0, 0.5).set_position(kTextInset, kRowHeight / 2);
+    row.on_tap([this, word](engine::TapEvent&) {
+        if (on_word_tap_) {
+            auto listener = on_word_tap_;
+            listener(word);
+        }
+        return true;
+    });
+}
+
+void Words::addHeaderRow(engine::ScrollView& list, std::size_t length) {
+    auto& row = addRow(list);
+    row.set_name("headerRow");
+    auto& text = row.add<engine::Text>(std::to_string(length) + " - literowe", skin().default_.header.getFont(),
+                                       kHeaderSize);
+    text.set_color(skin().classicGame.textWords.getTextColor()).set_align(engine::TextAlign::left);
+    text.set_anchor(0, 0.5).set_position(kTextInset, kRowHeight / 2);
+}
+
+}  // namespace wz::app::classic

@@ -1,0 +1,82 @@
+#include "client/app/controls/royale/hiscore.h"
+
+#include <string>
+
+#include "client/app/helpers/settings.h"
+#include "client/app/helpers/skin.h"
+#include "client/engine/engine.h"
+#include "client/engine/image.h"
+#include "client/engine/text.h"
+
+namespace wz::app::royale {
+
+Hiscore& Hiscore::create(engine::Group& parent, double restX, double bottomY) {
+    return parent.add<Hiscore>(restX, bottomY);
+}
+
+Hiscore::Hiscore(double restX, double bottomY) : rest_x_(restX) {
+    set_name("hiscore");
+    const auto color = skin().default_.text1.getTextColor();
+    crown_ = &add<engine::Image>(skin().resource_path("img/default/crown_48dp_FFFFFF_FILL0_wght700_GRAD0_opsz48.png"),
+                                 kSize, kSize);
+    crown_->set_tint(color).set_anchor(0, 1).set_name("hiscoreCrown");
+    number_ = &add<engine::Text>("0", skin().default_.text2.getFont(), kSize);
+    number_->set_color(color).set_align(engine::TextAlign::left);
+    number_->set_anchor(0, 1).set_x(kSize + kGap).set_name("hiscoreNumber");
+    set_position(offScreenX(), bottomY);
+}
+
+double Hiscore::offScreenX() const {
+    auto* e = engine::Engine::current();
+    return (e ? e->screen().right() : engine::kContentWidth) + kOffScreen;
+}
+
+void Hiscore::store(int value) {
+    auto& royale = settings().royale;
+    if (value > royale.getNumber("high_score").value_or(0)) royale.setValue("high_score", static_cast<double>(value));
+}
+
+void Hiscore::show(int value) {
+    store(value);
+    if (shown_) return;
+    shown_ = true;
+    value_ = value;
+    number_->set_text(std::to_string(value));
+    slideIn();
+}
+
+void Hiscore::update(int value) {
+    store(value);
+    if (value <= value_) return;
+    value_ = value;
+    shown_ = true;  // a later show() must not put a lower value back
+    auto* e = engine::Engine::current();
+    if (!e) {
+        number_->set_text(std::to_string(value));
+        return;
+    }
+    if (slide_) e->tweens().cancel(slide_);
+    engine::NodeRef<Hiscore> self(this);
+    // The number changes while the badge is off screen; it shows the best
+    // value accepted by then.
+    slide_ = e->tween(*this, engine::TweenTargets().x_to(offScreenX()),
+                      engine::TweenOptions::over(kSlideMs, engine::Easing::out_quint).then([self] {
+                          if (auto* badge = self.get()) {
+                              badge->number_->set_text(std::to_string(badge->value_));
+                              badge->slideIn();
+                          }
+                      }));
+}
+
+void Hiscore::slideIn() {
+    auto* e = engine::Engine::current();
+    if (!e) {
+        set_x(rest_x_);
+        return;
+    }
+    if (slide_) e->tweens().cancel(slide_);
+    slide_ = e->tween(*this, engine::TweenTargets().x_to(rest_x_),
+                      engine::TweenOptions::over(kSlideMs, engine::Easing::out_back).after(kDelayMs));
+}
+
+}  // namespace wz::app::royale
