@@ -1,0 +1,153 @@
+#include "client/app/controls/classic/tile.h"
+
+#include "client/app/helpers/lettersPoints.h"
+#include "client/app/helpers/settings.h"
+#include "client/app/helpers/skin.h"
+#include "client/engine/engine.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+
+namespace wz::app::classic {
+namespace {
+
+using engine::Easing;
+using engine::TweenOptions;
+
+const Skin::ClassicGame::BoardItem& style() { return skin().classicGame.boardItem; }
+
+std::string letterFont() {
+    if (settings().getBool("global_bold").value_or(false))
+        if (auto bold = style().getFont1()) return *bold;
+    return style().getFont();
+}
+
+}  // namespace
+
+Tile::Tile(int pozX, int pozY, bool showValue) : poz_x_(pozX), poz_y_(pozY) {
+    set_name("tile" + std::to_string((pozY - 1) * 4 + pozX));
+    const double radius = style().getRadius();
+    base_ = &add<engine::RoundedRect>(kSize, kSize, radius);
+    base_->set_fill(style().getFill());
+    base_->set_name("tileBase");
+    overlay_ = &add<engine::RoundedRect>(kSize, kSize, radius);
+    overlay_->set_alpha(0);
+    overlay_->set_name("tileOverlay");
+    letter_ = &add<engine::Text>("", letterFont(), kLetterSize);
+    letter_->set_name("tileLetter");
+    if (showValue) {
+        value_ = &add<engine::Text>("", style().getFont2(), kValueSize);
+        value_->set_anchor(1, 0).set_position(kSize / 2 - 5, -kSize / 2 + 2).set_alpha(0.8).set_name("tileValue");
+    }
+    setLetterColour(Look::normal);
+
+    core_ = &add<engine::Rect>(kTouchSize, kTouchSize);
+    core_->set_alpha(0).set_hit_test_invisible(true).set_name("tileTouch");
+    core_->on_touch([this](engine::TouchEvent& ev) {
+        return listener_ && listener_(TileTouch{"tile", ev.phase, *this});
+    });
+}
+
+void Tile::setLetter(const std::string& letter) {
+    letter_->set_text(letter);
+    if (value_) {
+        auto points = letterPoints(letter);
+        value_->set_text(points ? std::to_string(*points) : "");
+    }
+}
+
+const std::string& Tile::getLetter() const { return *letter_->text(); }
+
+void Tile::reset() {
+    selected_ = false;
+    stopAnimations();
+    setLetterColour(Look::normal);
+    overlay_->set_alpha(0);
+    applySize(0);
+}
+
+void Tile::setSelected() {
+    selected_ = !selected_;
+    if (selected_) {
+        setLetterColour(Look::selected);
+        overlay_->set_fill(style().selected.getFill());
+        fadeOverlay(1, TweenOptions::over(kSelectFadeInMs, Easing::out_expo));
+    } else {
+        setLetterColour(Look::normal);
+        fadeOverlay(0, TweenOptions::over(kSelectFadeOutMs));
+    }
+    resize(selected_);
+}
+
+void Tile::setGood() { feedback(Look::good); }
+void Tile::setFound() { feedback(Look::found); }
+void Tile::setWrong() { feedback(Look::wrong); }
+
+void Tile::feedback(Look look) {
+    selected_ = false;
+    setLetterColour(look);
+    const auto& state = look == Look::good ? style().good : look == Look::found ? style().found : style().wrong;
+    overlay_->set_fill(state.getFill());
+    overlay_->set_alpha(0);
+    const Easing in = look == Look::good ? Easing::out_expo : Easing::out_bounce;
+    fadeOverlay(1, TweenOptions::over(kFeedbackFadeInMs, in).then([this] {
+        fadeOverlay(0, TweenOptions::over(kFeedbackFadeOutMs, Easing::in_expo).after(kFeedbackPauseMs));
+    }));
+    if (auto* e = engine::Engine::current())
+        colour_return_ = e->after(kFeedbackFadeInMs + kColourReturnMs, [this] { setLetterColour(Look::normal); }, this);
+    else
+        setLetterColour(Look::normal);
+    resize(false);
+}
+
+void Tile::setLetterColour(Look look) {
+    if (auto* e = engine::Engine::current()) e->cancel(colour_return_);
+    engine::Color colour;
+    switch (look) {
+        case Look::normal: colour = style().getTextColor(); break;
+        case Look::selected: colour = style().selected.getTextColor(); break;
+        case Look::good: colour = style().good.getTextColor(); break;
+        case Look::found: colour = style().found.getTextColor(); break;
+        case Look::wrong: colour = style().wrong.getTextColor(); break;
+    }
+    letter_->set_color(colour);
+    if (value_) value_->set_color(colour);
+}
+
+void Tile::fadeOverlay(double to, engine::TweenOptions options) {
+    auto* e = engine::Engine::current();
+    if (!e) {
+        overlay_->set_alpha(to);
+        if (options.on_complete) options.on_complete();
+        return;
+    }
+    e->tweens().cancel(fade_);
+    fade_ = e->tween(*overlay_, engine::TweenTargets().fade_to(to), std::move(options));
+}
+
+void Tile::resize(bool grown) {
+    if (!style().getScaleUp()) return;
+    auto* e = engine::Engine::current();
+    const double target = grown ? 1 : 0;
+    if (!e) return applySize(target);
+    e->tweens().cancel(size_);
+    size_ = e->tween_value(grown_, target, [this](double f) { applySize(f); },
+                           TweenOptions::over(grown ? kGrowMs : kShrinkMs), this);
+}
+
+void Tile::applySize(double grown) {
+    grown_ = grown;
+    const double squares = 1 + grown * (kGrownSize / kSize - 1);
+    base_->set_scale(squares);
+    overlay_->set_scale(squares);
+    letter_->set_scale(1 + grown * (kGrownLetterScale - 1));
+}
+
+void Tile::stopAnimations() {
+    auto* e = engine::Engine::current();
+    if (!e) return;
+    e->tweens().cancel(fade_);
+    e->tweens().cancel(size_);
+    e->cancel(colour_return_);
+}
+
+}  // namespace wz::app::classic
