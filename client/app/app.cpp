@@ -13,12 +13,19 @@
 #include "client/app/helpers/analytics.h"
 #include "client/app/helpers/adMobHelper.h"
 #include "client/app/helpers/clientId.h"
+#include "client/app/helpers/idleTimer.h"
 #include "client/app/helpers/image.h"
 #include "client/app/helpers/random.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/sounds.h"
 #include "client/app/helpers/skin.h"
+#include "client/app/helpers/system.h"
+#include "client/app/scenes/classic/game.h"
+#include "client/app/scenes/classic/wait.h"
+#include "client/app/scenes/classic/rank.h"
 #include "client/app/scenes/lobby.h"
+#include "client/app/scenes/royale/rank.h"
+#include "client/app/scenes/royale/game.h"
 #include "client/app/signin/signInSheet.h"
 #include "client/app/unhandled_error.h"
 #include "client/engine/console.h"
@@ -104,7 +111,14 @@ void install_key_and_suspend_handlers(engine::Engine& engine, platform::System& 
     }
 }
 
-void register_scenes(engine::SceneManager& scenes) { register_lobby(scenes); }
+void register_scenes(engine::SceneManager& scenes) {
+    register_lobby(scenes);
+    classic::register_wait(scenes);
+    classic::register_game(scenes);
+    royale::register_game(scenes);
+    classic::register_rank(scenes);
+    royale::register_rank(scenes);
+}
 
 // SDL on a Linux desktop without X11 or Wayland quietly falls back to its
 // offscreen driver, which would run an invisible window forever. Only an
@@ -150,6 +164,7 @@ void start_app(engine::Engine& e, platform::System& system) {
     log_app_open();
     init_advertising();
     // 12.
+    installIdleTimer(&system);
     register_scenes(e.scenes());
     e.scenes().go_to(kLobbyScene);
 }
@@ -256,7 +271,9 @@ int run_app(const Options& options) {
                        .runtime_build = "desktop-sdl2"});
     clientId::install(config->client_id_ios, config->client_id_other, device->platform);
     install_api(http, e, WZ_RESOURCES_DIR, api_setup_from(*config, device->platform));
+    royale::installSalt(config->royale_salt);
 
+    install_system(system, links_from(*config, device->platform));
     install_house_ads(e, *config);
 
     start_app(e, system);
@@ -266,6 +283,7 @@ int run_app(const Options& options) {
     apple::reset();
     facebook::reset();
     reset_adMobHelper();
+    reset_system();
     reset_api();
     reset_remote_images();
     reset_sounds();

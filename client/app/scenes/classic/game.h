@@ -1,0 +1,44 @@
+#pragma once
+// `classic/game`: Classic rounds on the legacy game server, in the public
+// room or the private one, round after round while the player stays. Words
+// are judged on the device against the board's MD5 digests and score
+// (n - 2)^2 for n letters.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/app/scenes/round/roundScene.h"
+#include "client/engine/scene_manager.h"
+
+namespace wz::app {
+class LegacyClassic;
+}
+
+namespace wz::app::classic {
+
+inline constexpr const char* kGameScene = "classic/game";
+
+// The private room's code when the player plays privately, else none.
+std::optional<std::string> classicRoom();
+
+class GameScene : public round::RoundScene {
+public:
+    GameScene();
+    ~GameScene() override;
+
+private:
+    void createModeClient() override;
+    void dropModeClient() override;
+    void requestBoard() override;
+    void sendAnswers(const std::vector<std::string>& words) override;
+    void requestResults() override;
+    std::optional<long long> judge(const nlohmann::json& digests, const std::string& word) const override;
+    void onShown() override;
+
+    std::optional<std::string> room_;
+    std::unique_ptr<LegacyClassic> client_;
+};
+
+void register_game(engine::SceneManager& scenes);
+
+}  // namespace wz::app::classic

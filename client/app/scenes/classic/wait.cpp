@@ -1,0 +1,196 @@
+#include "client/app/scenes/classic/wait.h"
+
+#include "client/app/api/api.h"
+#include "client/app/controls/background.h"
+#include "client/app/controls/classic/timer.h"
+#include "client/app/controls/popupApiError.h"
+#include "client/app/helpers/analytics.h"
+#include "client/app/helpers/navigation.h"
+#include "client/app/helpers/settings.h"
+#include "client/app/helpers/screen.h"
+#include "client/app/helpers/skin.h"
+#include "client/app/helpers/sounds.h"
+#include "client/app/scenes/classic/game.h"
+#include "client/app/scenes/round/roundRules.h"
+#include "client/app/scenes/royale/game.h"
+#include "client/engine/engine.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+
+namespace wz::app::classic {
+
+namespace {
+
+constexpr double kBoxWidth = 272, kBoxPadding = 16;
+constexpr double kTitleSize = 20, kCountdownSize = 60;
+constexpr double kButtonWidth = 248, kButtonHeight = 56, kButtonLabelSize = 24;
+constexpr double kTitleHeight = 28, kCountdownHeight = 76;
+
+std::int64_t wallNow() {
+    auto* e = engine::Engine::current();
+    return e ? e->clock().wall_seconds() : 0;
+}
+
+}  // namespace
+
+WaitScene::WaitScene() = default;
+WaitScene::~WaitScene() = default;
+
+void WaitScene::create(const engine::SceneParams&) {
+    mode_ = settings().getString("global_game_mode").value_or("");
+    account_ = api::getAccountApi();
+    account_->setEventListener([this](const ApiEvent& e) { onAccountEvent(e); });
+    if (mode_ == "royale") {
+        royale_ = api::getRoyaleApi();
+        if (royale_) royale_->setEventListener([this](const ApiEvent& e) { onModeEvent(e); });
+    } else {
+        room_ = classicRoom();
+        classic_ = api::getClassicApi();
+        if (classic_) classic_->setEventListener([this](const ApiEvent& e) { onModeEvent(e); });
+    }
+
+    view().add<Background>();
+    const double box_height = kBoxPadding * 3 + kTitleHeight + kCountdownHeight + kButtonHeight;
+    auto& box = view().add<engine::RoundedRect>(kBoxWidth, box_height, skin().default_.group.getRadius());
+    box.set_fill(skin().default_.group.getFill());
+    box.set_position(engine::kContentWidth / 2, engine::kContentHeight / 2).set_name("box");
+    const double top = engine::kContentHeight / 2 - box_height / 2 + kBoxPadding;
+
+    const auto& text1 = skin().default_.text1;
+    auto& title = view().add<engine::Text>("Oczekiwanie na nową rundę", text1.getFont(), kTitleSize);
+    title.set_color(text1.getTextColor());
+    title.set_position(engine::kContentWidth / 2, top + kTitleHeight / 2).set_name("title");
+
+    const auto& text2 = skin().default_.text2;
+    countdown_ = &view().add<engine::Text>("", text2.getFont(), kCountdownSize);
+    countdown_->set_color(text2.getTextColor());
+    countdown_->set_position(engine::kContentWidth / 2, top + kTitleHeight + kCountdownHeight / 2);
+    countdown_->set_name("countdown");
+
+    const auto& style = skin().default_.button1;
+    button_ = &view().add<engine::Group>();
+    button_->set_position(engine::kContentWidth / 2,
+                          top + kTitleHeight + kCountdownHeight + kBoxPadding + kButtonHeight / 2);
+    button_->set_name("playNow");
+    auto& face = button_->add<engine::RoundedRect>(kButtonWidth, kButtonHeight, style.getRadius());
+    face.set_fill(style.getFill());
+    auto& label = button_->add<engine::Text>("GRAJ TERAZ", style.getFont(), kButtonLabelSize);
+    label.set_color(style.getTextColor());
+    button_->on_tap([this](engine::TapEvent&) {
+        if (button_shown_) playNow();
+        return true;
+    });
+    hideCountdown();
+
+    addCloseButton(view(), [] { returnToLobby(); });
+}
+
+void WaitScene::show(engine::Phase phase, const engine::SceneParams&) {
+    if (phase != engine::Phase::did) return;
+    hideCountdown();
+    analytics().logScene("Waiting room Classic");
+    checkToken();
+}
+
+void WaitScene::hide(engine::Phase phase) {
+    if (phase == engine::Phase::did) stopTicker();
+}
+
+void WaitScene::destroy() {
+    stopTicker();
+    // Answers still on their way find no listener and no client.
+    account_->setEventListener({});
+    account_.reset();
+    classic_.reset();
+    royale_.reset();
+}
+
+bool WaitScene::on_back_button() {
+    closeToLobby();
+    return true;
+}
+
+void WaitScene::on_suspend() { stopTicker(); }
+
+void WaitScene::on_resume() {
+    hideCountdown();
+    checkToken();
+}
+
+void WaitScene::checkToken() {
+    if (account_) account_->verifyToken();
+}
+
+void WaitScene::onAccountEvent(const ApiEvent& event) {
+    if (event.isError || event.code != 200) {
+        showAuthError(view(), event, [] { closeToLobby(); });
+        return;
+    }
+    if (royale_)
+        royale_->getStatus();
+    else if (classic_)
+        classic_->getStatus(room_);
+}
+
+void WaitScene::onModeEvent(const ApiEvent& event) {
+    if (event.endpoint != "status") return;
+    if (event.isError || event.code != 200 || !event.data || !event.data->contains("time")) {
+        ApiEvent shown = event;
+        if (!shown.isError && shown.code == 200)
+            shown = api_failure(event.endpoint, "Decode failed at time: expected a number", "");
+        showGenericError(view(), shown, [] { closeToLobby(); });
+        return;
+    }
+    startCountdown(round::secondsLeft((*event.data)["time"].get<long long>()));
+}
+
+void WaitScene::startCountdown(long long seconds) {
+    stopTicker();
+    end_ = wallNow() + 1 + seconds;
+    countdown_->set_text(formatClock(seconds));
+    countdown_fade_.to(*countdown_, 1);
+    if (seconds >= kPlayNowMinSeconds) setButtonShown(true);
+    if (auto* e = engine::Engine::current()) ticker_ = e->every(Timer::kTickMs, [this](int) { tick(); }, &view());
+}
+
+void WaitScene::tick() {
+    const std::int64_t remaining = end_ - wallNow();
+    if (remaining < kPlayNowMinSeconds && button_shown_) setButtonShown(false);
+    if (remaining <= 0) {
+        stopTicker();
+        countdown_->set_text(formatClock(0));
+        replaceScene(gameScene());
+        return;
+    }
+    countdown_->set_text(formatClock(remaining));
+}
+
+void WaitScene::stopTicker() {
+    if (auto* e = engine::Engine::current(); e && ticker_) e->cancel(ticker_);
+    ticker_ = {};
+}
+
+void WaitScene::hideCountdown() {
+    countdown_fade_.to(*countdown_, 0, 0);
+    button_shown_ = false;
+    button_fade_.to(*button_, 0, 0);
+}
+
+void WaitScene::setButtonShown(bool shown) {
+    button_shown_ = shown;
+    button_fade_.to(*button_, shown ? 1 : 0);
+}
+
+void WaitScene::playNow() {
+    stopTicker();
+    sounds().playGfx("button");
+    replaceScene(gameScene(), engine::SceneParams{{"force", true}});
+}
+
+std::string WaitScene::gameScene() const { return mode_ == "royale" ? royale::kGameScene : kGameScene; }
+
+void register_wait(engine::SceneManager& scenes) {
+    scenes.register_scene(kWaitScene, [] { return std::make_unique<WaitScene>(); });
+}
+
+}  // namespace wz::app::classic

@@ -1,0 +1,58 @@
+#include "client/app/scenes/round/roundRules.h"
+
+#include "common/md5.h"
+#include "common/utf8.h"
+
+namespace wz::app::round {
+
+using nlohmann::json;
+
+long long secondsLeft(long long ms) {
+    // Integer ceiling, also right for the negative times of a stage long over.
+    return ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
+}
+
+bool joinsRound(long long seconds_left, bool force) {
+    return seconds_left >= (force ? kMinForcedJoinSeconds : kMinJoinSeconds);
+}
+
+long long classicWordPoints(std::string_view word) {
+    const auto n = static_cast<long long>(utf8::length(word));
+    return n < 2 ? 0 : (n - 2) * (n - 2);
+}
+
+std::optional<long long> judgeClassicWord(const json& hashs, const std::string& word) {
+    if (!hashs.is_array()) return std::nullopt;
+    const std::string digest = md5_hex(word);
+    for (const auto& entry : hashs)
+        if (entry.is_string() && entry.get_ref<const std::string&>() == digest) return classicWordPoints(word);
+    return std::nullopt;
+}
+
+std::optional<long long> judgeRoyaleWord(const json& hashs, const std::string& word, const std::string& salt) {
+    if (!hashs.is_array()) return std::nullopt;
+    const std::string digest = md5_hex(word + salt);
+    for (const auto& entry : hashs) {
+        if (!entry.is_object()) continue;
+        auto hash = entry.find("hash");
+        auto points = entry.find("points");
+        if (hash == entry.end() || !hash->is_string() || *hash != digest) continue;
+        return points != entry.end() && points->is_number_integer() ? points->get<long long>() : 0;
+    }
+    return std::nullopt;
+}
+
+bool ScoreReportRule::reportNow(std::int64_t now_ms, long long seconds_left) {
+    if (seconds_left <= kQuietBeforeEndSeconds || now_ms - last_ms_ <= kSpacingMs) return false;
+    last_ms_ = now_ms;
+    return true;
+}
+
+std::string shownMeaning(const json& meanings) {
+    if (!meanings.is_array() || meanings.empty() || !meanings[0].is_string()) return "";
+    const auto& first = meanings[0].get_ref<const std::string&>();
+    if (utf8::length(first) <= kMaxMeaningChars) return first;
+    return utf8::substring(first, 0, kMaxMeaningChars) + "...";
+}
+
+}  // namespace wz::app::round

@@ -1,0 +1,55 @@
+#pragma once
+// The judging and timing rules of a round, apart from any screen: which
+// board a scene may still join, what a traced word is worth, when the
+// running score goes to the server and how a word's meaning is cut.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace wz::app::round {
+
+inline constexpr long long kMinJoinSeconds = 90;
+inline constexpr long long kMinForcedJoinSeconds = 10;
+
+// Server times are milliseconds; screens count whole seconds, rounded up.
+long long secondsLeft(long long ms);
+// Whether a board with this much play left starts a round.
+bool joinsRound(long long seconds_left, bool force);
+
+// Classic: (n - 2)^2 for n letters (code points), 0 below 2 letters.
+long long classicWordPoints(std::string_view word);
+
+// A traced word checked against the board's digests: the points of the
+// first matching entry, nothing when no entry matches.
+//  Classic `hashs`: digest texts, matched against MD5(word).
+//  Royale `hashs`: {hash, points} records, matched against MD5(word + salt).
+std::optional<long long> judgeClassicWord(const nlohmann::json& hashs, const std::string& word);
+std::optional<long long> judgeRoyaleWord(const nlohmann::json& hashs, const std::string& word,
+                                         const std::string& salt);
+
+// When the running royale score is reported: never in the first 15 s after
+// the board, at most once per 5 s, never in the last 10 s of play, and only
+// right after a new word.
+class ScoreReportRule {
+public:
+    static constexpr std::int64_t kQuietAfterBoardMs = 10'000;
+    static constexpr std::int64_t kSpacingMs = 5'000;
+    static constexpr long long kQuietBeforeEndSeconds = 10;
+
+    void boardApplied(std::int64_t now_ms) { last_ms_ = now_ms + kQuietAfterBoardMs; }
+    // After a new word; true when a report goes out now (and is counted).
+    bool reportNow(std::int64_t now_ms, long long seconds_left);
+
+private:
+    std::int64_t last_ms_ = 0;
+};
+
+inline constexpr std::size_t kMaxMeaningChars = 120;
+// The first meaning, or the empty text; above 120 characters it is cut to
+// 120 and followed by "...".
+std::string shownMeaning(const nlohmann::json& meanings);
+
+}  // namespace wz::app::round

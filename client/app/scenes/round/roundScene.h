@@ -1,0 +1,125 @@
+#pragma once
+// What the Classic and Battle Royale game scenes share: the screen (HUD,
+// board, word label, results, close icon, in both layouts), the round's
+// stage machine driven by the timer, judging a traced word, the exit
+// question, the resume rule, the daily streaks and the error handling.
+// Each mode supplies its server client, its word check, and what it adds
+// around the stages.
+//
+// A round: token check -> board (joined only with enough play left, else
+// the waiting room) -> "game" ends: board shrinks (a trace in progress is
+// judged first), words posted -> answers -> "answers" ends: results asked
+// -> results -> "results" ends: token check again, and so on while the
+// scene lives.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "client/app/api/apiEvent.h"
+#include "client/engine/scene.h"
+
+namespace wz::app {
+class LegacyAccount;
+}
+namespace wz::app::classic {
+class Board;
+class Place;
+class Points;
+class Results;
+class Timer;
+class Word;
+class Words;
+struct TraceEvent;
+}  // namespace wz::app::classic
+
+namespace wz::app::round {
+
+// Play left (seconds) below which resuming the app gives up the round.
+inline constexpr std::int64_t kResumeGiveUpSeconds = -8;
+
+class RoundScene : public engine::Scene {
+public:
+    ~RoundScene() override;
+
+    void create(const engine::SceneParams& params) override;
+    void show(engine::Phase phase, const engine::SceneParams& params) override;
+    void hide(engine::Phase phase) override;
+    void destroy() override;
+    bool on_back_button() override;
+    void on_resume() override;
+
+protected:
+    struct Look {
+        bool tileValues = false;   // letter values on the tiles
+        bool pointsTotal = true;   // the score shows points/maximum
+    };
+    explicit RoundScene(Look look);
+
+    // The mode's client, made in create() with onModeEvent as its listener.
+    virtual void createModeClient() = 0;
+    virtual void dropModeClient() = 0;
+    virtual void requestBoard() = 0;
+    virtual void sendAnswers(const std::vector<std::string>& words) = 0;
+    virtual void requestResults() = 0;
+    // The points of an accepted word, nothing for a word not on the board.
+    virtual std::optional<long long> judge(const nlohmann::json& digests, const std::string& word) const = 0;
+
+    // Hooks around the shared flow; each does nothing by default.
+    virtual void buildModeWidgets(engine::Group& game, bool tall) { (void)game; (void)tall; }
+    virtual void onShown() {}
+    virtual void onBoardApplied(const nlohmann::json& board) { (void)board; }
+    virtual void onNewWord() {}
+    virtual void onPlayEnded() {}
+    virtual void onAnswersShown() {}
+    virtual void onAnswersEnded() {}
+    // Good answers of endpoints other than board, answers and results.
+    virtual void onOtherEvent(const std::string& endpoint, const nlohmann::json& data) {
+        (void)endpoint;
+        (void)data;
+    }
+    // Failures of the other endpoints are dropped when this says no.
+    virtual bool failureEndsRound(const std::string& endpoint) const {
+        (void)endpoint;
+        return true;
+    }
+
+    void onModeEvent(const ApiEvent& event);
+
+    classic::Timer& timer() { return *timer_; }
+    classic::Words& words() { return *words_; }
+    classic::Points& points() { return *points_; }
+    long long score() const { return score_; }
+    bool force() const { return force_; }
+    bool inStage(const char* stage) const;
+
+private:
+    void onAccountEvent(const ApiEvent& event);
+    void onBoard(const nlohmann::json& data);
+    void onAnswers(const nlohmann::json& data);
+    void onResults(const nlohmann::json& data);
+    void onTrace(const classic::TraceEvent& event);
+    void onStageEnd(const std::string& stage);
+    void fail(const ApiEvent& event);
+    void askToLeave();
+
+    Look look_;
+    std::shared_ptr<LegacyAccount> account_;
+    bool force_ = false;
+    long long score_ = 0;
+    nlohmann::json digests_;
+
+    classic::Timer* timer_ = nullptr;
+    classic::Points* points_ = nullptr;
+    classic::Place* place_ = nullptr;
+    classic::Words* words_ = nullptr;
+    classic::Word* word_ = nullptr;
+    classic::Board* board_ = nullptr;
+    classic::Results* results_ = nullptr;
+    engine::NodeRef<> exit_question_;
+};
+
+}  // namespace wz::app::round

@@ -1,0 +1,142 @@
+#include "client/app/scenes/royale/game.h"
+
+#include "client/app/api/api.h"
+#include "client/app/controls/classic/board.h"
+#include "client/app/controls/classic/timer.h"
+#include "client/app/controls/classic/words.h"
+#include "client/app/controls/royale/boardRate.h"
+#include "client/app/controls/royale/hiscore.h"
+#include "client/app/controls/royale/liveInfo.h"
+#include "client/app/controls/royale/wordDef.h"
+#include "client/app/helpers/screen.h"
+#include "client/app/helpers/settings.h"
+#include "client/engine/engine.h"
+
+namespace wz::app::royale {
+
+using nlohmann::json;
+
+namespace {
+
+// The meaning sits right of the word list, between the score and the
+// shrunk board; the vote just above that board.
+constexpr double kMeaningX = 163, kMeaningY = 228;
+constexpr double kVoteX = 252, kVoteY = 374;
+// The badge rests 8 points right of the logo (142 wide, centred at 83),
+// its bottom on the logo's bottom.
+constexpr double kBadgeX = 83 + 142 / 2 + 8, kBadgeBelowSafeTop = 32 + 40 / 2;
+
+std::string& salt() {
+    static std::string value;
+    return value;
+}
+
+std::int64_t nowMs() {
+    auto* e = engine::Engine::current();
+    return e ? e->now_ms() : 0;
+}
+
+}  // namespace
+
+void installSalt(std::string value) { salt() = std::move(value); }
+
+GameScene::GameScene() : RoundScene(Look{.tileValues = true, .pointsTotal = false}) {}
+GameScene::~GameScene() = default;
+
+void GameScene::createModeClient() {
+    client_ = api::getRoyaleApi();
+    if (client_) client_->setEventListener([this](const ApiEvent& e) { onModeEvent(e); });
+}
+
+void GameScene::dropModeClient() { client_.reset(); }
+
+void GameScene::requestBoard() {
+    if (client_) client_->getBoard();
+}
+
+void GameScene::sendAnswers(const std::vector<std::string>& words) {
+    if (client_) client_->postAnswers(words);
+}
+
+void GameScene::requestResults() {
+    if (client_) client_->getResults();
+}
+
+std::optional<long long> GameScene::judge(const json& digests, const std::string& word) const {
+    return round::judgeRoyaleWord(digests, word, salt());
+}
+
+void GameScene::buildModeWidgets(engine::Group& game, bool tall) {
+    live_ = &LiveInfo::create(game, classic::Board::kY);
+    meaning_ = &WordDef::create(game);
+    meaning_->set_position(kMeaningX, kMeaningY);
+    vote_ = &BoardRate::create(game, [this](int vote) { onVote(vote); });
+    vote_->set_position(kVoteX, kVoteY);
+    words().setWordTapListener([this](const std::string& word) { onWordTap(word); });
+    if (tall) best_ = &Hiscore::create(view(), kBadgeX, screen().safeTop + kBadgeBelowSafeTop);
+}
+
+void GameScene::onBoardApplied(const json& board) {
+    if (best_) {
+        auto it = board.find("highScore");
+        if (it != board.end() && it->is_number()) best_->show(static_cast<int>(it->get<double>()));
+    }
+    reports_.boardApplied(nowMs());
+}
+
+void GameScene::onNewWord() {
+    if (client_ && reports_.reportNow(nowMs(), timer().getTime())) client_->reportScore(score());
+}
+
+void GameScene::onPlayEnded() {
+    if (best_) best_->update(static_cast<int>(score()));
+    if (score() > 0) settings().royale.incValue("games_count");
+}
+
+void GameScene::onAnswersShown() { vote_->show(); }
+
+void GameScene::onAnswersEnded() {
+    meaning_->hide();
+    vote_->hide();
+}
+
+void GameScene::onOtherEvent(const std::string& endpoint, const json& data) {
+    if (endpoint == "report_score") {
+        // The banner belongs to play; an answer that comes later is dropped.
+        if (!inStage("game") || timer().getTime() <= 0) return;
+        auto message = data.find("message");
+        if (message == data.end() || !message->is_object()) return;
+        auto text = message->find("text");
+        if (text != message->end() && text->is_string()) live_->show(text->get<std::string>());
+    } else if (endpoint == "word_meaning") {
+        if (!inStage("answers") || timer().getTime() < 1) return;
+        auto word = data.find("word");
+        if (word == data.end() || !word->is_string()) return;
+        auto meanings = data.find("meanings");
+        meaning_->show(word->get<std::string>(), round::shownMeaning(meanings != data.end() ? *meanings : json()));
+    }
+}
+
+bool GameScene::failureEndsRound(const std::string& endpoint) const {
+    return endpoint != "word_meaning" && endpoint != "report_score";
+}
+
+void GameScene::onWordTap(const std::string& word) {
+    if (!inStage("answers") || !client_) return;
+    meaning_->hide();
+    client_->getWordMeaning(word);
+}
+
+void GameScene::onVote(int vote) {
+    if (!client_) return;
+    if (vote > 0)
+        client_->voteUp();
+    else
+        client_->voteDown();
+}
+
+void register_game(engine::SceneManager& scenes) {
+    scenes.register_scene(kGameScene, [] { return std::make_unique<GameScene>(); });
+}
+
+}  // namespace wz::app::royale
