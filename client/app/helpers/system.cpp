@@ -1,0 +1,53 @@
+#include "client/app/helpers/system.h"
+
+namespace wz::app {
+namespace {
+
+class NoSystem final : public platform::System {
+public:
+    void open_url(const std::string&) override {}
+    void exit_app(int) override {}
+    void set_idle_timer_disabled(bool) override {}
+    void hide_status_bar() override {}
+    void set_ambient_audio_session() override {}
+    bool show_rating_prompt() override { return false; }
+};
+
+struct Installed {
+    platform::System* system = nullptr;
+    Links links;
+};
+
+Installed& installed() {
+    static Installed state;
+    return state;
+}
+
+}  // namespace
+
+Links links_from(const Config& config, const std::string& platform) {
+    Links l;
+    l.discord = config.link_discord;
+    l.tiktok = config.link_tiktok;
+    l.instagram = config.link_instagram;
+    l.facebook = config.link_facebook;
+    l.x = config.link_x;
+    l.dictionary = config.link_dictionary;
+    l.licence = config.link_licence;
+    l.storeReview = platform == "ios" ? config.link_app_store_review : config.link_google_play;
+    return l;
+}
+
+void install_system(platform::System& system, Links links) { installed() = {&system, std::move(links)}; }
+
+void reset_system() { installed() = {}; }
+
+platform::System& system() {
+    static NoSystem none;
+    platform::System* s = installed().system;
+    return s ? *s : none;
+}
+
+const Links& links() { return installed().links; }
+
+}  // namespace wz::app
