@@ -1,26 +1,129 @@
 #include "client/app/scenes/lobby.h"
 
-#include "client/app/helpers/fonts.h"
-#include "client/engine/engine.h"
-#include "client/engine/shapes.h"
-#include "client/engine/text.h"
+#include "client/app/controls/background.h"
+#include "client/app/controls/lobby/menu.h"
+#include "client/app/controls/lobby/modes.h"
+#include "client/app/controls/lobby/status.h"
+#include "client/app/controls/popupYesNo.h"
+#include "client/app/helpers/adMobHelper.h"
+#include "client/app/helpers/analytics.h"
+#include "client/app/helpers/navigation.h"
+#include "client/app/helpers/screen.h"
+#include "client/app/helpers/settings.h"
+#include "client/app/helpers/sounds.h"
+#include "client/app/helpers/system.h"
 
 namespace wz::app {
+namespace {
+
+constexpr double kModesAboveMenu = 10, kStatusTopGap = 12;
+
+const char* const kRatingTitle = "Kochasz Wyrazomat?";
+const char* const kRatingMessage =
+    "Pokaż to, zostawiając ocenę ⭐⭐⭐⭐⭐ w sklepie!\n"
+    "Dzięki Twojej opinii inni też pokochają tę grę ❤\xEF\xB8\x8F";
+
+}  // namespace
 
 void LobbyScene::create(const engine::SceneParams&) {
-    // The whole visible screen, letter-box margins included.
-    engine::ScreenLayout screen;
-    if (engine::Engine* e = engine::Engine::current()) screen = e->screen();
+    const std::string stored = settings().getString("global_game_mode").value_or("");
 
-    auto& background = view().add<engine::Rect>(screen.width, screen.height);
-    background.set_anchor(0, 0).set_position(screen.left, screen.top);
-    background.set_fill(engine::Color{0.12f, 0.16f, 0.28f, 1});
-    background.set_name("background");
+    view().add<Background>();
+    menu_ = &lobby::Menu::create(view(), [this](const lobby::MenuChoice& c) { onMenu(c); });
+    modes_ = &lobby::Modes::create(view(), [this](const lobby::ModeChoice& c) {
+        if (c.id == mode_) return;
+        sounds().playGfx("popup");
+        switchMode(c.id);
+    });
+    modes_->set_position(lobby::Status::kLeft, menu_->top() - kModesAboveMenu - modes_->height());
 
-    auto& title = view().add<engine::Text>("Wyrazomat", bold_font(), 36);
-    title.set_color(engine::Color{1, 1, 1, 1});
-    title.set_position(engine::kContentWidth / 2, engine::kContentHeight / 2);
-    title.set_name("title");
+    const double top = screen().safeTop + kStatusTopGap;
+    status_ = &lobby::Status::create(view(), (top + modes_->y()) / 2);
+    switchMode(stored);
+}
+
+void LobbyScene::switchMode(const std::string& requested) {
+    if (status_->isLoaded() && requested == mode_) return;
+    mode_ = (requested == "classic" || requested == "miniWord" || requested == "miniFour") ? requested : "royale";
+    settings().setValue("global_game_mode", mode_);
+    modes_->setMode(mode_);
+    const bool wasLoaded = status_->isLoaded();
+    status_->loadUI(mode_);
+    if (wasLoaded) status_->resume();
+}
+
+void LobbyScene::onMenu(const lobby::MenuChoice& choice) {
+    const std::string& id = choice.id;
+    if (id == "discord") return system().open_url(links().discord);
+    if (id == "tiktok") return system().open_url(links().tiktok);
+    sounds().playGfx("button");
+    if (id == "profile") {
+        const bool device = settings().session.getAccountType() == static_cast<int>(AccountType::Device);
+        openScene(device ? "login" : "profile");
+    } else if (id == "settings") {
+        openScene("settings");
+    } else if (id == "store") {
+        openScene("shop");
+    } else if (id == "help") {
+        openScene("about");
+    }
+}
+
+void LobbyScene::show(engine::Phase phase, const engine::SceneParams&) {
+    if (phase == engine::Phase::will) {
+        status_->resume();
+        menu_->resume();
+        return;
+    }
+    analytics().checkATT();
+    if (ratingCheck()) return;
+    adMobHelper().loadBanner();
+    adMobHelper().showInterstitialWithTimeCheck();
+}
+
+void LobbyScene::hide(engine::Phase phase) {
+    if (phase == engine::Phase::will) {
+        adMobHelper().hide();
+        menu_->pause();
+    } else {
+        status_->pause();
+    }
+}
+
+// Its panel's timers and requests stop with it.
+void LobbyScene::destroy() { status_->destroy(); }
+
+bool LobbyScene::on_back_button() {
+    system().exit_app(0);
+    return true;
+}
+
+void LobbyScene::on_suspend() { status_->pause(); }
+
+void LobbyScene::on_resume() { status_->resume(); }
+
+bool LobbyScene::ratingCheck() {
+    if (!ratingChecked_) {
+        ratingChecked_ = true;
+        return false;
+    }
+    Settings& store = settings();
+    if (store.getBool("rated").value_or(false)) return false;
+    const double rounds = store.royale.getNumber("games_count").value_or(0);
+    const auto streak = store.getStreak("global_streak");
+    const int longest = streak ? streak->max : 0;
+    if (!(rounds > kRatingRounds) && !(longest > kRatingStreak)) return false;
+    const std::int64_t now = store.now();
+    const double lastAsk = store.getNumber("last_rate_ask").value_or(0);
+    if (!(static_cast<double>(now) - lastAsk > kRatingSpacingSeconds)) return false;
+
+    store.setValue("last_rate_ask", static_cast<double>(now));
+    PopupYesNo::create(view(), kRatingTitle, kRatingMessage, "Oceń", "Później", false, [](bool yes) {
+        if (!yes) return;
+        settings().setValue("rated", true);
+        if (!system().show_rating_prompt()) system().open_url(links().storeReview);
+    });
+    return true;
 }
 
 void register_lobby(engine::SceneManager& scenes) {

@@ -1,0 +1,168 @@
+#include "client/app/controls/lobby/menu.h"
+
+#include "client/app/controls/lobby/press.h"
+#include "client/app/helpers/image.h"
+#include "client/app/helpers/screen.h"
+#include "client/app/helpers/skin.h"
+#include "client/engine/engine.h"
+#include "client/engine/image.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+
+namespace wz::app::lobby {
+namespace {
+
+constexpr const char* kDiscordIcon = "img/discord-logo.png";
+constexpr const char* kTikTokIcon = "img/tiktok-logo.png";
+constexpr const char* kPromotionImage = "img/halloween25/shop-promo.png";
+constexpr std::size_t kStoreItem = 1, kFifthItem = 4;
+constexpr double kPressedScale = 1.1, kPressedIconScale = 1.2, kPromotionStart = 0.1;
+constexpr std::int64_t kPressMs = 100, kReleaseMs = 150;
+constexpr std::int64_t kPromotionWaitMs = 1500, kPromotionGrowMs = 800, kPromotionShrinkMs = 500;
+
+engine::Engine* eng() { return engine::Engine::current(); }
+
+}  // namespace
+
+bool Menu::promotionRuns(const LocalDate& date) {
+    if (date.y != 2025) return false;
+    return (date.m == 10 && date.d >= 10) || (date.m == 11 && date.d <= 2);
+}
+
+Menu& Menu::create(engine::Group& parent, OnChoice onChoice) { return parent.add<Menu>(std::move(onChoice)); }
+
+Menu::Menu(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
+    set_name("menu");
+    const auto& icons = skin().default_.icons;
+    const double step = kItemSize + kItemGap;
+    const double first = engine::kContentWidth / 2 - 2 * step;
+    addItem("profile", "Profil", icons.profile.getFilename(), first);
+    addItem("store", "Sklep", icons.store.getFilename(), first + step);
+    addItem("settings", "Ustawienia", icons.settings.getFilename(), first + 2 * step);
+    addItem("help", "Pomoc", icons.help.getFilename(), first + 3 * step);
+    addItem("discord", "Discord", kDiscordIcon, first + 4 * step);
+    // The row's lowest point is the bottom of the titles.
+    const auto& title = *items_.front().title;
+    set_y(screen().maxY - kTitleOffset - title.height() / 2);
+
+    engine::Engine* e = eng();
+    if (e && promotionRuns(local_date(e->clock().wall_seconds()))) {
+        const Item& store = items_[kStoreItem];
+        promotion_ = &add<engine::Image>(skin().resource_path(kPromotionImage), kPromotionSize, kPromotionSize);
+        promotion_->set_name("promotion");
+        promotion_->set_position(store.group->x() + kItemSize / 2, -kItemSize / 2);
+        promotion_->set_visible(false);
+    }
+    startSwapTimer();
+}
+
+void Menu::addItem(const std::string& id, const std::string& title, const std::string& icon_file, double x) {
+    const auto& style = skin().lobby.menuItem;
+    Item item;
+    item.id = id;
+    item.group = &add<engine::Group>();
+    item.group->set_name(id).set_position(x, 0);
+    item.square = &item.group->add<engine::RoundedRect>(kItemSize, kItemSize, style.getRadius());
+    item.square->set_fill(style.getFill());
+    item.square->set_name("square");
+    item.icon = &item.group->add<engine::Image>("");
+    item.icon->set_tint(style.getTextColor());
+    item.icon->set_name("icon");
+    item.title = &item.group->add<engine::Text>(title, style.getFont(), kTitleSize);
+    item.title->set_color(style.getTextColor());
+    item.title->set_position(0, kTitleOffset);
+    item.title->set_name("title");
+    items_.push_back(item);
+    Item& added = items_.back();
+    setIcon(added, icon_file);
+    const std::size_t index = items_.size() - 1;
+    onPress(*added.square, {[this, index] { press(index, true); },
+                            [this, index](const engine::TouchEvent&) { press(index, false); }});
+}
+
+void Menu::setIcon(Item& item, const std::string& file) {
+    const auto [w, h] = aspectRatio(file, kIconSize);
+    item.icon->set_file(skin().resource_path(file));
+    item.icon->set_size(w, h);
+}
+
+double Menu::top() const { return y() - kItemSize / 2; }
+
+engine::Point Menu::itemCentre(std::size_t index) const {
+    const Item& item = items_.at(index);
+    return {x() + item.group->x(), y() + item.group->y()};
+}
+
+// The choice is reported wherever the finger lifts: the square keeps the
+// touch focus from the moment it is touched.
+void Menu::press(std::size_t index, bool down) {
+    engine::Engine* e = eng();
+    Item& item = items_[index];
+    if (e) {
+        auto scale = [e](engine::Node& node, double to, std::int64_t ms) {
+            e->tweens().cancel_all(node);
+            e->tween(node, engine::TweenTargets().scale_to(to), engine::TweenOptions::over(ms));
+        };
+        scale(*item.square, down ? kPressedScale : 1, down ? kPressMs : kReleaseMs);
+        scale(*item.icon, down ? kPressedIconScale : 1, down ? kPressMs : kReleaseMs);
+    }
+    if (down || !onChoice_) return;
+    const std::string id = item.id;  // the callback may leave the lobby
+    onChoice_(MenuChoice{id});
+}
+
+void Menu::startSwapTimer() {
+    engine::Engine* e = eng();
+    if (!e) return;
+    swapTimer_ = e->after(kSwapWaitMs, [this] { slideOut(); }, this);
+    // A menu paused during the slide keeps its next wait for the resume.
+    if (paused_) e->timers().pause(swapTimer_, e->now_ms());
+}
+
+void Menu::slideOut() {
+    swapTimer_ = {};
+    Item& fifth = items_[kFifthItem];
+    eng()->tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() + kSlide),
+                 engine::TweenOptions::over(kSlideOutMs).then([this] { swapFace(); }));
+}
+
+void Menu::swapFace() {
+    Item& fifth = items_[kFifthItem];
+    const bool toTikTok = fifth.id == "discord";
+    fifth.id = toTikTok ? "tiktok" : "discord";
+    fifth.title->set_text(toTikTok ? "TikTok" : "Discord");
+    setIcon(fifth, toTikTok ? kTikTokIcon : kDiscordIcon);
+    eng()->tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() - kSlide),
+                 engine::TweenOptions::over(kSlideInMs, engine::Easing::out_back).after(kSlideOutMs));
+    startSwapTimer();
+}
+
+void Menu::pause() {
+    paused_ = true;
+    if (engine::Engine* e = eng()) e->timers().pause(swapTimer_, e->now_ms());
+}
+
+void Menu::resume() {
+    paused_ = false;
+    if (engine::Engine* e = eng()) e->timers().resume(swapTimer_, e->now_ms());
+    playPromotion();
+}
+
+void Menu::playPromotion() {
+    engine::Engine* e = eng();
+    if (!promotion_ || !e) return;
+    engine::Image& image = *promotion_;
+    e->tweens().cancel_all(image);
+    image.set_visible(true).set_scale(kPromotionStart);
+    e->tween(image, engine::TweenTargets().scale_to(1),
+             engine::TweenOptions::over(kPromotionGrowMs, engine::Easing::out_back)
+                 .after(kPromotionWaitMs)
+                 .then([e, &image] {
+                     e->tween(image, engine::TweenTargets().scale_to(kPromotionStart),
+                              engine::TweenOptions::over(kPromotionShrinkMs, engine::Easing::in_back)
+                                  .after(kPromotionWaitMs)
+                                  .then([&image] { image.set_visible(false); }));
+                 }));
+}
+
+}  // namespace wz::app::lobby
