@@ -1,0 +1,107 @@
+#include "client/app/controls/classic/statusUI.h"
+
+#include "client/app/api/accountTypes.h"
+#include "client/app/api/api.h"
+#include "client/app/controls/lobby/privatePlayButton.h"
+#include "client/app/controls/popupKeyboard.h"
+#include "client/app/helpers/analytics.h"
+#include "client/app/helpers/gameId.h"
+#include "client/app/helpers/navigation.h"
+#include "client/app/helpers/settings.h"
+
+namespace wz::app::classic {
+namespace {
+
+constexpr const char* kIsPrivate = "classic_is_private";
+constexpr const char* kPrivateId = "classic_private_id";
+
+}  // namespace
+
+std::string ensurePrivateCode() {
+    auto& classic = settings().classic;
+    std::string code = classic.getString(kPrivateId).value_or("");
+    if (code.empty()) {
+        code = gameId::create();
+        classic.setValue(kPrivateId, code);
+    }
+    return code;
+}
+
+std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, double width, engine::Group& dialogs) {
+    return std::make_unique<StatusUI>(group, width, dialogs);
+}
+
+StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
+    : round_(group, width, dialogs,
+             {"classic",
+              [this](ApiListener listener) {
+                  client_ = listener ? api::getClassicApi() : nullptr;
+                  if (client_) client_->setEventListener(std::move(listener));
+              },
+              [this] {
+                  if (!client_) return false;
+                  client_->getStatus(room_);
+                  return true;
+              },
+              [this](engine::Group& parent, double play_width) {
+                  button_ = &lobby::PrivatePlayButton::create(parent, play_width,
+                                                              [this](const std::string& id) { on_button(id); });
+                  return button_->height();
+              },
+              [this] {
+                  if (button_) button_->invalidate();
+              }}) {
+    if (settings().classic.getBool(kIsPrivate).value_or(false)) set_room(ensurePrivateCode());
+}
+
+StatusUI::~StatusUI() {
+    *alive_ = false;
+    round_.destroy();
+}
+
+void StatusUI::set_room(std::optional<std::string> code) {
+    room_ = std::move(code);
+    if (button_) button_->setPrivate(room_.has_value(), room_.value_or(""));
+}
+
+void StatusUI::refresh() {
+    round_.pause();
+    round_.resume();
+}
+
+void StatusUI::on_button(const std::string& id) {
+    const bool device = settings().session.getAccountType() == accountTypes::device;
+    if (id == "play") {
+        analytics().logGameEnter("classic", room_);
+        openScene("classic/game");
+    } else if (id == "private_on") {
+        if (device) {
+            openScene("login");
+            return;
+        }
+        settings().classic.setValue(kIsPrivate, true);
+        set_room(ensurePrivateCode());
+        refresh();
+    } else if (id == "private_off") {
+        settings().classic.setValue(kIsPrivate, false);
+        set_room(std::nullopt);
+        refresh();
+    } else if (id == "private_code") {
+        open_keyboard();
+    }
+}
+
+void StatusUI::open_keyboard() {
+    engine::Group* dialogs = round_.dialogs();
+    if (!dialogs) return;
+    PopupKeyboard::create(*dialogs, room_.value_or(""),
+                          [this, alive = std::weak_ptr<bool>(alive_)](const std::optional<std::string>& code) {
+                              const auto live = alive.lock();
+                              if (!live || !*live || round_.destroyed() || !code) return;
+                              settings().classic.setValue(kPrivateId, *code);
+                              set_room(*code);
+                              refresh();
+                          });
+}
+
+}  // namespace wz::app::classic

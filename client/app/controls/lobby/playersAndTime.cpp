@@ -1,0 +1,32 @@
+#include "client/app/controls/lobby/playersAndTime.h"
+
+#include "client/app/controls/classic/timer.h"
+#include "client/app/controls/lobby/headerAndValue.h"
+#include "client/engine/engine.h"
+
+namespace wz::app::lobby {
+
+PlayersAndTime& PlayersAndTime::create(engine::Group& parent, double width) {
+    return parent.add<PlayersAndTime>(width);
+}
+
+PlayersAndTime::PlayersAndTime(double width) {
+    set_name("playersAndTime");
+    players_ = &HeaderAndValue::create(*this, width / 2);
+    players_->set_name("players");
+    time_ = &HeaderAndValue::create(*this, width / 2);
+    time_->set_name("time");
+    time_->set_x(width / 2);
+    time_->updateHeader("Koniec rundy:");
+    time_->updateValue(classic::formatClock(0));
+}
+
+void PlayersAndTime::updatePlayers(std::int64_t count) { players_->updateValue(count); }
+
+void PlayersAndTime::updateTime(std::int64_t end_moment) {
+    auto* e = engine::Engine::current();
+    const std::int64_t now = e ? e->clock().wall_seconds() : end_moment;
+    time_->updateValue(classic::formatClock(end_moment - now));
+}
+
+}  // namespace wz::app::lobby

@@ -1,0 +1,37 @@
+#include "client/app/controls/royale/statusUI.h"
+
+#include "client/app/api/api.h"
+#include "client/app/controls/lobby/playButton.h"
+#include "client/app/helpers/analytics.h"
+#include "client/app/helpers/navigation.h"
+
+namespace wz::app::royale {
+
+std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, double width, engine::Group& dialogs) {
+    return std::make_unique<StatusUI>(group, width, dialogs);
+}
+
+StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
+    : round_(group, width, dialogs,
+             {"royale",
+              [this](ApiListener listener) {
+                  client_ = listener ? api::getRoyaleApi() : nullptr;
+                  if (client_) client_->setEventListener(std::move(listener));
+              },
+              [this] {
+                  if (!client_) return false;
+                  client_->getStatus();
+                  return true;
+              },
+              [](engine::Group& parent, double play_width) {
+                  lobby::PlayButton::create(parent, play_width, [](const std::string&) {
+                      analytics().logGameEnter("royale");
+                      openScene("royale/game");
+                  });
+                  return lobby::PlayButton::kHeight;
+              },
+              {}}) {}
+
+StatusUI::~StatusUI() { round_.destroy(); }
+
+}  // namespace wz::app::royale
