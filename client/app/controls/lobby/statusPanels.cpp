@@ -1,13 +1,15 @@
 #include "client/app/controls/lobby/statusPanels.h"
 
+#include "client/app/controls/classic/statusUI.h"
 #include "client/app/controls/lobby/comingSoonPanel.h"
+#include "client/app/controls/royale/statusUI.h"
 
 namespace wz::app::lobby {
 
 StatusPanelTable& statusPanels() {
     static StatusPanelTable table{
-        {"classic", comingSoonPanel("Tryb klasyczny")},
-        {"royale", comingSoonPanel("Battle Royale")},
+        {"classic", classic::StatusUI::create},
+        {"royale", royale::StatusUI::create},
         {"miniWord", comingSoonPanel("Znajdź słowo")},
         {"miniFour", comingSoonPanel("Cztery litery")},
     };
