@@ -26,6 +26,8 @@ public:
     // only when `save` is set.
     bool addUniqueString(const std::string& text, bool save = false);
     void saveToPrefs();
+    // Takes a text out without saving; false when it was not there.
+    bool removeString(const std::string& text) { return list_.remove(text); }
 
     const FixedList& list() const { return list_; }
 

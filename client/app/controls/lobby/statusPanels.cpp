@@ -2,6 +2,7 @@
 
 #include "client/app/controls/classic/statusUI.h"
 #include "client/app/controls/lobby/comingSoonPanel.h"
+#include "client/app/controls/miniWord/statusUI.h"
 #include "client/app/controls/royale/statusUI.h"
 
 namespace wz::app::lobby {
@@ -10,7 +11,7 @@ StatusPanelTable& statusPanels() {
     static StatusPanelTable table{
         {"classic", classic::StatusUI::create},
         {"royale", royale::StatusUI::create},
-        {"miniWord", comingSoonPanel("Znajdź słowo")},
+        {"miniWord", miniWord::StatusUI::create},
         {"miniFour", comingSoonPanel("Cztery litery")},
     };
     return table;

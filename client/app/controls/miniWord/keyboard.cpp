@@ -1,0 +1,189 @@
+#include "client/app/controls/miniWord/keyboard.h"
+
+#include "client/app/controls/miniFour/tileLook.h"
+#include "client/app/helpers/sounds.h"
+#include "client/engine/engine.h"
+#include "client/engine/image.h"
+#include "client/engine/screen_layout.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+
+namespace wz::app::miniWord {
+namespace {
+
+constexpr const char* kBackIcon = "img/backspace_FILL0_wght700_GRAD0_opsz48.png";
+
+}  // namespace
+
+Keyboard& Keyboard::create(engine::Group& parent, double y) {
+    auto& keyboard = parent.add<Keyboard>();
+    keyboard.set_position(0, y);
+    return keyboard;
+}
+
+Keyboard::Keyboard() {
+    set_name("keyboard");
+    // "E/Ę": a key with both letters; "R": a Latin letter only.
+    auto lettersOf = [](std::initializer_list<std::string_view> spec) {
+        std::vector<Key> row;
+        for (std::string_view letters : spec) {
+            Key& k = row.emplace_back();
+            const auto slash = letters.find('/');
+            k.latin = letters.substr(0, slash);
+            if (slash != std::string_view::npos) k.polish = letters.substr(slash + 1);
+        }
+        return row;
+    };
+    std::vector<Key> third = lettersOf({"Z/Ż", "X/Ź", "C/Ć", "V", "B", "N/Ń", "M"});
+    Key toggle, erase;
+    toggle.kind = Kind::toggle;
+    toggle.latin = "switch";
+    erase.kind = Kind::erase;
+    erase.latin = "back";
+    third.insert(third.begin(), toggle);
+    third.push_back(erase);
+    addRow(lettersOf({"Q", "W", "E/Ę", "R", "T", "Y", "U", "I", "O/Ó", "P"}), 0);
+    addRow(lettersOf({"A/Ą", "S/Ś", "D", "F", "G", "H", "J", "K", "L/Ł"}), kKeyHeight + kRowGap);
+    addRow(third, 2 * (kKeyHeight + kRowGap));
+}
+
+void Keyboard::addRow(const std::vector<Key>& row, double top) {
+    const auto& style = skin().wordGame.keyboard.key;
+    const std::string letterFont = miniFour::letterFont(style);
+    const double gap = kPitch - kKeyWidth;
+    double width = -gap;
+    for (const Key& k : row) width += (k.kind == Kind::letter ? kKeyWidth : kWideKeyWidth) + gap;
+    double left = (engine::kContentWidth - width) / 2;
+    for (const Key& spec : row) {
+        const double w = spec.kind == Kind::letter ? kKeyWidth : kWideKeyWidth;
+        Key& k = keys_.emplace_back(spec);
+        k.group = &add<engine::Group>();
+        k.group->set_position(left + w / 2, top + kKeyHeight / 2).set_name("key_" + k.latin);
+        k.shape = &k.group->add<engine::RoundedRect>(w, kKeyHeight, style.getRadius());
+        if (k.kind == Kind::erase) {
+            auto& icon = k.group->add<engine::Image>(skin().resource_path(kBackIcon), kBackIconSize, kBackIconSize);
+            icon.set_tint(style.getTextColor()).set_name("backIcon");
+        } else {
+            const bool isLetter = k.kind == Kind::letter;
+            k.label = &k.group->add<engine::Text>(isLetter ? k.latin : "PL",
+                                                  isLetter ? letterFont : style.getFont(), kLabelSize);
+        }
+        const std::size_t index = keys_.size() - 1;
+        k.shape->on_touch([this, index](engine::TouchEvent& e) { return onTouch(e, index); });
+        paint(k, false);
+        left += w + gap;
+    }
+}
+
+bool Keyboard::onTouch(engine::TouchEvent& event, std::size_t index) {
+    Key& key = keys_.at(index);
+    auto* e = engine::Engine::current();
+    switch (event.phase) {
+        case engine::TouchPhase::began:
+            sounds().playSelectGfx();
+            if (e) e->touches().set_focus(key.shape);
+            paint(key, true);
+            return true;
+        case engine::TouchPhase::moved:
+            return true;
+        case engine::TouchPhase::ended:
+        case engine::TouchPhase::cancelled:
+            paint(key, false);
+            if (e) e->touches().set_focus(nullptr);
+            act(key);
+            return true;
+    }
+    return false;
+}
+
+void Keyboard::act(Key& key) {
+    if (key.kind == Kind::toggle) {
+        showPolish(!polish_);
+        return;
+    }
+    const std::string sent = key.kind == Kind::erase ? std::string("back") : key.face(polish_);
+    // One key only: the faces go back before the listener can change anything.
+    if (polish_) showPolish(false);
+    if (listener_) listener_(sent);
+}
+
+void Keyboard::showPolish(bool on) {
+    polish_ = on;
+    for (Key& k : keys_) {
+        if (k.kind == Kind::toggle) k.label->set_text(on ? "EN" : "PL");
+        if (k.kind != Kind::letter) continue;
+        k.label->set_text(k.face(polish_));
+        paint(k, false);
+    }
+}
+
+const std::string& Keyboard::Key::face(bool polishLayer) const {
+    return polishLayer && !polish.empty() ? polish : latin;
+}
+
+LetterState Keyboard::Key::faceState(bool polishLayer) const {
+    return polishLayer && !polish.empty() ? polishState : latinState;
+}
+
+void Keyboard::paint(Key& key, bool pressed) {
+    const auto& style = skin().wordGame.keyboard.key;
+    LetterLook look = pressed ? LetterLook{style.active.getFill(), style.active.getTextColor()}
+                              : lookOf(key.kind == Kind::letter ? key.faceState(polish_) : LetterState::unjudged, style);
+    key.shape->set_fill(look.fill);
+    if (key.label) key.label->set_color(look.text);
+}
+
+void Keyboard::setStatus(const std::string& letter, LetterState state) {
+    auto update = [state](LetterState& held) {
+        if (state == LetterState::absent || state == LetterState::inPlace ||
+            (state == LetterState::elsewhere && held != LetterState::inPlace))
+            held = state;
+    };
+    for (Key& k : keys_) {
+        if (k.kind != Kind::letter) continue;
+        if (k.latin == letter) update(k.latinState);
+        if (!k.polish.empty() && k.polish == letter) update(k.polishState);
+        paint(k, false);
+    }
+}
+
+void Keyboard::reset() {
+    for (Key& k : keys_) {
+        k.latinState = k.polishState = LetterState::unjudged;
+        if (k.kind == Kind::letter) paint(k, false);
+    }
+}
+
+const Keyboard::Key* Keyboard::find(const std::string& name) const {
+    for (const Key& k : keys_)
+        if (k.latin == name) return &k;
+    return nullptr;
+}
+
+std::optional<LetterState> Keyboard::stateOf(const std::string& letter) const {
+    for (const Key& k : keys_) {
+        if (k.kind != Kind::letter) continue;
+        if (k.latin == letter) return k.latinState;
+        if (!k.polish.empty() && k.polish == letter) return k.polishState;
+    }
+    return std::nullopt;
+}
+
+std::optional<engine::Point> Keyboard::keyCentre(const std::string& name) const {
+    const Key* k = find(name);
+    if (!k) return std::nullopt;
+    return k->group->world_transform().apply({0, 0});
+}
+
+std::optional<std::string> Keyboard::faceOf(const std::string& latin) const {
+    const Key* k = find(latin);
+    if (!k || k->kind != Kind::letter) return std::nullopt;
+    return k->face(polish_);
+}
+
+const engine::RoundedRect* Keyboard::keyShape(const std::string& name) const {
+    const Key* k = find(name);
+    return k ? k->shape : nullptr;
+}
+
+}  // namespace wz::app::miniWord

@@ -1,0 +1,53 @@
+#include "client/app/controls/miniWord/statusUI.h"
+
+#include "client/app/controls/lobby/headerAndValue.h"
+#include "client/app/controls/lobby/playButton.h"
+#include "client/app/helpers/analytics.h"
+#include "client/app/helpers/navigation.h"
+#include "client/app/helpers/settings.h"
+#include "client/app/scenes/miniWord/game.h"
+#include "client/engine/engine.h"
+#include "client/engine/text.h"
+
+namespace wz::app::miniWord {
+namespace {
+
+void fadeIn(engine::Node& node, std::int64_t ms) {
+    auto* e = engine::Engine::current();
+    if (!e) return;
+    node.set_alpha(0);
+    e->tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(ms));
+}
+
+}  // namespace
+
+std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, double width, engine::Group&) {
+    return std::make_unique<StatusUI>(group, width);
+}
+
+StatusUI::StatusUI(engine::Group& group, double width) {
+    auto& items = group.add<engine::Group>();
+    items.set_name("miniWordStatus");
+    auto& block = lobby::HeaderAndValue::create(items, width);
+    block.updateHeader("Znalezione słowa:");
+    auto& play = lobby::PlayButton::create(items, width - kButtonInset, [](const std::string&) {
+        analytics().logGameEnter("miniWord");
+        openScene(kGameScene);
+    });
+    const double blockHeight = block.header().height() + block.value().height();
+    play.set_position(kButtonInset / 2, blockHeight + kButtonGap);
+    fadeIn(items, kFadeInMs);
+    items_ = &items;
+    block_ = &block;
+}
+
+void StatusUI::resume() {
+    if (auto* block = block_.get())
+        block->updateValue(static_cast<std::int64_t>(settings().miniWord.getNumber("mini_word_wins").value_or(0)));
+}
+
+void StatusUI::destroy() {
+    if (auto* items = items_.get()) items->engine::Node::remove();
+}
+
+}  // namespace wz::app::miniWord

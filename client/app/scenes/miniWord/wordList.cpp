@@ -1,0 +1,50 @@
+#include "client/app/scenes/miniWord/wordList.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "client/app/controls/miniWord/board.h"
+#include "common/utf8.h"
+
+namespace wz::app::miniWord {
+
+std::optional<WordEntry> splitLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t comma = std::min(line.find(',', start), line.size());
+        // The last semicolon of the stretch that still has a character after it.
+        for (std::size_t i = comma; i-- > start;) {
+            if (line[i] == ';' && i + 1 < line.size())
+                return WordEntry{std::string(line.substr(start, i - start)), std::string(line.substr(i + 1))};
+        }
+        start = comma + 1;
+    }
+    return std::nullopt;
+}
+
+std::vector<WordEntry> parseWordList(std::string_view text) {
+    std::vector<WordEntry> entries;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (auto entry = splitLine(text.substr(start, end - start))) {
+            entry->word = utf8::upper(entry->word);
+            if (utf8::is_valid(entry->word) && utf8::length(entry->word) == kWordLength)
+                entries.push_back(std::move(*entry));
+        }
+        start = end + 1;
+    }
+    return entries;
+}
+
+wz::Result<std::vector<WordEntry>> readWordList(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return wz::failure(path + ": cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return wz::failure(path + ": read failed");
+    return parseWordList(text.str());
+}
+
+}  // namespace wz::app::miniWord
