@@ -23,7 +23,10 @@
 #include "client/app/scenes/classic/game.h"
 #include "client/app/scenes/classic/wait.h"
 #include "client/app/scenes/classic/rank.h"
+#include "client/app/scenes/about.h"
 #include "client/app/scenes/lobby.h"
+#include "client/app/scenes/miniFour/game.h"
+#include "client/app/scenes/miniWord/game.h"
 #include "client/app/scenes/royale/rank.h"
 #include "client/app/scenes/royale/game.h"
 #include "client/app/signin/signInSheet.h"
@@ -113,11 +116,14 @@ void install_key_and_suspend_handlers(engine::Engine& engine, platform::System& 
 
 void register_scenes(engine::SceneManager& scenes) {
     register_lobby(scenes);
+    register_about(scenes);
     classic::register_wait(scenes);
     classic::register_game(scenes);
     royale::register_game(scenes);
     classic::register_rank(scenes);
     royale::register_rank(scenes);
+    miniFour::register_game(scenes);
+    miniWord::register_game(scenes);
 }
 
 // SDL on a Linux desktop without X11 or Wayland quietly falls back to its

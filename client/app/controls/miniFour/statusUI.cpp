@@ -1,0 +1,53 @@
+#include "client/app/controls/miniFour/statusUI.h"
+
+#include "client/app/controls/lobby/headerAndValue.h"
+#include "client/app/controls/lobby/playButton.h"
+#include "client/app/helpers/analytics.h"
+#include "client/app/helpers/navigation.h"
+#include "client/app/helpers/settings.h"
+#include "client/app/scenes/miniFour/game.h"
+#include "client/engine/engine.h"
+#include "client/engine/text.h"
+
+namespace wz::app::miniFour {
+namespace {
+
+void fadeIn(engine::Node& node) {
+    node.set_alpha(0);
+    if (auto* e = engine::Engine::current())
+        e->tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(StatusUI::kFadeInMs));
+    else
+        node.set_alpha(1);
+}
+
+}  // namespace
+
+std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, double width, engine::Group&) {
+    return std::make_unique<StatusUI>(group, width);
+}
+
+StatusUI::StatusUI(engine::Group& group, double width) {
+    auto& block = lobby::HeaderAndValue::create(group, width);
+    block.updateHeader("Najlepszy wynik:");
+    auto& play = lobby::PlayButton::create(group, width - kButtonInset, [](const std::string&) {
+        analytics().logGameEnter("miniFour");
+        openScene(kGameScene);
+    });
+    play.set_position(kButtonInset / 2, block.header().height() + block.value().height() + kButtonGap);
+    fadeIn(block);
+    fadeIn(play);
+    block_ = block;
+    play_ = play;
+}
+
+void StatusUI::resume() {
+    if (auto* block = block_.get())
+        block->updateValue(static_cast<std::int64_t>(settings().miniFour.getNumber("mini_four_score_normal").value_or(0)));
+}
+
+void StatusUI::destroy() {
+    if (auto* block = block_.get()) block->engine::Node::remove();
+    if (auto* play = play_.get()) play->engine::Node::remove();
+}
+
+}  // namespace wz::app::miniFour

@@ -1,0 +1,24 @@
+#include "client/app/controls/miniFour/tileLook.h"
+
+#include "client/app/helpers/settings.h"
+#include "client/engine/engine.h"
+
+namespace wz::app::miniFour {
+
+std::string letterFont(const skin_kinds::Tile& element) {
+    if (settings().getBool("global_bold").value_or(false))
+        if (auto bold = element.getFont1()) return *bold;
+    return element.getFont();
+}
+
+void fadeTo(engine::Node& node, engine::Handle& running, double alpha, std::int64_t ms) {
+    auto* e = engine::Engine::current();
+    if (!e) {
+        node.set_alpha(alpha);
+        return;
+    }
+    e->tweens().cancel(running);
+    running = e->tween(node, engine::TweenTargets().fade_to(alpha), engine::TweenOptions::over(ms));
+}
+
+}  // namespace wz::app::miniFour

@@ -1,0 +1,89 @@
+#pragma once
+// `miniFour/game`, "Cztery litery": four letters on a pad, a clock that every
+// correct four-letter word restarts and that shrinks as the game goes on,
+// one second chance per game for a rewarded video, and the best score.
+//
+// Boards come from "miniFour/boards.txt" without repeating the key words of
+// the recent-words list; the list is stored when the scene goes. When every
+// key word is recent (a small file), any board but the current one is dealt,
+// so dealing always ends.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/app/scenes/miniFour/boards.h"
+#include "client/engine/scene.h"
+#include "client/engine/scene_manager.h"
+
+namespace wz::engine {
+class Image;
+}
+
+namespace wz::app {
+class StringListManager;
+}
+
+namespace wz::app::miniFour {
+
+class BestScore;
+class Letters;
+class Timer;
+class Word;
+struct LetterEvent;
+
+inline constexpr const char* kGameScene = "miniFour/game";
+
+class GameScene : public engine::Scene {
+public:
+    enum class State { welcome, playing, asking, watching, ended, noBoards };
+
+    // An empty path reads the app's own "miniFour/boards.txt".
+    explicit GameScene(std::filesystem::path boardsFile = {});
+    ~GameScene() override;
+
+    void create(const engine::SceneParams& params) override;
+    void show(engine::Phase phase, const engine::SceneParams& params) override;
+    void destroy() override;
+    bool on_back_button() override;
+
+    State state() const { return state_; }
+    int secondChances() const { return chances_; }
+    const Board* board() const;
+    Letters& pad() const { return *pad_; }
+    Timer& clock() const { return *clock_; }
+    Word& word() const { return *word_; }
+    BestScore& best() const { return *best_; }
+    const engine::Image& replayButton() const { return *replay_; }
+
+private:
+    void build();
+    void showWelcome();
+    void deal();
+    void onLetter(const LetterEvent& event);
+    void onTimeout();
+    void askSecondChance();
+    void endGame();
+    void replay();
+
+    std::filesystem::path boards_file_;
+    std::vector<Board> boards_;
+    std::optional<std::size_t> current_;
+    std::string entry_;
+    int chances_ = 1;
+    State state_ = State::welcome;
+    std::unique_ptr<StringListManager> recent_;
+    Letters* pad_ = nullptr;
+    Timer* clock_ = nullptr;
+    Word* word_ = nullptr;
+    BestScore* best_ = nullptr;
+    engine::Image* replay_ = nullptr;
+    // The reward callback outlives the scene inside the ad helper; it holds this weakly.
+    std::shared_ptr<GameScene*> self_;
+};
+
+void register_game(engine::SceneManager& scenes);
+
+}  // namespace wz::app::miniFour
