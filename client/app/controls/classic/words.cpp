@@ -164,6 +164,8 @@ void Words::addHeaderRow(engine::ScrollView& list, std::size_t length) {
                                        kHeaderSize);
     text.set_color(skin().classicGame.textWords.getTextColor()).set_align(engine::TextAlign::left);
     text.set_anchor(0, 0.5).set_position(kTextInset, kRowHeight / 2);
+    // Taken, so a header never passes a tap to a row of the list beneath.
+    row.on_tap([](engine::TapEvent&) { return true; });
 }
 
 }  // namespace wz::app::classic

@@ -1,0 +1,186 @@
+// The points and place widgets and the round's word lists.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "client/app/controls/classic/place.h"
+#include "client/app/controls/classic/points.h"
+#include "client/app/controls/classic/words.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+#include "client/engine/widgets/scroll_view.h"
+#include "tests/controls/app_engine.h"
+
+namespace wz::app::classic {
+namespace {
+
+using HudTest = testing::AppEngine;
+
+TEST_F(HudTest, PointsShowTheScoreWithOrWithoutTotal) {
+    auto& classic = Points::create(root(), true);
+    auto& royale = Points::create(root(), false);
+    classic.setPoints(7);
+    royale.setPoints(7);
+    frames(500);
+    EXPECT_DOUBLE_EQ(classic.scoreBlock().alpha(), 0) << "points alone do not show the block";
+
+    classic.setPoints(0, 245);
+    royale.setPoints(0, 245);
+    frames(500);
+    for (auto* p : {&classic, &royale}) {
+        EXPECT_DOUBLE_EQ(p->scoreBlock().alpha(), 1);
+        EXPECT_DOUBLE_EQ(p->wordsBlock().alpha(), 0) << "the word count waits for setWords";
+    }
+    EXPECT_EQ(*classic.scoreText().text(), "0/245");
+    EXPECT_EQ(*royale.scoreText().text(), "0");
+
+    classic.setPoints(12);
+    royale.setPoints(1234);
+    EXPECT_EQ(*classic.scoreText().text(), "12/245") << "the total is kept";
+    EXPECT_EQ(*royale.scoreText().text(), "1234");
+    EXPECT_EQ(classic.getPoints(), 12);
+
+    classic.setWords(12, 45);
+    frames(500);
+    EXPECT_EQ(*classic.wordsText().text(), "12/45");
+    EXPECT_DOUBLE_EQ(classic.wordsBlock().alpha(), 1);
+    EXPECT_GT(classic.wordsBlock().world_bounds().y, classic.scoreText().world_bounds().bottom())
+        << "the word count sits below the score";
+
+    classic.hide();
+    frames(500);
+    EXPECT_DOUBLE_EQ(classic.scoreBlock().alpha(), 0);
+    EXPECT_DOUBLE_EQ(classic.wordsBlock().alpha(), 0);
+}
+
+TEST_F(HudTest, PlaceShowsPlaceOverPlayers) {
+    auto& place = Place::create(root());
+    EXPECT_DOUBLE_EQ(place.alpha(), 0);
+    place.show(3, 57);
+    frames(500);
+    EXPECT_EQ(*place.valueText().text(), "3/57");
+    EXPECT_DOUBLE_EQ(place.alpha(), 1);
+    place.hide();
+    frames(500);
+    EXPECT_DOUBLE_EQ(place.alpha(), 0);
+}
+
+// ScrollView offers its content only to writers.
+const engine::Group& content(const engine::ScrollView& list) { return const_cast<engine::ScrollView&>(list).content(); }
+
+class WordsTest : public testing::AppEngine {
+protected:
+    void SetUp() override {
+        AppEngine::SetUp();
+        words = &Words::create(root());
+        words->set_position(160, 20);
+        words->setWordTapListener([this](const std::string& w) { tapped.push_back(w); });
+    }
+    // Rows of a list as "word", "word*" (found colour) or "[header]".
+    static std::vector<std::string> rows(const engine::ScrollView& list) {
+        std::vector<std::string> out;
+        const engine::Color found = skin().classicGame.textWords.found.getTextColor();
+        for (const auto& row : content(list).children()) {
+            const auto& g = static_cast<const engine::Group&>(*row);
+            const auto& text = static_cast<const engine::Text&>(g.child(1));
+            if (row->name() == "headerRow")
+                out.push_back("[" + *text.text() + "]");
+            else
+                out.push_back(*text.text() + (text.color() == found ? "*" : ""));
+        }
+        return out;
+    }
+    void tapRow(const engine::ScrollView& list, std::size_t i) {
+        const auto b = content(list).child(i).world_bounds();
+        tap(b.centre().x, b.centre().y);
+    }
+
+    Words* words = nullptr;
+    std::vector<std::string> tapped;
+};
+
+TEST_F(WordsTest, FoundListFollowsTheNewestWord) {
+    words->show();
+    for (int i = 1; i <= 8; ++i) words->addWord("SŁOWO" + std::to_string(i));
+    EXPECT_DOUBLE_EQ(words->foundList().scroll_y(), 0) << "8 rows fit";
+    words->addWord("KOT");
+    words->addWord("PIES");
+    const auto& list = words->foundList();
+    EXPECT_DOUBLE_EQ(list.scroll_y(), 2 * Words::kRowHeight);
+    const auto view = list.world_bounds();
+    const auto newest = content(list).child(9).world_bounds();
+    EXPECT_LE(newest.bottom(), view.bottom() + 1e-9);
+    EXPECT_GE(newest.y, view.y);
+
+    EXPECT_EQ(words->getWordsCount(), 10);
+    EXPECT_EQ(words->getWords().back(), "PIES");
+    EXPECT_TRUE(words->hasWord("KOT"));
+    EXPECT_FALSE(words->hasWord("kot")) << "exact text";
+}
+
+TEST_F(WordsTest, AllWordsGetHeadersPerLengthFoundColourAndSkipBadEntries) {
+    words->show();
+    words->addWord("KOT");
+    words->addWord("ŻABA");
+    words->resize();
+    words->addAllWords(nlohmann::json::parse(R"([
+        "KOT", "LAS", {"word": "DOM", "found": false}, null, 42, {"found": true}, {"word": 7},
+        {"word": "PIES", "found": true}, "ŻABA", ["x"], {"word": "ŻÓŁW", "found": "yes"},
+        {"word": "KOTEK", "found": true}
+    ])"));
+    EXPECT_EQ(rows(words->allList()), (std::vector<std::string>{"[3 - literowe]", "KOT*", "LAS", "DOM",
+                                                                "[4 - literowe]", "PIES*", "ŻABA*", "ŻÓŁW",
+                                                                "[5 - literowe]", "KOTEK*"}))
+        << "lengths count letters, not bytes: ŻABA and ŻÓŁW stay under 4";
+    frames(1500);
+    EXPECT_DOUBLE_EQ(words->allList().alpha(), 1);
+    EXPECT_DOUBLE_EQ(words->foundList().alpha(), 0);
+    EXPECT_DOUBLE_EQ(words->rule().height(), Words::kAllHeight);
+
+    words->addAllWords(nlohmann::json::object());
+    EXPECT_TRUE(rows(words->allList()).empty()) << "not a list: nothing to show";
+}
+
+TEST_F(WordsTest, OnlyWordRowsTakeTaps) {
+    words->show();
+    words->resize();
+    words->addAllWords(nlohmann::json::parse(R"(["KOT", "LAS", "PIES"])"));
+    frames(1500);
+    const auto& all = words->allList();
+    tapRow(all, 0);
+    tapRow(all, 2);
+    tapRow(all, 3);
+    EXPECT_EQ(tapped, (std::vector<std::string>{"LAS"})) << "the header row ate its tap";
+    // The right end of a row is empty, but still the row.
+    const auto b = content(all).child(4).world_bounds();
+    tap(b.right() - 2, b.centre().y);
+    EXPECT_EQ(tapped.back(), "PIES");
+}
+
+TEST_F(WordsTest, ShowStartsARoundAfresh) {
+    words->show();
+    words->addWord("KOT");
+    words->addWord("LAS");
+    words->resize();
+    words->addAllWords(nlohmann::json::parse(R"(["KOT"])"));
+    frames(700);  // the rule is still growing
+    words->show();
+    EXPECT_EQ(words->getWordsCount(), 0);
+    EXPECT_FALSE(words->hasWord("KOT"));
+    EXPECT_EQ(rows(words->foundList()).size(), 0u);
+    frames(2000);
+    EXPECT_DOUBLE_EQ(words->rule().height(), Words::kFoundHeight) << "the old growth does not go on";
+    EXPECT_DOUBLE_EQ(words->foundList().alpha(), 1);
+    EXPECT_DOUBLE_EQ(words->allList().alpha(), 0);
+
+    words->hide();
+    frames(500);
+    EXPECT_DOUBLE_EQ(words->rule().alpha(), 0);
+}
+
+}  // namespace
+}  // namespace wz::app::classic

@@ -1,0 +1,195 @@
+// The royale round's own widgets: live banner, word meaning, board vote and
+// personal-best badge.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/app/controls/royale/boardRate.h"
+#include "client/app/controls/royale/hiscore.h"
+#include "client/app/controls/royale/liveInfo.h"
+#include "client/app/controls/royale/wordDef.h"
+#include "client/app/helpers/settings.h"
+#include "client/engine/image.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+#include "client/platform/fakes/memory_credential_store.h"
+#include "client/platform/fakes/memory_preferences.h"
+#include "tests/controls/app_engine.h"
+
+namespace wz::app::royale {
+namespace {
+
+using RoyaleWidgets = testing::AppEngine;
+
+TEST_F(RoyaleWidgets, LiveBannerIgnoresMessagesWhileVisible) {
+    constexpr double kBoardTop = 300;
+    auto& banner = LiveInfo::create(root(), kBoardTop);
+    EXPECT_FALSE(banner.visible());
+
+    banner.show("Brawo! Jesteś 3.");
+    EXPECT_TRUE(banner.visible());
+    EXPECT_DOUBLE_EQ(banner.scale_x(), 0.1);
+    frames(300);
+    EXPECT_DOUBLE_EQ(banner.scale_x(), 1);
+    const auto box = banner.box().world_bounds();
+    EXPECT_NEAR(box.w, banner.label().width() + 20, 1e-9);
+    EXPECT_NEAR(box.h, banner.label().height() + 10, 1e-9);
+    EXPECT_NEAR(box.centre().x, 160, 1e-9);
+    EXPECT_NEAR(box.bottom(), kBoardTop - 6, 1e-9);
+
+    banner.show("Inny");
+    EXPECT_EQ(*banner.label().text(), "Brawo! Jesteś 3.") << "a banner on screen is not replaced";
+    frames(1000);
+    EXPECT_DOUBLE_EQ(banner.x(), 160) << "it stays a second";
+    frames(500);
+    EXPECT_FALSE(banner.visible());
+    EXPECT_NEAR(banner.x(), engine->screen().left - box.w / 2, 1e-9) << "its right end at the screen's edge";
+
+    banner.show("Nowy");
+    EXPECT_TRUE(banner.visible());
+    EXPECT_EQ(*banner.label().text(), "Nowy");
+    EXPECT_DOUBLE_EQ(banner.x(), 160) << "back at the centre";
+}
+
+TEST_F(RoyaleWidgets, WordMeaningHideWinsOverARunningShow) {
+    auto& def = WordDef::create(root());
+    EXPECT_DOUBLE_EQ(def.alpha(), 0);
+    def.show("KOT", "zwierzę domowe z rodziny kotowatych, łowiące myszy i mruczące na kolanach");
+    EXPECT_EQ(*def.wordText().text(), "KOT");
+    EXPECT_GT(def.meaningText().height(), def.meaningText().layout().line_height) << "wrapped at 155 points";
+    EXPECT_GE(def.meaningText().world_bounds().y, def.wordText().world_bounds().bottom() + 5 - 1e-9);
+    frames(50);
+    def.hide();  // the 100 ms fade-out ends before the 200 ms fade-in would have
+    frames(300);
+    EXPECT_DOUBLE_EQ(def.alpha(), 0);
+    def.show("LAS", "");
+    frames(200);
+    EXPECT_DOUBLE_EQ(def.alpha(), 1);
+}
+
+TEST_F(RoyaleWidgets, BoardVoteCountsTheFirstTapAfterShowOnly) {
+    std::vector<int> votes;
+    auto& rate = BoardRate::create(root(), [&](int v) { votes.push_back(v); });
+    rate.set_position(100, 200);
+    auto tapOn = [&](const engine::Image& thumb) {
+        const auto c = thumb.world_bounds().centre();
+        tap(c.x, c.y);
+    };
+    auto filled = [](const engine::Image& thumb) { return thumb.file().find("FILL1") != std::string::npos; };
+
+    rate.show();
+    frames(200);
+    EXPECT_GT(rate.thumbDown().world_bounds().y, rate.thumbUp().world_bounds().y) << "thumbs down sits lower";
+    EXPECT_LT(rate.thumbDown().world_bounds().x, rate.thumbUp().world_bounds().x);
+    tapOn(rate.thumbDown());
+    tapOn(rate.thumbUp());
+    EXPECT_EQ(votes, std::vector<int>{-1});
+    EXPECT_TRUE(filled(rate.thumbDown()));
+    EXPECT_FALSE(filled(rate.thumbUp()));
+    EXPECT_EQ(plays("button"), 1);
+
+    rate.hide();
+    frames(100);
+    rate.show();
+    frames(200);
+    EXPECT_FALSE(filled(rate.thumbDown())) << "the next round's vote is fresh";
+    tapOn(rate.thumbUp());
+    EXPECT_EQ(votes, (std::vector<int>{-1, 1}));
+    EXPECT_TRUE(filled(rate.thumbUp()));
+}
+
+TEST_F(RoyaleWidgets, BoardVoteBeforeTheFirstShowDoesNothing) {
+    std::vector<int> votes;
+    auto& rate = BoardRate::create(root(), [&](int v) { votes.push_back(v); });
+    rate.set_position(100, 200);
+    rate.set_alpha(1);  // even if an owner shows it by hand
+    const auto c = rate.thumbUp().world_bounds().centre();
+    tap(c.x, c.y);
+    EXPECT_TRUE(votes.empty());
+}
+
+class HiscoreTest : public testing::AppEngine {
+protected:
+    void SetUp() override {
+        AppEngine::SetUp();
+        set_settings_factory([] {
+            SettingsHome home;
+            home.preferences = std::make_unique<platform::MemoryPreferences>();
+            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+            home.owned_clock = std::make_unique<platform::ManualClock>(1'766'000'000);
+            return home;
+        });
+    }
+    void TearDown() override {
+        reset_settings();
+        set_settings_factory({});
+        AppEngine::TearDown();
+    }
+    static void store(double best) { settings().royale.setValue("high_score", best); }
+    static double stored() { return settings().royale.getNumber("high_score").value(); }
+    std::string number() const { return *badge->number().text(); }
+
+    static constexpr double kRestX = 150, kBottom = 40;
+    Hiscore* badge = nullptr;
+};
+
+TEST_F(HiscoreTest, ShowSlidesInOnceAndStoresABetterServerBest) {
+    store(80);
+    badge = &Hiscore::create(root(), kRestX, kBottom);
+    EXPECT_EQ(number(), "0");
+    EXPECT_DOUBLE_EQ(badge->x(), engine->screen().right() + 20);
+    EXPECT_NEAR(badge->world_bounds().bottom(), kBottom, 1e-9);
+
+    badge->show(120);
+    EXPECT_EQ(stored(), 120);
+    EXPECT_EQ(number(), "120");
+    frames(500);
+    EXPECT_DOUBLE_EQ(badge->x(), badge->offScreenX()) << "waits 500 ms";
+    frames(500);
+    EXPECT_DOUBLE_EQ(badge->x(), kRestX);
+
+    badge->show(130);
+    EXPECT_EQ(stored(), 130) << "later shows store";
+    EXPECT_EQ(number(), "120") << "but change nothing on screen";
+    frames(1000);
+    EXPECT_DOUBLE_EQ(badge->x(), kRestX);
+}
+
+TEST_F(HiscoreTest, UpdateMovesTheBadgeOnlyForAHigherValue) {
+    store(80);
+    badge = &Hiscore::create(root(), kRestX, kBottom);
+    badge->show(120);
+    frames(1000);
+
+    badge->update(0);
+    badge->update(120);
+    frames(100);
+    EXPECT_DOUBLE_EQ(badge->x(), kRestX) << "not above the shown value";
+    EXPECT_EQ(stored(), 120);
+
+    badge->update(150);
+    EXPECT_EQ(stored(), 150);
+    frames(250);
+    EXPECT_GT(badge->x(), kRestX) << "sliding out";
+    EXPECT_EQ(number(), "120") << "the number changes out of sight";
+    frames(260);
+    EXPECT_DOUBLE_EQ(badge->x(), badge->offScreenX()) << "out, and waiting to come back";
+    EXPECT_EQ(number(), "150");
+    frames(1000);
+    EXPECT_DOUBLE_EQ(badge->x(), kRestX);
+}
+
+TEST_F(HiscoreTest, AStoredBestIsNeverLowered) {
+    store(500);
+    badge = &Hiscore::create(root(), kRestX, kBottom);
+    badge->show(120);
+    badge->update(300);
+    EXPECT_EQ(stored(), 500);
+    frames(2000);
+    EXPECT_EQ(number(), "300") << "the badge shows the round's best, the store keeps the higher one";
+}
+
+}  // namespace
+}  // namespace wz::app::royale
