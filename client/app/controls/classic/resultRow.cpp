@@ -70,9 +70,9 @@ ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_
     if (style_ == RowStyle::even) fill = item.even.getFill(), color = item.even.getTextColor();
     const double mid = kHeight / 2;
 
-    auto& bar = add<engine::RoundedRect>(kWidth, kHeight, item.getRadius());
-    bar.set_fill(fill);
-    bar.set_anchor(0, 0).set_name("bar");
+    bar_ = &add<engine::RoundedRect>(kWidth, kHeight, item.getRadius());
+    bar_->set_fill(fill);
+    bar_->set_anchor(0, 0).set_name("bar");
 
     place_ = &add<engine::Text>(std::to_string(row.place), item.getFont2(), 20);
     place_->set_color(color);

@@ -12,8 +12,9 @@
 #include "client/engine/node.h"
 
 namespace wz::engine {
+class RoundedRect;
 class Text;
-}
+}  // namespace wz::engine
 
 namespace wz::app::classic {
 
@@ -62,6 +63,7 @@ public:
     std::string_view type_name() const override { return "resultRow"; }
 
     RowStyle style() const { return style_; }
+    const engine::RoundedRect& bar() const { return *bar_; }
     const engine::Text& placeText() const { return *place_; }
     const engine::Text& nameText() const { return *name_; }
     const engine::Text& pointsText() const { return *points_; }
@@ -70,6 +72,7 @@ public:
 
 private:
     RowStyle style_;
+    engine::RoundedRect* bar_ = nullptr;
     engine::Text* place_ = nullptr;
     engine::Text* name_ = nullptr;
     engine::Text* points_ = nullptr;

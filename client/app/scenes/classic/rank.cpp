@@ -51,11 +51,11 @@ void RankScene::close() { closeToLobby(); }
 void RankScene::onAccountEvent(const ApiEvent& event) {
     if (event.endpoint != "auth") return;
     if (failed(event)) {
-        showAuthError(view(), event, [this] { close(); });
+        showAuthError(view(), event, [] { returnToLobby(); });
         return;
     }
     if (!classic_) {
-        showConnectionError(view(), [this] { close(); });
+        showConnectionError(view(), [] { returnToLobby(); });
         return;
     }
     classic_->getRank();
@@ -64,11 +64,11 @@ void RankScene::onAccountEvent(const ApiEvent& event) {
 void RankScene::onClassicEvent(const ApiEvent& event) {
     if (event.endpoint != "rank") return;
     if (failed(event)) {
-        showGenericError(view(), event, [this] { close(); });
+        showGenericError(view(), event, [] { returnToLobby(); });
         return;
     }
     if (!event.data) {  // a success without rows would leave the screen empty for good
-        showConnectionError(view(), [this] { close(); });
+        showConnectionError(view(), [] { returnToLobby(); });
         return;
     }
     const nlohmann::json& data = *event.data;
@@ -79,10 +79,9 @@ void RankScene::onClassicEvent(const ApiEvent& event) {
     list_->addItems(data.value("results", nlohmann::json::array()), data.value("user_id", nlohmann::json()));
 }
 
-// The account client may finish a request after the scene is gone; it must
-// find no listener that points here.
+// The scene is freed only at the next safe point; an answer that comes in
+// between finds no client (their callbacks hold them weakly) and so no listener.
 void RankScene::dropClients() {
-    if (account_) account_->setEventListener({});
     account_.reset();
     classic_.reset();
 }

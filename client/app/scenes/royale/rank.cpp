@@ -99,11 +99,11 @@ void RankScene::turnPeriod() {
 void RankScene::onAccountEvent(const ApiEvent& event) {
     if (event.endpoint != "auth") return;
     if (failed(event)) {
-        showAuthError(view(), event, [this] { close(); });
+        showAuthError(view(), event, [] { returnToLobby(); });
         return;
     }
     if (!royale_) {
-        showConnectionError(view(), [this] { close(); });
+        showConnectionError(view(), [] { returnToLobby(); });
         return;
     }
     royale_->getRank(period_);
@@ -112,11 +112,11 @@ void RankScene::onAccountEvent(const ApiEvent& event) {
 void RankScene::onRoyaleEvent(const ApiEvent& event) {
     if (event.endpoint != "rank") return;
     if (failed(event)) {
-        showGenericError(view(), event, [this] { close(); });
+        showGenericError(view(), event, [] { returnToLobby(); });
         return;
     }
     if (!event.data) {  // a success without rows would leave the screen empty for good
-        showConnectionError(view(), [this] { close(); });
+        showConnectionError(view(), [] { returnToLobby(); });
         return;
     }
     const nlohmann::json& data = *event.data;
@@ -128,10 +128,9 @@ void RankScene::onRoyaleEvent(const ApiEvent& event) {
     list_->addItems(data.value("results", nlohmann::json::array()), data.value("user_id", nlohmann::json()));
 }
 
-// The account client may finish a request after the scene is gone; it must
-// find no listener that points here.
+// The scene is freed only at the next safe point; an answer that comes in
+// between finds no client (their callbacks hold them weakly) and so no listener.
 void RankScene::dropClients() {
-    if (account_) account_->setEventListener({});
     account_.reset();
     royale_.reset();
 }

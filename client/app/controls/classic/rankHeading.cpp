@@ -1,0 +1,68 @@
+#include "client/app/controls/classic/rankHeading.h"
+
+#include "client/app/controls/background.h"
+#include "client/app/helpers/screen.h"
+#include "client/app/helpers/skin.h"
+#include "client/engine/engine.h"
+#include "client/engine/text.h"
+
+namespace wz::app::classic {
+namespace {
+
+constexpr double kLabelSize = 20, kValueSize = 30;
+constexpr std::int64_t kFadeMs = 500;
+// Content top after the tall layout's header band.
+constexpr double kTallContentTop = 64;
+
+engine::Text& addLabel(engine::Group& parent, const std::string& text, double x, double anchor_x,
+                       engine::TextAlign align) {
+    const auto& style = skin().classicGame.textPointsLabel;
+    auto& label = parent.add<engine::Text>(text, style.getFont(), kLabelSize);
+    label.set_color(style.getTextColor());
+    label.set_align(align);
+    label.set_anchor(anchor_x, 0).set_position(x, 0);
+    return label;
+}
+
+engine::Text& addValue(engine::Group& parent, double x, double anchor_x, engine::TextAlign align) {
+    const auto& style = skin().classicGame.textPoints;
+    auto& value = parent.add<engine::Text>("", style.getFont(), kValueSize);
+    value.set_color(style.getTextColor());
+    value.set_align(align);
+    value.set_anchor(anchor_x, 0).set_position(x, RankHeading::kValueY).set_alpha(0);
+    return value;
+}
+
+}  // namespace
+
+RankHeading addRankHeading(engine::Group& view, const std::string& rightLabel, std::function<void()> onClose) {
+    const ScreenLimits& limits = screen();
+    const bool tall = isTallLayout(limits);
+    view.add<Background>();
+    if (tall) addHeaderLogo(view);
+    auto& close = addCloseButton(view, std::move(onClose));
+    if (!tall) close.set_y(RankHeading::kCloseY);
+
+    RankHeading h;
+    h.content = &view.add<engine::Group>();
+    h.content->set_position(0, tall ? limits.safeTop + kTallContentTop : limits.minY).set_name("content");
+    const double right = tall ? limits.maxX : limits.maxX - RankHeading::kCloseRoom;
+    addLabel(*h.content, "Ranking:", limits.minX, 0, engine::TextAlign::left).set_name("rankingLabel");
+    h.leftValue = &addValue(*h.content, limits.minX, 0, engine::TextAlign::left);
+    h.leftValue->set_name("rankingValue");
+    addLabel(*h.content, rightLabel, right, 1, engine::TextAlign::right).set_name("rightLabel");
+    h.rightValue = &addValue(*h.content, right, 1, engine::TextAlign::right);
+    h.rightValue->set_name("rightValue");
+    // The close icon stays above the content, which may reach under it.
+    view.to_front(close);
+    return h;
+}
+
+void fadeInValue(engine::Node& node) {
+    if (auto* e = engine::Engine::current())
+        e->tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeMs));
+    else
+        node.set_alpha(1);
+}
+
+}  // namespace wz::app::classic

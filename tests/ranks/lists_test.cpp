@@ -1,0 +1,206 @@
+// The rows of the results list and both rank lists as the screen shows
+// them, reading the clients' rows, and the fades of the lists.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "client/app/api/legacyClassic.h"
+#include "client/app/controls/classic/rankList.h"
+#include "client/app/controls/classic/results.h"
+#include "client/app/controls/royale/rankList.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+#include "tests/controls/app_engine.h"
+
+namespace wz::app::classic {
+namespace {
+
+using nlohmann::json;
+
+json row(long long place, json id, json name = "gracz", json points = 10) {
+    return json{{"place", place}, {"user_id", std::move(id)}, {"user", std::move(name)}, {"avatar", ""},
+                {"points", std::move(points)}, {"longest", "kot"}};
+}
+
+std::string shown(const engine::Text& t) { return *t.text(); }
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+class ListsTest : public testing::AppEngine {
+protected:
+    void settle() { frames(ResultList::kFadeMs + 50); }
+};
+
+TEST_F(ListsTest, RowsShowPlaceNameLongestWordAndTheirStyle) {
+    const auto& item = skin().classicGame.resultsItem;
+    const std::string z22 = repeat("ż", 22);  // 22 characters, 44 bytes
+    struct Row {
+        const char* name;
+        json entry;
+        std::string place, user, longest, points;
+        RowStyle style;
+    } rows[] = {
+        {"place 1 plain", row(1, "11", "Ala", 120), "1", "Ala", "KOT", "120", RowStyle::plain},
+        {"place 2 even", row(2, "12", "Ola", 7.0), "2", "Ola", "KOT", "7", RowStyle::even},
+        {"place 3 plain", row(3, 13), "3", "gracz", "KOT", "10", RowStyle::plain},
+        {"own row at an even place", row(4, "me"), "4", "gracz", "KOT", "10", RowStyle::own},
+        {"own id given as a number", row(5, "42"), "5", "gracz", "KOT", "10", RowStyle::own},
+        {"22 characters whole", row(6, "16", z22), "6", z22, "KOT", "10", RowStyle::even},
+        {"23 characters cut", row(7, "17", "abcdefghijklmnopqrstuvw"), "7", "abcdefghijklmnopqrst...", "KOT", "10",
+         RowStyle::plain},
+        {"23 Polish letters cut", row(9, "19", repeat("ą", 23)), "9", repeat("ą", 20) + "...", "KOT", "10",
+         RowStyle::plain},
+        {"missing name", json{{"place", 8}, {"user_id", "18"}, {"points", 0}, {"longest", "źdźbło"}}, "8", "",
+         "ŹDŹBŁO", "0", RowStyle::even},
+    };
+    // Own ids compare as the clients give them: "me" here, 42 as number or text.
+    for (const auto& r : rows) {
+        auto& list = Results::create(root());
+        const json own = r.entry["user_id"] == "42" ? json(42) : json("me");
+        list.addResults(json::array({r.entry}), own);
+        ASSERT_EQ(list.rowCount(), 1u) << r.name;
+        const ResultRow& got = list.row(0);
+        EXPECT_EQ(shown(got.placeText()), r.place) << r.name;
+        EXPECT_EQ(shown(got.nameText()), r.user) << r.name;
+        ASSERT_NE(got.longestText(), nullptr) << r.name;
+        EXPECT_EQ(shown(*got.longestText()), r.longest) << r.name;
+        EXPECT_DOUBLE_EQ(got.longestText()->alpha(), 0.7) << r.name;
+        EXPECT_EQ(shown(got.pointsText()), r.points) << r.name;
+        EXPECT_EQ(got.style(), r.style) << r.name;
+        const auto& look = r.style == RowStyle::own ? item.me : item.even;
+        if (r.style == RowStyle::plain) {
+            EXPECT_EQ(got.bar().fill().color, item.getFill().color) << r.name;
+            EXPECT_EQ(got.nameText().color(), item.getTextColor()) << r.name;
+        } else {
+            EXPECT_EQ(got.bar().fill().color, look.getFill().color) << r.name;
+            EXPECT_EQ(got.nameText().color(), look.getTextColor()) << r.name;
+            EXPECT_EQ(got.pointsText().color(), look.getTextColor()) << r.name;
+        }
+        root().remove(list);
+    }
+}
+
+TEST_F(ListsTest, MalformedRowsAreSkippedAndTheRestKeepTheirOrderAndPitch) {
+    json missing_place = row(1, "a");
+    missing_place.erase("place");
+    json missing_id = row(1, "a");
+    missing_id.erase("user_id");
+    json missing_points = row(1, "a");
+    missing_points.erase("points");
+    json avatar_number = row(1, "a");
+    avatar_number["avatar"] = 5;
+    json longest_list = row(1, "a");
+    longest_list["longest"] = json::array();
+    const json bad[] = {json("row"), json(nullptr), missing_place, missing_id, missing_points,
+                        row(1, 1.5),  // an id must be a text or a whole number
+                        row(1, "a", 7), row(1, "a", "Ala", "12"), avatar_number, longest_list,
+                        json{{"place", "1"}, {"user_id", "a"}, {"points", 1}}};
+    json rows = json::array({row(1, "first", "Pierwszy")});
+    for (const auto& b : bad) {
+        EXPECT_FALSE(readRow(b).has_value()) << b.dump();
+        rows.push_back(b);
+    }
+    rows.push_back(row(2, "second", "Drugi"));
+
+    auto& list = Results::create(root());
+    list.addResults(rows, nullptr);
+    ASSERT_EQ(list.rowCount(), 2u);
+    EXPECT_EQ(shown(list.row(0).nameText()), "Pierwszy");
+    EXPECT_EQ(shown(list.row(1).nameText()), "Drugi");
+    EXPECT_DOUBLE_EQ(list.row(1).y() - list.row(0).y(), ResultRow::kPitch);
+    EXPECT_EQ(list.row(0).style(), RowStyle::plain);  // a null own id highlights nothing
+
+    list.addResults(json{{"not", "a list"}}, "first");
+    EXPECT_EQ(list.rowCount(), 0u);
+}
+
+// The server lists 100 rows; the player at place 250 is appended by the client.
+TEST_F(ListsTest, RankingEndsWithTheOwnRowBelowTheListedOnes) {
+    auto entry = [](long long place, const std::string& id) {
+        return json{{"Place", place}, {"Rank", 1000 - place},
+                    {"User", {{"Id", id}, {"DisplayName", "Gracz " + id}, {"AvatarL", ""}}}};
+    };
+    json body{{"Total", 900}, {"Name", "Tydzień 51"}, {"Rank", json::array()}};
+    for (int i = 1; i <= 100; ++i) body["Rank"].push_back(entry(i, std::to_string(i)));
+
+    struct Case {
+        const char* name;
+        json me;
+        std::size_t rows;
+        std::optional<std::size_t> own;
+    } cases[] = {
+        {"ranked at 250", entry(250, "me"), 101, 100},
+        {"ranked among the listed", entry(7, "7"), 100, 6},
+        {"not ranked", entry(0, "7"), 100, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        body["Me"] = c.me;
+        auto data = classic_rank_data(body);
+        ASSERT_TRUE(data.ok()) << c.name;
+        auto& list = RankList::create(root());
+        list.addItems(data.value()["results"], data.value().value("user_id", json()));
+        ASSERT_EQ(list.rowCount(), c.rows) << c.name;
+        for (std::size_t i = 0; i < list.rowCount(); ++i)
+            EXPECT_EQ(list.row(i).style() == RowStyle::own, c.own == i) << c.name << " row " << i;
+        if (c.own) {
+            EXPECT_EQ(shown(list.row(*c.own).placeText()), c.me["Place"].dump()) << c.name;
+        }
+        EXPECT_EQ(list.row(0).longestText(), nullptr) << c.name;
+        EXPECT_DOUBLE_EQ(list.row(0).nameText().wrap_width(), ResultRow::kNameWidth) << c.name;
+        root().remove(list);
+    }
+}
+
+TEST_F(ListsTest, ResultsFadeInAndHideEmptiesOnlyWhatItFadedOut) {
+    auto& list = Results::create(root());
+    EXPECT_FALSE(list.visible());
+    list.addResults(json::array({row(1, "a", "Stary"), row(2, "b", "Stary")}), "a");
+    EXPECT_TRUE(list.visible());
+    settle();
+    EXPECT_DOUBLE_EQ(list.alpha(), 1);
+
+    list.hide();
+    frames(200);
+    EXPECT_EQ(list.rowCount(), 2u);  // the rows fade out with the list
+    list.addResults(json::array({row(1, "c", "Nowy")}), "c");
+    settle();
+    ASSERT_EQ(list.rowCount(), 1u);
+    EXPECT_EQ(shown(list.row(0).nameText()), "Nowy");
+    EXPECT_TRUE(list.visible());
+    EXPECT_DOUBLE_EQ(list.alpha(), 1);
+
+    list.hide();
+    settle();
+    EXPECT_FALSE(list.visible());
+    EXPECT_EQ(list.rowCount(), 0u);
+}
+
+TEST_F(ListsTest, RankListsHideWithTheirRowsAndRoyaleShowsShortPoints) {
+    auto& classic_list = RankList::create(root());
+    auto& royale_list = royale::RankList::create(root());
+    const json rows = json::array({row(1, "a", "Ala", 1500), row(2, "b", "Ola", 999), row(3, "c", "Ela", 1234567)});
+    classic_list.addItems(rows, "b");
+    royale_list.addItems(rows, "b");
+    settle();
+    EXPECT_EQ(shown(classic_list.row(0).pointsText()), "1500");
+    const char* short_points[] = {"1.5k", "999", "1.2m"};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(shown(royale_list.row(i).pointsText()), short_points[i]);
+    EXPECT_EQ(royale_list.row(1).style(), RowStyle::own);
+
+    classic_list.hide();
+    royale_list.hide();
+    settle();
+    EXPECT_FALSE(classic_list.visible());
+    EXPECT_FALSE(royale_list.visible());
+    EXPECT_EQ(classic_list.rowCount(), 3u);
+    EXPECT_EQ(royale_list.rowCount(), 3u);
+    royale_list.clear();
+    EXPECT_EQ(royale_list.rowCount(), 0u);
+}
+
+}  // namespace
+}  // namespace wz::app::classic
