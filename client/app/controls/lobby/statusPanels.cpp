@@ -1,7 +1,7 @@
 #include "client/app/controls/lobby/statusPanels.h"
 
 #include "client/app/controls/classic/statusUI.h"
-#include "client/app/controls/lobby/comingSoonPanel.h"
+#include "client/app/controls/miniFour/statusUI.h"
 #include "client/app/controls/miniWord/statusUI.h"
 #include "client/app/controls/royale/statusUI.h"
 
@@ -12,7 +12,7 @@ StatusPanelTable& statusPanels() {
         {"classic", classic::StatusUI::create},
         {"royale", royale::StatusUI::create},
         {"miniWord", miniWord::StatusUI::create},
-        {"miniFour", comingSoonPanel("Cztery litery")},
+        {"miniFour", miniFour::StatusUI::create},
     };
     return table;
 }
