@@ -1,0 +1,91 @@
+#include "client/app/controls/aboutPanel.h"
+
+#include <string>
+
+#include "client/app/helpers/skin.h"
+#include "client/app/helpers/sounds.h"
+#include "client/app/helpers/system.h"
+#include "client/engine/image.h"
+#include "client/engine/shapes.h"
+#include "client/engine/text.h"
+
+namespace wz::app {
+namespace {
+
+const char* const kStory =
+    "Wyrazomat od lat łączy graczy, którzy lubią szukać słów na czas. Nowa wersja ma dać Ci więcej: "
+    "nowe tryby gry, nowe wyzwania i jeszcze więcej wspólnej rywalizacji.";
+const char* const kDictionaryCredit =
+    "Słowa w grze pochodzą ze słownika SJP.PL (sjp.pl), udostępnionego na licencji CC BY 4.0.";
+
+struct Social {
+    const char* file;
+    double width;
+    std::string Links::*url;
+};
+
+}  // namespace
+
+AboutPanel& AboutPanel::create(engine::Group& page) { return page.add<AboutPanel>(); }
+
+engine::Node& AboutPanel::addLink(engine::Node& node, std::string url) {
+    node.on_tap([url = std::move(url)](engine::TapEvent&) {
+        sounds().playGfx("button");
+        system().open_url(url);
+        return true;
+    });
+    return node;
+}
+
+AboutPanel::AboutPanel() {
+    set_name("aboutPanel");
+    const auto& s = skin();
+    const auto& text1 = s.default_.text1;
+    auto& box = add<engine::RoundedRect>(kWidth, 0, s.default_.group.getRadius());
+    box.set_fill(s.default_.group.getFill());
+    box.set_anchor(0, 0);
+
+    double y = kInset;
+    auto text = [&](const std::string& content, double size, const char* name) -> engine::Text& {
+        auto& t = add<engine::Text>(content, text1.getFont(), size);
+        t.set_color(text1.getTextColor());
+        t.set_align(engine::TextAlign::left);
+        t.set_wrap_width(kTextWidth);
+        t.set_anchor(0, 0).set_position(kInset, y);
+        t.set_name(name);
+        y += t.height();
+        return t;
+    };
+    text(kStory, 18, "story");
+    y += kSectionGap;
+    addLink(text(kDictionaryCredit, 14, "dictionary"), links().dictionary);
+    addLink(text(links().licence, 14, "licence"), links().licence);
+    y += kSectionGap;
+    text("Gdzie nas znajdziesz?", 20, "findUs");
+    y += kInset;
+
+    static const Social row[] = {
+        {"img/tiktok-logo.png", 35, &Links::tiktok},
+        {"img/instagram-logo.png", 40, &Links::instagram},
+        {"img/facebook-logo.png", 40, &Links::facebook},
+        {"img/x-logo.png", 39, &Links::x},
+    };
+    const Social discord{"img/discord-logo.png", 53, &Links::discord};
+    auto icon = [&](const Social& social, double centreX) {
+        auto& image = add<engine::Image>(s.resource_path(social.file), social.width, kIconHeight);
+        image.set_tint(text1.getTextColor());
+        image.set_position(centreX, y + kIconHeight / 2);
+        image.set_name(social.file);
+        addLink(image, links().*social.url);
+    };
+    const double column = kWidth / 4;
+    for (std::size_t i = 0; i < std::size(row); ++i) icon(row[i], column * (static_cast<double>(i) + 0.5));
+    y += kIconHeight + kInset;
+    icon(discord, kWidth / 2);
+    y += kIconHeight + kInset;
+
+    height_ = y;
+    box.set_size(kWidth, height_);
+}
+
+}  // namespace wz::app
