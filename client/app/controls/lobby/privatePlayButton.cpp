@@ -41,11 +41,11 @@ PrivatePlayButton::PrivatePlayButton(double width, EventHandler onEvent)
     strip_->set_y(PlayButton::kHeight + kSeparator);
     strip_background_ = &addButtonShape(*strip_, width, kStrip, style.getRadius(), RoundedCorners::bottom);
     off_label_ = &strip_->add<engine::Text>("GRA PRYWATNA: WYŁ", style.getFont2(), kLabelSize);
-    off_label_->set_position(width / 2, kStrip / 2);
+    off_label_->set_position(width / 2, kStrip / 2).set_name("privateOff");
     on_label_ = &strip_->add<engine::Text>("GRA PRYWATNA:", style.getFont2(), kLabelSize);
-    on_label_->set_anchor(0, 0.5).set_position(kLabelInset, kStrip / 2);
+    on_label_->set_anchor(0, 0.5).set_position(kLabelInset, kStrip / 2).set_name("privateOn");
     code_label_ = &strip_->add<engine::Text>("", style.getFont2(), kLabelSize);
-    code_label_->set_anchor(1, 0.5).set_position(width - kLabelInset, kStrip / 2);
+    code_label_->set_anchor(1, 0.5).set_position(width - kLabelInset, kStrip / 2).set_name("privateCode");
     onPress(*strip_, {nullptr, [this](const engine::TouchEvent& event) { strip_released(event); }});
 
     setPrivate(false, "");
