@@ -40,6 +40,9 @@ StatusUI::StatusUI(engine::Group& group, double width) {
     play_ = play;
 }
 
+lobby::HeaderAndValue* StatusUI::block() const { return block_.get(); }
+lobby::PlayButton* StatusUI::playButton() const { return play_.get(); }
+
 void StatusUI::resume() {
     if (auto* block = block_.get())
         block->updateValue(static_cast<std::int64_t>(settings().miniFour.getNumber("mini_four_score_normal").value_or(0)));

@@ -27,8 +27,8 @@ public:
     void pause() override {}
     void destroy() override;
 
-    lobby::HeaderAndValue* block() const { return block_.get(); }
-    lobby::PlayButton* playButton() const { return play_.get(); }
+    lobby::HeaderAndValue* block() const;
+    lobby::PlayButton* playButton() const;
 
 private:
     engine::NodeRef<lobby::HeaderAndValue> block_;
