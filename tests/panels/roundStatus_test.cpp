@@ -256,20 +256,22 @@ TEST_F(RoundStatusTest, AnAnswerAfterPauseIsDropped) {
     EXPECT_EQ(display().alpha(), 0);
 }
 
-// A refresh answered only after its round ended would otherwise count as
-// the next round's status, with the old round's time.
+// A refresh answered only after its round ended, while the next token check
+// is still signing in, would otherwise count as the next round's status,
+// with the old round's time.
 TEST_F(RoundStatusTest, ARefreshAnsweredAfterTheRoundEndIsNotTheNextStatus) {
     serve(kRoyaleStatus, 200, royale_status(3, 31));
     make_royale();
     resume();
     const std::int64_t end = end_moment();
-    clear_answers();  // the refresh at 30 s left hangs, so does the next status
+    clear_answers();  // the refresh at 30 s left hangs, so does the sign-in
     run_until_wall(end - 30);
     const platform::RequestId refresh = pending_id(kRoyaleStatus);
+    ASSERT_NE(refresh, 0u);
+    staleToken();
     run_until_wall(end + 3);
     ASSERT_EQ(end_moment(), 0);
-    const platform::RequestId next = pending_id(kRoyaleStatus);
-    ASSERT_NE(next, refresh);
+    ASSERT_NE(pending_id("phone"), 0u) << "the next token check signs in";
 
     platform::HttpResponse late;
     late.status = 200;
@@ -278,14 +280,7 @@ TEST_F(RoundStatusTest, ARefreshAnsweredAfterTheRoundEndIsNotTheNextStatus) {
     frames(200);
     EXPECT_EQ(end_moment(), 0);
     EXPECT_NE(players_text(), "99");
-
-    platform::HttpResponse fresh;
-    fresh.status = 200;
-    fresh.body = royale_status(7, 60).dump();
-    http.complete(next, fresh);
-    frames(200);
-    EXPECT_EQ(end_moment(), now() + 60);
-    EXPECT_EQ(players_text(), "7");
+    EXPECT_TRUE(loader_visible());
 }
 
 // Where the ranking and play buttons lead, by account and mode.
