@@ -1,0 +1,346 @@
+// Whole rounds against the real legacy and royale programs on loopback, on
+// the server's real clock: in through the waiting room's "GRAJ TERAZ", real
+// words of the dealt board traced through touches at the tiles' centres,
+// then the answers, the results and the ranking.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "client/app/api/api.h"
+#include "client/app/controls/classic/board.h"
+#include "client/app/controls/classic/points.h"
+#include "client/app/controls/classic/results.h"
+#include "client/app/controls/classic/tile.h"
+#include "client/app/controls/classic/timer.h"
+#include "client/app/controls/classic/words.h"
+#include "client/app/controls/royale/boardRate.h"
+#include "client/app/controls/royale/liveInfo.h"
+#include "client/app/controls/royale/wordDef.h"
+#include "client/app/helpers/screen.h"
+#include "client/app/helpers/settings.h"
+#include "client/app/helpers/skin.h"
+#include "client/app/helpers/sounds.h"
+#include "client/app/scenes/classic/game.h"
+#include "client/app/scenes/classic/wait.h"
+#include "client/app/scenes/lobby.h"
+#include "client/app/scenes/round/roundRules.h"
+#include "client/app/scenes/royale/game.h"
+#include "client/engine/console.h"
+#include "client/engine/engine.h"
+#include "client/engine/image.h"
+#include "client/engine/text.h"
+#include "client/platform/curl_http_client.h"
+#include "client/platform/fakes/memory_credential_store.h"
+#include "client/platform/fakes/memory_preferences.h"
+#include "client/platform/fakes/recording_audio.h"
+#include "common/utf8.h"
+#include "tests/server/legacy/legacy_fixture.h"
+
+namespace wz::app {
+namespace {
+
+using nlohmann::json;
+using namespace wz::legacy::testing;
+
+template <typename T = engine::Node>
+T* find_node(engine::Node& root, std::string_view type, std::string_view name = {}) {
+    if (root.type_name() == type && (name.empty() || root.name() == name)) return static_cast<T*>(&root);
+    if (!root.is_group()) return nullptr;
+    for (const auto& c : static_cast<engine::Group&>(root).children())
+        if (T* found = find_node<T>(*c, type, name)) return found;
+    return nullptr;
+}
+
+engine::Node* find_text(engine::Node& root, std::string_view text) {
+    if (const std::string* t = root.text(); t && *t == text) return &root;
+    if (!root.is_group()) return nullptr;
+    for (const auto& c : static_cast<engine::Group&>(root).children())
+        if (engine::Node* found = find_text(*c, text)) return found;
+    return nullptr;
+}
+
+// The tiles (1..16) that spell `word`, each touching the one before.
+std::optional<std::vector<int>> path_of(const std::vector<std::string>& letters, const std::string& word) {
+    const auto want = utf8::decode(word);
+    std::vector<int> path;
+    std::function<bool(int)> walk = [&](int tile) {
+        const auto at = path.size();
+        if (utf8::decode(letters[tile - 1]) != std::vector<char32_t>{want[at]}) return false;
+        if (std::find(path.begin(), path.end(), tile) != path.end()) return false;
+        path.push_back(tile);
+        if (path.size() == want.size()) return true;
+        const int r = (tile - 1) / 4, c = (tile - 1) % 4;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int nr = r + dr, nc = c + dc;
+                if ((dr || dc) && nr >= 0 && nr < 4 && nc >= 0 && nc < 4 && walk(nr * 4 + nc + 1)) return true;
+            }
+        path.pop_back();
+        return false;
+    };
+    for (int t = 1; t <= 16; ++t)
+        if (walk(t)) return path;
+    return std::nullopt;
+}
+
+class LiveRound : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_sink_ = engine::set_console_sink([this](std::string_view l) { console.emplace_back(l); });
+        set_settings_factory([this] {
+            SettingsHome home;
+            home.preferences = std::make_unique<platform::MemoryPreferences>();
+            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+            home.clock = &clock;
+            return home;
+        });
+        skin().load("default");
+        SoundsHome sounds_home;
+        sounds_home.settings = &settings();
+        sounds_home.resources_dir = "/res";
+        install_sounds(std::make_unique<platform::RecordingAudio>(), std::make_unique<platform::NoHaptics>(),
+                       std::move(sounds_home));
+        engine::EngineOptions o;
+        o.device = platform::device_profile("phone-small").value();
+        o.headless = true;
+        o.clock = &clock;
+        auto made = engine::Engine::create(std::move(o));
+        ASSERT_TRUE(made.ok()) << made.error().message;
+        engine = std::move(made.value());
+        engine->set_unhandled_error_handler(
+            [this](const std::string& m, const std::string& where) { errors.push_back(m + " @ " + where); });
+    }
+    void TearDown() override {
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        engine.reset();
+        reset_api();
+        http.reset();
+        reset_screen();
+        reset_sounds();
+        reset_settings();
+        engine::set_console_sink(old_sink_);
+    }
+
+    void connect(const wz::test::TestDataDir& dir, const std::string& legacy_url, const std::string& royale_url) {
+        http = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{dir.ca_file().string()});
+        engine->add_network_poll([this] { http->poll(); });
+        ApiSetup setup;
+        setup.legacy_url = legacy_url;
+        setup.royale_url = royale_url;
+        setup.client_id = kClientId;
+        install_api(*http, *engine, WZ_RESOURCES_DIR, setup);
+        register_lobby(engine->scenes());
+        classic::register_wait(engine->scenes());
+        classic::register_game(engine->scenes());
+        royale::register_game(engine->scenes());
+        engine->scenes().go_to(kLobbyScene);
+    }
+
+    // Runs frames at 60 per second of real time until `done` or the limit.
+    bool run_until(const std::function<bool()>& done, int limit_s) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            engine->tick();
+        }
+        return true;
+    }
+    void touch(engine::TouchPhase phase, engine::Point p) {
+        engine->push_touch(phase, p.x, p.y);
+        engine->tick();
+    }
+    void tap(engine::Point p) {
+        touch(engine::TouchPhase::began, p);
+        touch(engine::TouchPhase::ended, p);
+    }
+
+    std::string current() const { return engine->scenes().current_id(); }
+    engine::Group& view() { return engine->scenes().current()->view(); }
+    classic::Board& board() { return *find_node<classic::Board>(view(), "board"); }
+    classic::Timer& timer() { return *find_node<classic::Timer>(view(), "timer"); }
+    classic::Words& words() { return *find_node<classic::Words>(view(), "words"); }
+    engine::Node& all_words() {
+        return reinterpret_cast<engine::Node&>(const_cast<engine::ScrollView&>(words().allList()));
+    }
+
+    // The waiting room of the chosen mode, then "GRAJ TERAZ" as soon as it shows.
+    void enter_through_the_waiting_room(const std::string& game_scene) {
+        engine->scenes().go_to(classic::kWaitScene);
+        auto button = [this]() -> engine::Node* {
+            return current() == classic::kWaitScene ? find_node(view(), "group", "playNow") : nullptr;
+        };
+        ASSERT_TRUE(run_until([&] { return button() && button()->alpha() > 0.99; }, 30)) << "no GRAJ TERAZ";
+        tap(button()->world_bounds().centre());
+        ASSERT_TRUE(run_until([&] { return current() == game_scene && !board().locked(); }, 15))
+            << "no board after GRAJ TERAZ";
+    }
+
+    // Real words of the board with a path on it, as the board shows them.
+    std::vector<std::pair<std::string, std::vector<int>>> words_on_board() {
+        std::vector<std::string> letters;
+        wz::server::Board b;
+        for (int i = 1; i <= 16; ++i) {
+            letters.push_back(board().tile(i).getLetter());
+            b.letters[static_cast<std::size_t>(i - 1)] = letters.back();
+        }
+        std::vector<std::pair<std::string, std::vector<int>>> out;
+        for (const auto& w : wz::server::solve(test_dawg(), b))
+            if (auto p = path_of(letters, w)) out.emplace_back(w, *p);
+        return out;
+    }
+    void trace(const std::vector<int>& tiles) {
+        auto centre = [this](int t) { return board().tile(t).world_bounds().centre(); };
+        touch(engine::TouchPhase::began, centre(tiles.front()));
+        for (std::size_t i = 1; i < tiles.size(); ++i) touch(engine::TouchPhase::moved, centre(tiles[i]));
+        touch(engine::TouchPhase::ended, centre(tiles.back()));
+    }
+
+    // The newest event of a client, waited for in real time.
+    ApiEvent wait_event(std::vector<ApiEvent>& events, int limit_s = 20) {
+        const std::size_t want = events.size() + 1;
+        EXPECT_TRUE(run_until([&] { return events.size() >= want; }, limit_s));
+        return events.size() >= want ? events.back() : ApiEvent{};
+    }
+
+    platform::SystemClock clock;
+    std::unique_ptr<platform::CurlHttpClient> http;
+    std::unique_ptr<engine::Engine> engine;
+    std::vector<std::string> console, errors;
+
+private:
+    engine::ConsoleSink old_sink_;
+};
+
+TEST_F(LiveRound, ClassicRoundFromTheWaitingRoomToTheWeeklyRanking) {
+    auto legacy = LegacyServer::start("45,10,10");
+    ASSERT_TRUE(legacy);
+    connect(legacy->dir(), legacy->process().base_url(), "https://127.0.0.1:1/");
+
+    const std::string name = "Gracz" + std::to_string(wall_ms() % 1000000);
+    std::vector<ApiEvent> account_events;
+    auto account = api::getAccountApi();
+    account->setEventListener([&](const ApiEvent& e) { account_events.push_back(e); });
+    account->registerEmail(name, name + "@example.com", "tajne-haslo-1");
+    const ApiEvent registered = wait_event(account_events);
+    ASSERT_EQ(registered.code, 200) << registered.message.value_or("");
+    const std::string user_id = settings().session.getString("user_id").value_or("");
+    settings().setValue("global_game_mode", std::string("classic"));
+
+    // "GRAJ TERAZ" shows while 45 s of the 65-second round remain.
+    wait_for_stage(legacy->clock(), wz::server::kStageGame, 27'000);
+    enter_through_the_waiting_room(classic::kGameScene);
+
+    auto found = words_on_board();
+    ASSERT_FALSE(found.empty()) << "no word on the board";
+    if (found.size() > 6) found.resize(6);
+    long long score = 0;
+    for (const auto& [word, tiles] : found) {
+        trace(tiles);
+        score += round::classicWordPoints(word);
+    }
+    std::vector<std::string> traced;
+    for (const auto& f : found) traced.push_back(f.first);
+    EXPECT_EQ(words().getWords(), traced);
+
+    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "answers"; }, 50)) << "no answers stage";
+    run_until([] { return false; }, 1);  // the list fades in
+    for (const auto& w : traced) EXPECT_NE(find_text(all_words(), w), nullptr) << w << " in the answers list";
+
+    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "results"; }, 15)) << "no results stage";
+    auto& results = *find_node<classic::Results>(view(), "results");
+    ASSERT_GT(results.rowCount(), 0u);
+    EXPECT_NE(find_text(results, name), nullptr) << "the own row";
+
+    std::vector<ApiEvent> classic_events;
+    auto classic = api::getClassicApi();
+    classic->setEventListener([&](const ApiEvent& e) { classic_events.push_back(e); });
+    classic->getRank();
+    const ApiEvent rank = wait_event(classic_events);
+    ASSERT_EQ(rank.code, 200) << rank.message.value_or("");
+    bool ranked = false;
+    for (const auto& row : (*rank.data)["results"])
+        if (row["user_id"] == user_id) {
+            ranked = true;
+            EXPECT_EQ(row["points"].get<double>(), static_cast<double>(score));
+        }
+    EXPECT_TRUE(ranked) << rank.data->dump();
+}
+
+TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
+    auto made = wz::test::TestDataDir::create();
+    ASSERT_TRUE(made.ok()) << made.error().message;
+    auto dir = std::make_unique<wz::test::TestDataDir>(std::move(made.value()));
+    auto legacy = LegacyServer::start("45,10,10", json::object(), dir.get());
+    ASSERT_TRUE(legacy);
+    ASSERT_TRUE(test_dawg().save(dir->path() / "dict" / "royale.dawg").ok());
+    std::ifstream in(WZ_SOURCE_DIR "/config/royale.json");
+    json config = json::parse(in);
+    config["dealer"]["min_words"] = 15;
+    config["thesaurus"]["enabled"] = false;
+    ASSERT_TRUE(dir->add_file("royale-test.json", config.dump(2)).ok());
+    auto royale_server = wz::test::ServerProcess::start({.binary = WZ_ROYALE_BINARY,
+                                                         .config_file = dir->path() / "royale-test.json",
+                                                         .data_dir = dir->path(),
+                                                         .extra_args = {"--stages", "60,10,10"}});
+    ASSERT_TRUE(royale_server.ok()) << (royale_server.ok() ? "" : royale_server.error().message);
+    connect(*dir, legacy->process().base_url(), royale_server.value()->base_url() + "/");
+    royale::installSalt(config["salt"].get<std::string>());
+    settings().setValue("global_game_mode", std::string("royale"));
+
+    // Enough play for a score report: none in the first 15 s, none in the last 10.
+    const wz::server::RoundClock royale_clock({60'000, 10'000, 10'000});
+    wait_for_stage(royale_clock, wz::server::kStageGame, 30'000);
+    enter_through_the_waiting_room(royale::kGameScene);
+    const auto board_ms = engine->now_ms();
+
+    auto found = words_on_board();
+    ASSERT_FALSE(found.empty()) << "no word on the board";
+    if (found.size() > 6) found.resize(6);
+    // All but one word at once; the last one once reports are allowed.
+    for (std::size_t i = 1; i < found.size(); ++i) trace(found[i].second);
+    run_until([&] { return engine->now_ms() - board_ms > 16'000; }, 20);
+    ASSERT_GT(timer().getTime(), 10) << "too little play left for a report";
+    trace(found[0].second);
+    auto& banner = *find_node<royale::LiveInfo>(view(), "liveInfo");
+    EXPECT_TRUE(run_until([&] { return !banner.label().text()->empty(); }, 10)) << "no answer to the score report";
+    const int score = find_node<classic::Points>(view(), "points")->getPoints();
+    EXPECT_GT(score, 0);
+
+    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "answers"; }, 60)) << "no answers stage";
+    EXPECT_EQ(settings().royale.getNumber("games_count"), 1);
+    run_until([] { return false; }, 1);  // the list fades in
+    engine::Node* row = find_text(all_words(), found[0].first);
+    ASSERT_NE(row, nullptr);
+    tap(row->world_bounds().centre());
+    auto& meaning = *find_node<royale::WordDef>(view(), "wordDef");
+    EXPECT_TRUE(run_until([&] { return *meaning.wordText().text() == found[0].first && meaning.alpha() > 0.99; }, 5))
+        << "no meaning shown";
+    auto& vote = *find_node<royale::BoardRate>(view(), "boardRate");
+    tap(vote.thumbUp().world_bounds().centre());
+    EXPECT_TRUE(vote.voted());
+
+    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "results"; }, 15)) << "no results stage";
+    EXPECT_GT(find_node<classic::Results>(view(), "results")->rowCount(), 0u);
+
+    std::vector<ApiEvent> royale_events;
+    auto client = api::getRoyaleApi();
+    client->setEventListener([&](const ApiEvent& e) { royale_events.push_back(e); });
+    client->getRank(1);
+    const ApiEvent rank = wait_event(royale_events);
+    ASSERT_EQ(rank.code, 200) << rank.message.value_or("");
+    const std::string user_id = settings().session.getString("user_id").value_or("");
+    bool ranked = false;
+    for (const auto& r : (*rank.data)["results"])
+        if (r["user_id"] == user_id) {
+            ranked = true;
+            EXPECT_EQ(r["points"].get<double>(), static_cast<double>(score));
+        }
+    EXPECT_TRUE(ranked) << rank.data->dump();
+}
+
+}  // namespace
+}  // namespace wz::app
