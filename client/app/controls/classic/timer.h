@@ -41,8 +41,8 @@ public:
     void setListener(std::function<void(const std::string& stage)> listener);
     // The stage ends at now + 1 + seconds.
     void setTime(const std::string& stage, std::int64_t seconds);
-    // End moment - now in seconds: negative after the end, and about minus
-    // the epoch's age before any stage started.
+    // End moment - now in seconds: negative after the end; before any stage
+    // started, minus the wall clock's reading (far below any stage's end).
     std::int64_t getTime() const;
     const std::string& getCurrrentStage() const { return stage_; }
     void showTime(std::int64_t seconds);
