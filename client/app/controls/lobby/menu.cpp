@@ -16,6 +16,7 @@ constexpr const char* kDiscordIcon = "img/discord-logo.png";
 constexpr const char* kTikTokIcon = "img/tiktok-logo.png";
 constexpr const char* kPromotionImage = "img/halloween25/shop-promo.png";
 constexpr std::size_t kStoreItem = 1, kFifthItem = 4;
+constexpr double kTitleMargin = 4, kMinTitleSize = 10;
 constexpr double kPressedScale = 1.1, kPressedIconScale = 1.2, kPromotionStart = 0.1;
 constexpr std::int64_t kPressMs = 100, kReleaseMs = 150;
 constexpr std::int64_t kPromotionWaitMs = 1500, kPromotionGrowMs = 800, kPromotionShrinkMs = 500;
@@ -71,6 +72,10 @@ void Menu::addItem(const std::string& id, const std::string& title, const std::s
     item.title = &item.group->add<engine::Text>(title, style.getFont(), kTitleSize);
     item.title->set_color(style.getTextColor());
     item.title->set_position(0, kTitleOffset);
+    // "Ustawienia" is wider than an item's share of the row in most fonts.
+    const double room = kItemSize + kItemGap - kTitleMargin;
+    for (double size = kTitleSize; item.title->width() > room && size > kMinTitleSize;)
+        item.title->set_font(style.getFont(), --size);
     item.title->set_name("title");
     items_.push_back(item);
     Item& added = items_.back();

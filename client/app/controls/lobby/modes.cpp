@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
@@ -12,7 +13,7 @@ namespace wz::app::lobby {
 namespace {
 
 constexpr double kStripGap = 8, kTextInset = 12, kTitleSize = 24, kDescriptionSize = 16;
-constexpr double kDescriptionGap = 4, kDescriptionWrap = 176, kHeaderSize = 16;
+constexpr double kDescriptionGap = 4, kDescriptionWrap = 176, kHeaderSize = 16, kMinDescriptionSize = 11;
 constexpr int kLastCard = 3;
 
 }  // namespace
@@ -56,6 +57,12 @@ Modes::Modes(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
         text.set_color(item.getTextColor2());
         text.set_align(engine::TextAlign::left);
         text.set_wrap_width(kDescriptionWrap);
+        // A description keeps its own line breaks: where the skin's font is
+        // too wide for the card, the text gets smaller instead of longer.
+        const std::string_view description(c.description);
+        const auto lines = static_cast<std::size_t>(std::ranges::count(description, '\n')) + 1;
+        for (double size = kDescriptionSize; text.layout().lines.size() > lines && size > kMinDescriptionSize;)
+            text.set_font(item.getFont2(), --size);
         text.set_anchor(0, 0).set_position(kTextInset, kTextInset + title.height() + kDescriptionGap);
         card.on_tap([this, index = static_cast<int>(i)](engine::TapEvent&) {
             easeTo(index);
