@@ -1,7 +1,5 @@
 #include "client/app/scenes/miniWord/game.h"
 
-#include <algorithm>
-
 #include "client/app/controls/background.h"
 #include "client/app/controls/miniWord/board.h"
 #include "client/app/controls/miniWord/keyboard.h"
@@ -13,12 +11,12 @@
 #include "client/app/helpers/android.h"
 #include "client/app/helpers/idleTimer.h"
 #include "client/app/helpers/navigation.h"
-#include "client/app/helpers/random.h"
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/app/helpers/stringListManager.h"
+#include "client/app/scenes/miniWord/deal.h"
 #include "client/app/scenes/miniWord/hintCredits.h"
 #include "client/engine/console.h"
 #include "client/engine/image.h"
@@ -116,34 +114,10 @@ bool GameScene::on_back_button() {
     return true;
 }
 
-// Draws until the recent-words list takes the word. When every word of the
-// list is recent (a list of 100 words or fewer) the one dealt longest ago
-// comes back, so dealing always ends.
 void GameScene::deal() {
     hintOpened_ = false;
     adMobHelper().loadRewardedVideo();
-    current_.reset();
-    if (words_.empty()) return;
-    const bool anyNew = std::any_of(words_.begin(), words_.end(),
-                                    [this](const WordEntry& e) { return !recent_->list().contains(e.word); });
-    if (!anyNew) {
-        for (const std::string& old : recent_->list().getItems()) {
-            auto it = std::find_if(words_.begin(), words_.end(), [&](const WordEntry& e) { return e.word == old; });
-            if (it == words_.end()) continue;
-            recent_->removeString(old);
-            recent_->addUniqueString(old, true);
-            current_ = *it;
-            return;
-        }
-    }
-    while (true) {
-        const WordEntry& drawn = words_[random_int(0, static_cast<int>(words_.size()) - 1)];
-        if (recent_->addUniqueString(drawn.word, true)) {
-            current_ = drawn;
-            return;
-        }
-        engine::console_line("DUBELL");
-    }
+    current_ = dealWord(words_, *recent_);
 }
 
 void GameScene::onKey(const std::string& key) {

@@ -1,0 +1,166 @@
+#include "client/app/controls/miniWord/board.h"
+#include "client/app/controls/miniWord/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "client/engine/shapes.h"
+#include "tests/miniWord/miniword_fixture.h"
+
+namespace wz::app::miniWord {
+namespace {
+
+using S = LetterState;
+using testing::MiniWordTest;
+
+std::vector<std::string> letters(const std::string& word) {
+    std::vector<std::string> out;
+    for (char32_t c : utf8::decode(word)) out.push_back(utf8::encode(c));
+    return out;
+}
+
+TEST(JudgeGuess, EachLetterOnItsOwn) {
+    struct Row {
+        const char* name;
+        const char* word;
+        const char* guess;
+        std::array<S, 5> expected;
+    };
+    const Row rows[] = {
+        {"a letter matched elsewhere still counts", "BALON", "LALKA",
+         {S::elsewhere, S::inPlace, S::inPlace, S::absent, S::elsewhere}},
+        {"solved", "KOTEK", "KOTEK", {S::inPlace, S::inPlace, S::inPlace, S::inPlace, S::inPlace}},
+        {"a repeated letter of the word once in the guess", "KOTEK", "KASZA",
+         {S::inPlace, S::absent, S::absent, S::absent, S::absent}},
+        {"a guess letter repeated, once in place", "LAMPA", "AAAAA",
+         {S::elsewhere, S::inPlace, S::elsewhere, S::elsewhere, S::inPlace}},
+        {"Polish letters are one character each", "ŻABKA", "ZABKĄ",
+         {S::absent, S::inPlace, S::inPlace, S::inPlace, S::absent}},
+        {"Ó and O are different letters", "ÓSMAK", "OSMÓK",
+         {S::absent, S::inPlace, S::inPlace, S::elsewhere, S::inPlace}},
+        {"Polish letters out of place", "GĄSKA", "ĄGSAK",
+         {S::elsewhere, S::elsewhere, S::inPlace, S::elsewhere, S::elsewhere}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(judgeGuess(letters(row.guess), row.word), row.expected);
+    }
+}
+
+class BoardTest : public MiniWordTest {
+protected:
+    void SetUp() override {
+        MiniWordTest::SetUp();
+        auto& view = engine->scenes().current()->view();
+        board = &Board::create(view, 160, 12);
+        keyboard = &Keyboard::create(view, 418);
+        board->setCheckListener([this](const std::string& letter, int position, S state) {
+            reports.push_back(letter + std::to_string(position) + ":" + std::to_string(static_cast<int>(state)));
+            keyboard->setStatus(letter, state);
+        });
+        keyboard->setKeyEventListener([this](const std::string& key) { keys.push_back(key); });
+    }
+    void fill(const std::string& guess) {
+        for (const auto& l : letters(guess)) board->setText(l);
+    }
+    Board* board = nullptr;
+    Keyboard* keyboard = nullptr;
+    std::vector<std::string> reports, keys;
+};
+
+TEST_F(BoardTest, TypingAndErasingStopAtTheRowsEnds) {
+    EXPECT_EQ(board->back(), 1);
+    for (int c = 2; c <= 6; ++c) EXPECT_EQ(board->setText("A"), c);
+    EXPECT_EQ(board->setText("B"), 6);
+    EXPECT_EQ(board->letterAt(1, 5), "A");
+    EXPECT_EQ(board->back(), 5);
+    EXPECT_EQ(board->letterAt(1, 5), "");
+    // The cursor cell shows the selected look, the others their own.
+    EXPECT_EQ(board->cellShape(1, 5).fill().color, skin().wordGame.boardItem.selected.getFill().color);
+    EXPECT_EQ(board->cellShape(1, 4).fill().color, skin().wordGame.boardItem.getFill().color);
+}
+
+TEST_F(BoardTest, ChecksReportEveryLetterAndTheKeysFollow) {
+    fill("LALKA");
+    EXPECT_EQ(board->check("BALON"), 0);
+    EXPECT_EQ(reports, (std::vector<std::string>{"L1:2", "A2:1", "L3:1", "K4:0", "A5:2"}));
+    EXPECT_EQ(board->stateAt(1, 5), S::elsewhere);
+    EXPECT_EQ(board->row(), 2);
+    EXPECT_EQ(board->cursor(), 1);
+    // A later 2 does not undo a 1; a later 1 does replace a 2.
+    EXPECT_EQ(keyboard->stateOf("L"), S::inPlace);
+    EXPECT_EQ(keyboard->stateOf("A"), S::inPlace);
+    EXPECT_EQ(keyboard->stateOf("K"), S::absent);
+    keyboard->setStatus("O", S::elsewhere);
+    keyboard->setStatus("O", S::inPlace);
+    EXPECT_EQ(keyboard->stateOf("O"), S::inPlace);
+    EXPECT_EQ(keyboard->keyShape("K")->fill().color, skin().wordGame.boardItem.wrong.getFill().color);
+    EXPECT_EQ(keyboard->stateOf("Ó"), S::unjudged);
+}
+
+TEST_F(BoardTest, SixTries) {
+    for (int r = 1; r <= 5; ++r) {
+        fill("QQQQQ");
+        EXPECT_EQ(board->check("BALON"), 0);
+    }
+    fill("BALON");
+    EXPECT_EQ(board->check("BALON"), 6);
+
+    board->reset();
+    keyboard->reset();
+    EXPECT_EQ(board->row(), 1);
+    EXPECT_EQ(board->letterAt(6, 1), "");
+    EXPECT_EQ(board->stateAt(6, 1), S::unjudged);
+    EXPECT_EQ(keyboard->stateOf("B"), S::unjudged);
+    for (int r = 1; r <= 6; ++r) {
+        fill("QQQQQ");
+        EXPECT_EQ(board->check("BALON"), r < 6 ? 0 : -1);
+    }
+    EXPECT_EQ(board->row(), 6);
+    EXPECT_EQ(board->setText("A"), 6);  // stays on the judged sixth row
+}
+
+TEST_F(BoardTest, ThePolishLayerLastsForOneKey) {
+    tapAt(*keyboard->keyCentre("switch"));
+    EXPECT_TRUE(keyboard->polishShown());
+    EXPECT_EQ(keyboard->faceOf("Z"), "Ż");
+    EXPECT_EQ(keyboard->faceOf("Q"), "Q");
+    tapAt(*keyboard->keyCentre("Z"));
+    tapAt(*keyboard->keyCentre("Z"));
+    tapAt(*keyboard->keyCentre("back"));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Ż", "Z", "back"}));
+    EXPECT_FALSE(keyboard->polishShown());
+    // Switching back without a letter.
+    tapAt(*keyboard->keyCentre("switch"));
+    tapAt(*keyboard->keyCentre("switch"));
+    EXPECT_EQ(keyboard->faceOf("Z"), "Z");
+    EXPECT_EQ(keys.size(), 3u);
+}
+
+TEST_F(BoardTest, AKeyLooksLikeTheStateOfTheLetterOnItsFace) {
+    keyboard->setStatus("Ź", S::inPlace);
+    keyboard->setStatus("X", S::absent);
+    const auto& item = skin().wordGame.boardItem;
+    EXPECT_EQ(keyboard->keyShape("X")->fill().color, item.wrong.getFill().color);
+    tapAt(*keyboard->keyCentre("switch"));
+    EXPECT_EQ(keyboard->keyShape("X")->fill().color, item.good.getFill().color);
+    // Pressed: the active look until the finger lifts, wherever it lifts.
+    const engine::Point x = *keyboard->keyCentre("X");
+    engine->push_touch(engine::TouchPhase::began, x.x, x.y);
+    frames(engine::Engine::kFrameMs);
+    EXPECT_EQ(keyboard->keyShape("X")->fill().color, skin().wordGame.keyboard.key.active.getFill().color);
+    engine->push_touch(engine::TouchPhase::moved, 10, 10);
+    engine->push_touch(engine::TouchPhase::ended, 10, 10);
+    frames(engine::Engine::kFrameMs);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Ź"}));
+    EXPECT_EQ(keyboard->keyShape("X")->fill().color, item.wrong.getFill().color);  // back to Latin: X
+}
+
+TEST_F(BoardTest, TheKeyboardFitsTheNarrowestScreen) {
+    const engine::Bounds b = keyboard->world_bounds();
+    EXPECT_GE(b.x, 0);
+    EXPECT_LE(b.x + b.w, engine->screen().width);
+    EXPECT_DOUBLE_EQ(keyboard->keyCentre("W")->x - keyboard->keyCentre("Q")->x, Keyboard::kPitch);
+}
+
+}  // namespace
+}  // namespace wz::app::miniWord

@@ -1,0 +1,216 @@
+#include "client/app/scenes/miniWord/game.h"
+
+#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
+
+#include "client/app/controls/miniWord/board.h"
+#include "client/app/controls/popupYesNo.h"
+#include "client/app/controls/tooltip.h"
+#include "client/app/helpers/stringListManager.h"
+#include "client/engine/image.h"
+#include "tests/miniWord/miniword_fixture.h"
+
+namespace wz::app::miniWord {
+namespace {
+
+using testing::MiniWordTest;
+using testing::topmost;
+using Texts = std::vector<std::string>;
+
+// A guess no dealt word can be: the list has only words of Polish letters.
+constexpr const char* kWrong = "QQQQQ";
+
+class GameTest : public MiniWordTest {
+protected:
+    void guess(GameScene& game, const std::string& word) {
+        type(game.keyboard(), word);
+        ASSERT_TRUE(game.checkButton().effectively_visible());
+        tapNode(game.checkButton());
+    }
+    void SetUp() override {
+        MiniWordTest::SetUp();
+        settings().miniWord.setValue("mini_word_welcome", true);
+    }
+};
+
+TEST_F(GameTest, AGameWonWithTheThirdTry) {
+    GameScene& game = enter();
+    const std::string word = game.current()->word;
+    guess(game, kWrong);
+    guess(game, kWrong);
+    guess(game, word);
+    EXPECT_EQ(dialogTexts(), (Texts{word + " to poprawne słowo.", "Brawo!!!", "Nastepne słowo"}));
+    for (const char* key : {"mini_word_attempts", "mini_word_wins", "mini_word_win_3"}) EXPECT_EQ(number(key), 1) << key;
+    for (int i : {1, 2, 4, 5, 6}) EXPECT_EQ(number("mini_word_win_" + std::to_string(i)), 0) << i;
+    // The next word is dealt at once; the solved rows stay until the dialog goes.
+    EXPECT_NE(game.current()->word, word);
+    EXPECT_EQ(game.board().stateAt(3, 1), LetterState::inPlace);
+    closeDialog();
+    EXPECT_TRUE(dialogTexts().empty());
+    EXPECT_EQ(game.board().row(), 1);
+    EXPECT_EQ(game.board().letterAt(1, 1), "");
+    EXPECT_EQ(game.keyboard().stateOf("Q"), LetterState::unjudged);
+}
+
+TEST_F(GameTest, AGameLostAfterSixTriesNamesTheWord) {
+    GameScene& game = enter();
+    const std::string word = game.current()->word;
+    for (int i = 0; i < 6; ++i) guess(game, kWrong);
+    EXPECT_EQ(dialogTexts(), (Texts{"Poprawne słowo to " + word + ".", "Ups!!!", "Nastepne słowo"}));
+    EXPECT_EQ(number("mini_word_attempts"), 1);
+    EXPECT_EQ(number("mini_word_wins"), 0);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(number("mini_word_win_" + std::to_string(i)), 0) << i;
+}
+
+TEST_F(GameTest, TheCheckButtonStandsOnlyForAFullRow) {
+    GameScene& game = enter();
+    type(game.keyboard(), "ABCD");
+    EXPECT_FALSE(game.checkButton().effectively_visible());
+    EXPECT_TRUE(game.hintButton().effectively_visible());
+    type(game.keyboard(), "E");
+    EXPECT_TRUE(game.checkButton().effectively_visible());
+    EXPECT_FALSE(game.hintButton().effectively_visible());
+    tapAt(*game.keyboard().keyCentre("back"));
+    EXPECT_FALSE(game.checkButton().effectively_visible());
+    EXPECT_TRUE(game.hintButton().effectively_visible());
+    type(game.keyboard(), "Ż");
+    EXPECT_TRUE(game.checkButton().effectively_visible());
+    EXPECT_EQ(game.board().letterAt(1, 5), "Ż");
+}
+
+TEST_F(GameTest, TheDailyCreditOpensOneHintThatStaysFreeForItsWord) {
+    GameScene& game = enter();
+    EXPECT_EQ(number("mini_word_advice_count"), 1);  // the first visit's free credit
+    tapNode(game.hintButton());
+    EXPECT_EQ(dialogTexts(), (Texts{game.current()->hint, "Podpowiedź", "Zamknij"}));
+    EXPECT_EQ(number("mini_word_advice_count"), 0);
+    closeDialog();
+    tapNode(game.hintButton());
+    EXPECT_EQ(dialogTexts().at(1), "Podpowiedź");
+    EXPECT_EQ(number("mini_word_advice_count"), 0);
+    closeDialog();
+
+    // A new word and no credit: the question, then no video to show.
+    for (int i = 0; i < 6; ++i) guess(game, kWrong);
+    closeDialog();
+    ads->clear_calls();
+    tapNode(game.hintButton());
+    EXPECT_EQ(dialogTexts("popupYesNo"),
+              (Texts{"Czy chcesz zobaczyć podpowiedź w zamian za obejrzenie reklamy?", "Podpowiedź?", "Nie", "Tak"}));
+    closeDialog();  // a tap on the shade answers no
+    frames(100);
+    EXPECT_TRUE(dialogTexts("popupYesNo").empty());
+    EXPECT_TRUE(dialogTexts().empty());
+
+    tapNode(game.hintButton());
+    auto* yes = dynamic_cast<PopupYesNo*>(topmost(engine->stage(), "popupYesNo"));
+    ASSERT_NE(yes, nullptr);
+    yes->answer(true);
+    frames(100);
+    EXPECT_EQ(dialogTexts(), (Texts{"Spróbuj ponownie za chwilę", "Reklama niedostępna", "Zamknij"}));
+    EXPECT_EQ(number("mini_word_advice_count"), 0);
+    EXPECT_EQ(ads->calls(), (Texts{"load rewardedVideo video-unit"}));
+}
+
+class RewardedHintTest : public GameTest {
+protected:
+    // Spends the free credit, then says yes to the video on the next word.
+    GameScene& askForVideo() {
+        GameScene& game = enter();
+        EXPECT_EQ(number("mini_word_advice_count"), 1);
+        tapNode(game.hintButton());
+        closeDialog();
+        for (int i = 0; i < 6; ++i) guess(game, kWrong);
+        closeDialog();
+        ads->set_loaded("rewardedVideo", true);
+        ads->clear_calls();
+        tapNode(game.hintButton());
+        dynamic_cast<PopupYesNo&>(*topmost(engine->stage(), "popupYesNo")).answer(true);
+        frames(100);
+        EXPECT_EQ(ads->calls(), (Texts{"show rewardedVideo"}));
+        return game;
+    }
+};
+
+TEST_F(RewardedHintTest, AVideoWatchedToItsEndGivesFiveCreditsAndTheHint) {
+    GameScene& game = askForVideo();
+    ads->emit("reward", "rewardedVideo", "{\"amount\":1}");
+    ads->emit("closed", "rewardedVideo");
+    frames(100);
+    EXPECT_EQ(number("mini_word_advice_count"), 5);  // that hint is on the house
+    EXPECT_EQ(dialogTexts(), (Texts{game.current()->hint, "Podpowiedź", "Zamknij"}));
+    EXPECT_TRUE(game.hintOpened());
+}
+
+TEST_F(RewardedHintTest, AVideoClosedEarlyGivesNothing) {
+    GameScene& game = askForVideo();
+    ads->emit("closed", "rewardedVideo");
+    frames(100);
+    EXPECT_EQ(number("mini_word_advice_count"), 0);
+    EXPECT_TRUE(dialogTexts().empty());
+    EXPECT_FALSE(game.hintOpened());
+}
+
+TEST_F(RewardedHintTest, ARewardAfterTheScreenWentStillCounts) {
+    askForVideo();
+    leave();
+    ads->emit("reward", "rewardedVideo");
+    ads->emit("closed", "rewardedVideo");
+    frames(100);
+    EXPECT_EQ(number("mini_word_advice_count"), 5);
+    EXPECT_TRUE(dialogTexts().empty());
+}
+
+TEST_F(GameTest, OneFreeCreditPerLocalDay) {
+    enter();
+    leave();
+    clock.advance_ms(8 * 3600 * 1000);  // 20:00 the same day
+    enter();
+    EXPECT_EQ(number("mini_word_advice_count"), 1);
+    leave();
+    clock.advance_ms(4 * 3600 * 1000 + 60 * 1000);  // 00:01 the next day
+    enter();
+    EXPECT_EQ(number("mini_word_advice_count"), 2);
+}
+
+TEST_F(GameTest, LeavingMidWordDealsAnotherOnTheNextVisit) {
+    GameScene& first = enter();
+    const std::string word = first.current()->word;
+    type(first.keyboard(), "AB");
+    leave();
+    GameScene& second = enter();
+    EXPECT_NE(second.current()->word, word);
+    EXPECT_EQ(second.board().letterAt(1, 1), "");
+    const auto stored = nlohmann::json::parse(settings().miniWord.getString("mini_word_last_words").value());
+    EXPECT_EQ(stored, (nlohmann::json{word, second.current()->word}));
+    EXPECT_EQ(number("mini_word_attempts"), 0);
+}
+
+TEST_F(MiniWordTest, TheFirstVisitExplainsTheGameInThreeTooltips) {
+    GameScene& game = enter();
+    EXPECT_EQ(settings().miniWord.getBool("mini_word_welcome"), true);
+    const Texts expected[] = {
+        {"Odganij ukryte\nna planszy słowo\nw sześciu próbach."},
+        {"Po każdej próbie gra pokaże,\nktóre litery występują w słowie,\na które nie."},
+        {"Czasem możesz\ntakże skorzystać\nz podpowiedzi :)"},
+    };
+    const engine::Bounds board = game.board().world_bounds();
+    const double tips[] = {board.y + board.h / 2 - 30, board.y + board.h / 2 + 30,
+                           game.hintButton().world_bounds().y};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* tooltip = dynamic_cast<Tooltip*>(topmost(engine->stage(), "tooltip"));
+        ASSERT_NE(tooltip, nullptr);
+        EXPECT_EQ(dialogTexts("tooltip"), expected[i]);
+        EXPECT_DOUBLE_EQ(tooltip->tip().y, tips[i]);
+        closeDialog();
+        frames(100);
+    }
+    EXPECT_EQ(topmost(engine->stage(), "tooltip"), nullptr);
+    leave();
+    enter();
+    EXPECT_EQ(topmost(engine->stage(), "tooltip"), nullptr);
+}
+
+}  // namespace
+}  // namespace wz::app::miniWord
