@@ -123,8 +123,8 @@ struct GrowRow {
 
 TEST_F(TileTest, SelectionFadesAndGrowsOnlyWhereTheSkinScalesUp) {
     const std::vector<GrowRow> rows = {
-        {"default", classic::Tile::kGrownSize / classic::Tile::kSize, classic::Tile::kGrownLetterScale},
-        {"classic", 1, 1},
+        {"default", classic::Tile::kGrownSize, classic::Tile::kGrownLetterScale},
+        {"classic", classic::Tile::kSize, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.skinName);
@@ -142,8 +142,8 @@ TEST_F(TileTest, SelectionFadesAndGrowsOnlyWhereTheSkinScalesUp) {
         frames(100);
         EXPECT_DOUBLE_EQ(t.overlay().alpha(), 1);
         frames(100);
-        EXPECT_DOUBLE_EQ(t.base().scale_x(), row.grownSquare);
-        EXPECT_DOUBLE_EQ(t.overlay().scale_x(), row.grownSquare);
+        EXPECT_DOUBLE_EQ(t.base().width(), row.grownSquare);
+        EXPECT_DOUBLE_EQ(t.overlay().height(), row.grownSquare);
         EXPECT_DOUBLE_EQ(t.letter().scale_x(), row.grownLetter);
 
         touch(TouchPhase::moved, tileCentre(1).x, tileCentre(1).y);  // back: tile 2 leaves the word
@@ -154,7 +154,7 @@ TEST_F(TileTest, SelectionFadesAndGrowsOnlyWhereTheSkinScalesUp) {
         EXPECT_LT(t.overlay().alpha(), 1);
         frames(220);
         EXPECT_EQ(t.overlay().alpha(), 0);
-        EXPECT_DOUBLE_EQ(t.base().scale_x(), 1);
+        EXPECT_DOUBLE_EQ(t.base().width(), classic::Tile::kSize);
         EXPECT_DOUBLE_EQ(t.letter().scale_x(), 1);
     }
 }

@@ -1,5 +1,7 @@
 #include "client/app/controls/classic/tile.h"
 
+#include <cmath>
+
 #include "client/app/helpers/lettersPoints.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
@@ -136,9 +138,12 @@ void Tile::resize(bool grown) {
 
 void Tile::applySize(double grown) {
     grown_ = grown;
-    const double squares = 1 + grown * (kGrownSize / kSize - 1);
-    base_->set_scale(squares);
-    overlay_->set_scale(squares);
+    // The squares change size rather than scale: the renderer keeps a texture
+    // only for shapes at the screen's scale, and half-point steps keep the
+    // few sizes of a grow in its cache instead of rasterising every frame.
+    const double side = std::round((kSize + grown * (kGrownSize - kSize)) * 2) / 2;
+    base_->set_size(side, side);
+    overlay_->set_size(side, side);
     letter_->set_scale(1 + grown * (kGrownLetterScale - 1));
 }
 
