@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/controls/miniWord/board.h"
+#include "client/app/controls/miniWord/statusUI.h"
 #include "client/app/controls/popupYesNo.h"
 #include "client/app/controls/tooltip.h"
 #include "client/app/helpers/stringListManager.h"
@@ -210,6 +211,33 @@ TEST_F(MiniWordTest, TheFirstVisitExplainsTheGameInThreeTooltips) {
     leave();
     enter();
     EXPECT_EQ(topmost(engine->stage(), "tooltip"), nullptr);
+}
+
+}  // namespace
+}  // namespace wz::app::miniWord
+
+namespace wz::app::miniWord {
+namespace {
+
+TEST_F(MiniWordTest, TheLobbyPanelShowsTheWinsAndOpensTheGame) {
+    auto& view = engine->scenes().current()->view();
+    auto& group = view.add<engine::Group>();
+    auto panel = StatusUI::create(group, 288, view);
+    settings().miniWord.setValue("mini_word_wins", 7.0);
+    panel->resume();
+    frames(StatusUI::kFadeInMs);
+    Texts texts;
+    testing::collectTexts(group, texts);
+    EXPECT_EQ(texts, (Texts{"Znalezione słowa:", "7", "GRAJ"}));
+    auto* play = testing::topmost(group, "playButton");
+    ASSERT_NE(play, nullptr);
+    EXPECT_DOUBLE_EQ(play->world_bounds().w, 288 - StatusUI::kButtonInset);
+    tapNode(*play);
+    frames(100);
+    EXPECT_EQ(engine->scenes().current_id(), kGameScene);
+    panel->destroy();
+    frames(100);
+    EXPECT_EQ(group.size(), 0u);
 }
 
 }  // namespace
