@@ -13,7 +13,6 @@
 #include "client/app/helpers/analytics.h"
 #include "client/app/helpers/adMobHelper.h"
 #include "client/app/helpers/clientId.h"
-#include "client/app/helpers/idleTimer.h"
 #include "client/app/helpers/image.h"
 #include "client/app/helpers/random.h"
 #include "client/app/helpers/settings.h"
@@ -170,7 +169,6 @@ void start_app(engine::Engine& e, platform::System& system) {
     log_app_open();
     init_advertising();
     // 12.
-    installIdleTimer(&system);
     register_scenes(e.scenes());
     e.scenes().go_to(kLobbyScene);
 }

@@ -144,6 +144,7 @@ TEST_F(ClassicGameTest, ResumeLongAfterAStageEndedGivesUp) {
 TEST_F(ClassicGameTest, BackKeyAsksBeforeLeaving) {
     serve("/api/board", 200, classic_board(95'000));
     open(classic::kGameScene);
+    EXPECT_TRUE(device_system.idle_timer_disabled()) << "awake during the round";
     engine->push_back_key(engine::KeyPhase::up);
     frames(100);
     auto* question = find_node(view(), "popupYesNo");
@@ -162,6 +163,7 @@ TEST_F(ClassicGameTest, BackKeyAsksBeforeLeaving) {
     tap(find_node(*question, "group", "popupYes")->world_bounds().centre());
     frames(600);
     EXPECT_EQ(current(), kLobbyScene);
+    EXPECT_FALSE(device_system.idle_timer_disabled()) << "the device may sleep again";
 }
 
 TEST_F(ClassicGameTest, FailuresEndInTheDialogAndTheLobby) {

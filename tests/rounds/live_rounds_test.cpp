@@ -175,7 +175,9 @@ protected:
         };
         ASSERT_TRUE(run_until([&] { return button() && button()->alpha() > 0.99; }, 30)) << "no GRAJ TERAZ";
         tap(button()->world_bounds().centre());
-        ASSERT_TRUE(run_until([&] { return current() == game_scene && !board().locked(); }, 15))
+        // A board still fading in takes no touches yet.
+        ASSERT_TRUE(run_until([&] { return current() == game_scene && !board().locked() && board().alpha() > 0.99; },
+                              15))
             << "no board after GRAJ TERAZ";
     }
 

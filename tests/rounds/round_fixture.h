@@ -19,6 +19,7 @@
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
+#include "client/app/helpers/system.h"
 #include "client/app/scenes/classic/game.h"
 #include "client/app/scenes/classic/wait.h"
 #include "client/app/scenes/lobby.h"
@@ -30,6 +31,7 @@
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
 #include "client/platform/fakes/recording_audio.h"
+#include "client/platform/fakes/recording_system.h"
 
 namespace wz::app::testing {
 
@@ -102,6 +104,7 @@ public:
         setup.royale_url = "https://127.0.0.1:10/";
         setup.client_id = "0123456789abcdef01234567";
         install_api(http, *engine, WZ_RESOURCES_DIR, setup);
+        install_system(device_system, {});
         royale::installSalt(kTestSalt);
         register_lobby(engine->scenes());
         classic::register_wait(engine->scenes());
@@ -114,6 +117,7 @@ public:
         if (!engine) return;
         engine.reset();
         reset_api();
+        reset_system();
         reset_screen();
         reset_sounds();
     }
@@ -178,6 +182,7 @@ public:
     platform::FakeHttpClient http;
     std::unique_ptr<engine::Engine> engine;
     platform::RecordingAudio* audio = nullptr;
+    platform::RecordingSystem device_system;
     std::vector<std::string> console, errors;
 
 private:

@@ -1,20 +1,9 @@
 #include "client/app/helpers/idleTimer.h"
 
-#include "client/platform/system.h"
+#include "client/app/helpers/system.h"
 
 namespace wz::app {
 
-namespace {
-platform::System*& installed() {
-    static platform::System* system = nullptr;
-    return system;
-}
-}  // namespace
-
-void installIdleTimer(platform::System* system) { installed() = system; }
-
-void keepAwake(bool awake) {
-    if (platform::System* s = installed()) s->set_idle_timer_disabled(awake);
-}
+void keepAwake(bool awake) { system().set_idle_timer_disabled(awake); }
 
 }  // namespace wz::app
