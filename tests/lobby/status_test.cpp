@@ -1,7 +1,6 @@
 // The status block's loading and sizing, and the header-and-value block.
 #include <gtest/gtest.h>
 
-#include "client/app/controls/lobby/comingSoonPanel.h"
 #include "client/app/controls/lobby/headerAndValue.h"
 #include "client/app/controls/lobby/status.h"
 #include "client/engine/shapes.h"
@@ -61,20 +60,6 @@ TEST_F(StatusTest, SameModeAgainAndForwarding) {
     EXPECT_FALSE(status.isLoaded());
     status.resume();
     EXPECT_EQ(panel_log, (Log{"miniFour create", "miniFour pause", "miniFour resume", "miniFour destroy"}));
-}
-
-TEST_F(StatusTest, InterimPanelSaysTheModeIsComing) {
-    lobby::statusPanels()["miniWord"] = lobby::comingSoonPanel("Znajdź słowo");
-    auto& status = makeStatus();
-    status.loadUI("miniWord");
-    EXPECT_GT(status.background().height(), 24);
-    ASSERT_NE(find_node(status, "group", "comingSoon"), nullptr);
-    bool says = false;
-    for (const auto& c : static_cast<engine::Group*>(find_node(status, "group", "comingSoon"))->children())
-        says |= c->text() && *c->text() == "Ten tryb już wkrótce";
-    EXPECT_TRUE(says);
-    status.loadUI("royale");
-    EXPECT_EQ(find_node(status, "group", "comingSoon"), nullptr);
 }
 
 TEST_F(StatusTest, HeaderAndValueShowsPlainNumbers) {

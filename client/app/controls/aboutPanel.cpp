@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/app/helpers/fitText.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/app/helpers/system.h"
@@ -17,6 +18,8 @@ const char* const kStory =
     "nowe tryby gry, nowe wyzwania i jeszcze więcej wspólnej rywalizacji.";
 const char* const kDictionaryCredit =
     "Słowa w grze pochodzą ze słownika SJP.PL (sjp.pl), udostępnionego na licencji CC BY 4.0.";
+
+constexpr double kMinAddressSize = 9;
 
 struct Social {
     const char* file;
@@ -46,11 +49,15 @@ AboutPanel::AboutPanel() {
     box.set_anchor(0, 0);
 
     double y = kInset;
-    auto text = [&](const std::string& content, double size, const char* name) -> engine::Text& {
+    // An address has no spaces to wrap at: it gets smaller type instead.
+    auto text = [&](const std::string& content, double size, const char* name, bool wrap = true) -> engine::Text& {
         auto& t = add<engine::Text>(content, text1.getFont(), size);
         t.set_color(text1.getTextColor());
         t.set_align(engine::TextAlign::left);
-        t.set_wrap_width(kTextWidth);
+        if (wrap)
+            t.set_wrap_width(kTextWidth);
+        else
+            fitWidth(t, kTextWidth, kMinAddressSize);
         t.set_anchor(0, 0).set_position(kInset, y);
         t.set_name(name);
         y += t.height();
@@ -59,7 +66,7 @@ AboutPanel::AboutPanel() {
     text(kStory, 18, "story");
     y += kSectionGap;
     addLink(text(kDictionaryCredit, 14, "dictionary"), links().dictionary);
-    addLink(text(links().licence, 14, "licence"), links().licence);
+    addLink(text(links().licence, 14, "licence", false), links().licence);
     y += kSectionGap;
     text("Gdzie nas znajdziesz?", 20, "findUs");
     y += kInset;

@@ -1,6 +1,7 @@
 #include "client/app/controls/lobby/menu.h"
 
 #include "client/app/controls/lobby/press.h"
+#include "client/app/helpers/fitText.h"
 #include "client/app/helpers/image.h"
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/skin.h"
@@ -65,7 +66,7 @@ void Menu::addItem(const std::string& id, const std::string& title, const std::s
     item.group->set_name(id).set_position(x, 0);
     item.square = &item.group->add<engine::RoundedRect>(kItemSize, kItemSize, style.getRadius());
     item.square->set_fill(style.getFill());
-    item.square->set_name("square");
+    item.square->set_name("menu-" + id);  // scripts tap it by this name
     item.icon = &item.group->add<engine::Image>("");
     item.icon->set_tint(style.getTextColor());
     item.icon->set_name("icon");
@@ -73,9 +74,7 @@ void Menu::addItem(const std::string& id, const std::string& title, const std::s
     item.title->set_color(style.getTextColor());
     item.title->set_position(0, kTitleOffset);
     // "Ustawienia" is wider than an item's share of the row in most fonts.
-    const double room = kItemSize + kItemGap - kTitleMargin;
-    for (double size = kTitleSize; item.title->width() > room && size > kMinTitleSize;)
-        item.title->set_font(style.getFont(), --size);
+    fitWidth(*item.title, kItemSize + kItemGap - kTitleMargin, kMinTitleSize);
     item.title->set_name("title");
     items_.push_back(item);
     Item& added = items_.back();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "client/app/helpers/fitText.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
 #include "client/engine/shapes.h"
@@ -61,8 +62,7 @@ Modes::Modes(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
         // too wide for the card, the text gets smaller instead of longer.
         const std::string_view description(c.description);
         const auto lines = static_cast<std::size_t>(std::ranges::count(description, '\n')) + 1;
-        for (double size = kDescriptionSize; text.layout().lines.size() > lines && size > kMinDescriptionSize;)
-            text.set_font(item.getFont2(), --size);
+        fitLines(text, lines, kMinDescriptionSize);
         text.set_anchor(0, 0).set_position(kTextInset, kTextInset + title.height() + kDescriptionGap);
         card.on_tap([this, index = static_cast<int>(i)](engine::TapEvent&) {
             easeTo(index);
