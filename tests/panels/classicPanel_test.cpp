@@ -17,7 +17,7 @@ class ClassicPanelTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        serve(kStatus, 200, {{"Players", 3}, {"Time", 100}});
+        serve(kStatus, 200, {{"Players", 3}, {"Time", 100000}});
     }
     classic::StatusUI& make() {
         panel = classic::StatusUI::create(*panel_group, 288, *dialogs);

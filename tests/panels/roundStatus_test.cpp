@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kRoyaleStatus = "game/status";
 constexpr const char* kClassicStatus = "/api/status";
 
-nlohmann::json royale_status(int players, int time) { return {{"players", players}, {"time", time}}; }
+// time: whole seconds, sent as the server does, in milliseconds.
+nlohmann::json royale_status(int players, int time) { return {{"players", players}, {"time", time * 1000}}; }
 
 class RoundStatusTest : public PanelTest {
 protected:
@@ -60,7 +61,7 @@ protected:
 };
 
 TEST_F(RoundStatusTest, AStatusStartsTheCountdownAfterTheTokenCheck) {
-    serve(kRoyaleStatus, 200, royale_status(12, 125));
+    serve(kRoyaleStatus, 200, {{"players", 12}, {"time", 124001}});
     make_royale();
     EXPECT_EQ(display().alpha(), 0);
     panel->resume();
@@ -72,7 +73,7 @@ TEST_F(RoundStatusTest, AStatusStartsTheCountdownAfterTheTokenCheck) {
     EXPECT_FALSE(loader_visible());
     EXPECT_EQ(players_text(), "12");
     EXPECT_EQ(time_text(), "2:05");
-    EXPECT_EQ(end_moment(), now() + 125);
+    EXPECT_EQ(end_moment(), now() + 125) << "milliseconds rounded up to whole seconds";
     frames(600);
     EXPECT_EQ(display().alpha(), 1);
     run_until_wall(end_moment() - 61);
@@ -308,7 +309,7 @@ TEST_F(RoundStatusTest, ButtonsLeadToTheirScenes) {
         settings().session.updateToken("token-1", "jwt-1", 3600, "7");
         clear_answers();
         serve(kRoyaleStatus, 200, royale_status(1, 100));
-        serve(kClassicStatus, 200, {{"Players", 1}, {"Time", 100}});
+        serve(kClassicStatus, 200, {{"Players", 1}, {"Time", 100000}});
         panel = row.classic ? classic::StatusUI::create(*panel_group, 288, *dialogs)
                             : royale::StatusUI::create(*panel_group, 288, *dialogs);
         resume();

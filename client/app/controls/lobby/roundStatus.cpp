@@ -146,13 +146,14 @@ void RoundStatus::on_status(const ApiEvent& event) {
                                        : event);
         return;
     }
-    const double time = (*data)["time"].get<double>();
+    const double time_ms = (*data)["time"].get<double>();
     players_ = (*data)["players"].get<std::int64_t>();
-    grace_ = time == 0 ? kGraceAfterZero : kGrace;
+    grace_ = time_ms == 0 ? kGraceAfterZero : kGrace;
     display_->updatePlayers(players_);
     if (end_ > 0) return;
 
-    end_ = now() + static_cast<std::int64_t>(std::ceil(time));
+    // Whole seconds, rounded up: the countdown never ends before the server's round.
+    end_ = now() + static_cast<std::int64_t>(std::ceil(time_ms / 1000));
     loader_->hide();
     display_->updateTime(end_);
     fade_items(1, classic::kFadeMs);
