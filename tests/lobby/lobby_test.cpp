@@ -274,3 +274,20 @@ TEST_F(LobbyTest, BackKeyLeavesTheApp) {
 
 }  // namespace
 }  // namespace wz::app::testing
+
+namespace wz::app::testing {
+namespace {
+
+TEST(LinksFromConfig, StoreReviewPageFollowsThePlatform) {
+    Config config;
+    config.link_app_store_review = "https://apps.test/review";
+    config.link_google_play = "https://play.test/app";
+    config.link_discord = "https://discord.test/";
+    EXPECT_EQ(links_from(config, "ios").storeReview, "https://apps.test/review");
+    EXPECT_EQ(links_from(config, "android").storeReview, "https://play.test/app");
+    EXPECT_EQ(links_from(config, "desktop").storeReview, "https://play.test/app");
+    EXPECT_EQ(links_from(config, "ios").discord, "https://discord.test/");
+}
+
+}  // namespace
+}  // namespace wz::app::testing

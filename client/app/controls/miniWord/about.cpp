@@ -4,7 +4,9 @@ namespace wz::app::miniWord {
 
 const std::vector<std::string>& About::paragraphs() {
     static const std::vector<std::string> texts{
-        "Odgadnij ukryte pięcioliterowe słowo w sześciu próbach. Po każdej próbie zielone litery stoją na właściwym miejscu, żółte są w słowie, ale na innym miejscu, a czarnych nie ma w nim wcale.",
+        "Odgadnij ukryte pięcioliterowe słowo w sześciu próbach. Po każdej próbie zielone litery "
+        "stoją na właściwym miejscu, żółte są w słowie, ale na innym miejscu, a czarnych nie ma w"
+        " nim wcale.",
         "Kolory mogą się nieco różnić w zależności od wybranego wyglądu gry.",
     };
     return texts;
