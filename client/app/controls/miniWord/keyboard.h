@@ -3,7 +3,6 @@
 // switch key that turns the keys with a Polish letter to it for one key
 // press, and a delete key. Each letter key keeps a judged state for each of
 // its two letters and looks like the state of the letter on its face.
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>

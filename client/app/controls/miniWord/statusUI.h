@@ -2,6 +2,7 @@
 // `statusUI`: the Mini Word panel of the lobby's status block: the number of
 // words found so far ("Znalezione słowa:") over the Play button, which opens
 // the game.
+#include <cstdint>
 #include <memory>
 
 #include "client/app/controls/lobby/statusPanel.h"
