@@ -107,7 +107,7 @@ void GameScene::show(engine::Phase phase, const engine::SceneParams&) {
 
 void GameScene::destroy() {
     if (recent_) recent_->saveToPrefs();
-    clock_->destroy();
+    if (clock_) clock_->destroy();
     self_.reset();
 }
 
