@@ -90,6 +90,12 @@ TEST_F(ClassicPanelTest, AStoredPrivateGameIsShownAtOnce) {
     make();
     EXPECT_EQ(strip_code(), "K9X2AA");
     EXPECT_EQ(status_room(), "k9x2aa");
+    // The 196-point strip of the lobby is too narrow for both at full size.
+    const auto caption = button().onLabel().world_bounds(), code = button().codeLabel().world_bounds();
+    const auto strip = find_named(*panel_group, "privateStrip")->world_bounds();
+    EXPECT_LT(caption.right(), code.x) << "the caption and the code overlap";
+    EXPECT_GE(caption.x, strip.x);
+    EXPECT_LE(code.right(), strip.right());
 }
 
 TEST_F(ClassicPanelTest, ADeviceAccountOnTheStripGoesToLoginAndNothingIsStored) {

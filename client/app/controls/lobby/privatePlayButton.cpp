@@ -60,6 +60,17 @@ void PrivatePlayButton::setPrivate(bool on, const std::string& code) {
     on_label_->set_visible(on);
     code_label_->set_visible(on);
     code_label_->set_text(on ? upper(code) : "");
+    fit_labels();
+}
+
+// "GRA PRYWATNA:" and a wide code overflow a narrow strip at 16 points:
+// both shrink alike until they fit side by side.
+void PrivatePlayButton::fit_labels() {
+    const double room = width_ - 2 * kLabelInset - kLabelGap;
+    const double needed = on_label_->width() + code_label_->width();
+    const double scale = needed > room && needed > 0 ? room / needed : 1;
+    on_label_->set_scale(scale);
+    code_label_->set_scale(scale);
 }
 
 void PrivatePlayButton::invalidate() {
@@ -71,6 +82,7 @@ void PrivatePlayButton::invalidate() {
         label->set_font(style.getFont2(), kLabelSize);
         label->set_color(style.getTextColor2());
     }
+    fit_labels();
 }
 
 void PrivatePlayButton::strip_released(const engine::TouchEvent& event) {

@@ -24,7 +24,7 @@ class PlayButton;
 
 class PrivatePlayButton : public engine::Group {
 public:
-    static constexpr double kSeparator = 2, kStrip = 32, kLabelInset = 12, kLabelSize = 16;
+    static constexpr double kSeparator = 2, kStrip = 32, kLabelInset = 12, kLabelSize = 16, kLabelGap = 8;
     using EventHandler = std::function<void(const std::string& id)>;
 
     static PrivatePlayButton& create(engine::Group& parent, double width, EventHandler onEvent);
@@ -46,6 +46,7 @@ public:
 
 private:
     void strip_released(const engine::TouchEvent& event);
+    void fit_labels();
 
     double width_;
     EventHandler on_event_;
