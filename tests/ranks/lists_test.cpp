@@ -150,8 +150,33 @@ TEST_F(ListsTest, RankingEndsWithTheOwnRowBelowTheListedOnes) {
             EXPECT_EQ(shown(list.row(*c.own).placeText()), c.me["Place"].dump()) << c.name;
         }
         EXPECT_EQ(list.row(0).longestText(), nullptr) << c.name;
-        EXPECT_DOUBLE_EQ(list.row(0).nameText().wrap_width(), ResultRow::kNameWidth) << c.name;
         root().remove(list);
+    }
+}
+
+// A long name beside big points is narrowed (one line) or wrapped narrower,
+// never drawn under the points; short ones keep their full 146 points.
+TEST_F(ListsTest, NamesKeepClearOfThePoints) {
+    const std::string long_name = "Zbigniew Brzęczyszczyk";  // 22 characters
+    struct Case {
+        const char* name;
+        bool longest;
+        double points;
+    } cases[] = {
+        {"results, small points", true, 5}, {"results, big points", true, 99999},
+        {"ranking, small points", false, 5}, {"ranking, big points", false, 99999},
+    };
+    for (const auto& c : cases) {
+        RowData data{.place = 1, .userId = "a", .user = long_name, .avatar = "", .points = c.points, .longest = "kot"};
+        auto& got = root().add<ResultRow>(data, false, RowLook{.longest = c.longest});
+        const auto name = got.nameText().world_bounds();
+        const auto points = got.pointsText().world_bounds();
+        EXPECT_LE(name.x + name.w, points.x - ResultRow::kNameGap + 0.01) << c.name;
+        EXPECT_LE(name.w, ResultRow::kNameWidth + 0.01) << c.name;
+        if (!c.longest && c.points < 10) {
+            EXPECT_DOUBLE_EQ(got.nameText().wrap_width(), ResultRow::kNameWidth) << c.name;
+        }
+        root().remove(got);
     }
 }
 

@@ -137,7 +137,7 @@ private:
 
 TEST_F(RankScenes, ClassicShowsTitleTotalAndRowsAfterTheTokenCheck) {
     signIn();
-    json body{{"Total", 345}, {"Name", "Tydzień 51"}, {"Rank", json::array({classicEntry(1, "a"), classicEntry(2, "me")})},
+    json body{{"Total", 345}, {"Name", "Tydzień 51 (grudzień)"}, {"Rank", json::array({classicEntry(1, "a"), classicEntry(2, "me")})},
               {"Me", classicEntry(2, "me")}};
     reply("/api/weekrank", answer(200, body), 3);
     openScene(classic::kRankScene);
@@ -146,7 +146,8 @@ TEST_F(RankScenes, ClassicShowsTitleTotalAndRowsAfterTheTokenCheck) {
     EXPECT_DOUBLE_EQ(text("rankingValue").alpha(), 0);
 
     frames(700);
-    EXPECT_EQ(shown("rankingValue"), "Tydzień 51");
+    EXPECT_EQ(shown("rankingValue"), "Tydzień 51 (grudzień)");
+    EXPECT_LE(text("rankingValue").world_bounds().w, 147.01);  // one line, clear of the right-hand pair
     EXPECT_EQ(shown("rightValue"), "345");
     EXPECT_DOUBLE_EQ(text("rankingValue").alpha(), 1);
     EXPECT_DOUBLE_EQ(text("rightValue").alpha(), 1);

@@ -1,5 +1,6 @@
 #include "client/app/controls/classic/resultRow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "client/app/api/apiEvent.h"
@@ -24,6 +25,11 @@ bool optionalText(const nlohmann::json& row, const char* key, std::string& out) 
 }
 
 std::string wholeText(double points) { return std::to_string(wholePoints(points)); }
+
+// One line kept whole: narrowed to the room when it is wider.
+void fitWidth(engine::Text& text, double room) {
+    if (text.width() > room && text.width() > 0) text.set_scale(room / text.width(), 1);
+}
 
 }  // namespace
 
@@ -80,25 +86,30 @@ ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_
 
     if (!row.avatar.empty()) showImageFromUrl(row.avatar, *this, kAvatarX, mid, kAvatarSize, kAvatarSize);
 
+    points_ = &add<engine::Text>(look.points ? look.points(row.points) : wholeText(row.points), item.getFont2(), 30);
+    points_->set_color(color);
+    points_->set_align(engine::TextAlign::right);
+    points_->set_anchor(1, 0.5).set_position(kPointsX, mid).set_name("points");
+
+    // Big points (a week's sum, a bold skin font) leave the name less room
+    // than its 146 points; it must not run under them.
+    const double room = std::max(kMinNameRoom, std::min(kNameWidth, kPointsX - points_->width() - kNameGap - kNameX));
     name_ = &add<engine::Text>(shortName(row.user), item.getFont1(), 14);
     name_->set_color(color);
     name_->set_align(engine::TextAlign::left);
     if (look.longest) {
         name_->set_anchor(0, 0.5).set_position(kNameX, 18);
+        fitWidth(*name_, room);
         longest_ = &add<engine::Text>(utf8::upper(row.longest), item.getFont1(), 11);
         longest_->set_color(color);
         longest_->set_align(engine::TextAlign::left);
         longest_->set_anchor(0, 0.5).set_position(kNameX, 32).set_alpha(0.7).set_name("longest");
+        fitWidth(*longest_, room);
     } else {
-        name_->set_wrap_width(kNameWidth);
+        name_->set_wrap_width(room);
         name_->set_anchor(0, 0.5).set_position(kNameX, mid);
     }
     name_->set_name("user");
-
-    points_ = &add<engine::Text>(look.points ? look.points(row.points) : wholeText(row.points), item.getFont2(), 30);
-    points_->set_color(color);
-    points_->set_align(engine::TextAlign::right);
-    points_->set_anchor(1, 0.5).set_position(kPointsX, mid).set_name("points");
 }
 
 }  // namespace wz::app::classic

@@ -46,8 +46,9 @@ enum class RowStyle { plain, even, own };
 RowStyle rowStyle(std::int64_t place, bool own);
 
 // What a list's rows show besides place, avatar, name and points. With the
-// longest word the name sits in the bar's upper half; without it the name
-// is centred and wraps at 146 points.
+// longest word the name sits in the bar's upper half, on one line; without
+// it the name is centred and wraps at 146 points. Either way it keeps clear
+// of the points.
 struct RowLook {
     bool longest = false;
     std::string (*points)(double) = nullptr;  // the points' text; the whole number when unset
@@ -57,7 +58,7 @@ class ResultRow : public engine::Group {
 public:
     static constexpr double kWidth = 295, kHeight = 50, kPitch = 55;
     static constexpr double kPlaceX = 22, kAvatarX = 69, kAvatarSize = 50, kNameX = 102;
-    static constexpr double kNameWidth = 146, kPointsX = 286;
+    static constexpr double kNameWidth = 146, kNameGap = 6, kMinNameRoom = 40, kPointsX = 286;
 
     ResultRow(const RowData& row, bool own, const RowLook& look);
     std::string_view type_name() const override { return "resultRow"; }

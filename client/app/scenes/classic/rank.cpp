@@ -1,5 +1,7 @@
 #include "client/app/scenes/classic/rank.h"
 
+#include <algorithm>
+
 #include "client/app/api/api.h"
 #include "client/app/controls/classic/rankHeading.h"
 #include "client/app/controls/classic/rankList.h"
@@ -27,7 +29,6 @@ void RankScene::create(const engine::SceneParams&) {
 
     RankHeading heading = addRankHeading(view(), "Liczba graczy:", [] { returnToLobby(); });
     title_ = heading.leftValue;
-    title_->set_wrap_width(kTitleWidth);
     total_ = heading.rightValue;
     list_ = &RankList::create(*heading.content);
     list_->set_position(RankHeading::kListX, RankHeading::kListY);
@@ -73,6 +74,8 @@ void RankScene::onClassicEvent(const ApiEvent& event) {
     }
     const nlohmann::json& data = *event.data;
     title_->set_text(data.value("name", std::string()));
+    // One line in its 147 points: wrapped, a long title would run into the list.
+    title_->set_scale(std::min(1.0, kTitleWidth / std::max(1.0, title_->width())));
     total_->set_text(std::to_string(data.value("total", 0LL)));
     fadeInValue(*title_);
     fadeInValue(*total_);
