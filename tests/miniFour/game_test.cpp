@@ -92,6 +92,23 @@ TEST_F(MiniFourGame, SecondChanceOnceAGameRestartsTheClockWithoutScoring) {
     EXPECT_EQ(g.state(), State::ended);
 }
 
+TEST_F(MiniFourGame, VideoClosedBeforeItsRewardLeavesTheBoardPlayable) {
+    GameScene& g = open();
+    runOut();
+    tapNamed("popupYes");
+    frames(1000);
+    tapAdClose();
+    frames(6000);
+    EXPECT_EQ(g.state(), State::watching);
+    EXPECT_FALSE(g.clock().running());
+    EXPECT_FALSE(g.pad().locked());
+
+    scoreWord();
+    EXPECT_EQ(g.state(), State::playing);
+    EXPECT_EQ(g.clock().getResult(), 1);
+    EXPECT_TRUE(g.clock().running());
+}
+
 TEST_F(MiniFourGame, NoVideoReadyEndsTheGame) {
     installAds({.load_ms = 100'000'000});
     GameScene& g = open();
