@@ -16,12 +16,15 @@
 #include "client/app/controls/tooltip.h"
 #include "client/app/controls/topBar.h"
 #include "client/app/helpers/screen.h"
+#include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/app/scenes/lobby.h"
 #include "client/engine/engine.h"
 #include "client/engine/text.h"
 #include "client/platform/clock.h"
+#include "client/platform/fakes/memory_credential_store.h"
+#include "client/platform/fakes/memory_preferences.h"
 
 namespace wz::app {
 namespace {
@@ -185,13 +188,25 @@ int run_previews(const std::filesystem::path& outdir) {
     for (const auto& name : skins_to_draw({})) {
         skin().load(name);
         platform::ManualClock clock(1'700'000'000);
+        // A fresh player's store in memory, on Mini Word: its panel needs no server.
+        set_settings_factory([&clock] {
+            SettingsHome home;
+            home.preferences = std::make_unique<platform::MemoryPreferences>();
+            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+            home.clock = &clock;
+            return home;
+        });
+        settings().setValue("global_game_mode", std::string("miniWord"));
         auto e = start_engine(card, clock);
         if (!e) return 1;
         register_lobby(e->scenes());
         e->scenes().go_to(kLobbyScene);
         e->step(1000);
         const auto file = outdir / (name + ".png");
-        if (auto saved = e->save_shot(file.string()); !saved.ok()) {
+        auto saved = e->save_shot(file.string());
+        e.reset();
+        reset_settings();
+        if (!saved.ok()) {
             std::cerr << "wyrazomat: " << saved.error().message << "\n";
             return 1;
         }

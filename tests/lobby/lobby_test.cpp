@@ -1,11 +1,15 @@
 // The lobby scene: the stored mode, mode switches and the panel's pauses,
-// the rating question, adverts, the menu's moves and the back key.
+// the rating question, adverts, the menu's moves, the back key, and the
+// skin cards shot from the lobby.
 #include <gtest/gtest.h>
 
 #include "client/app/controls/lobby/menu.h"
 #include "client/app/controls/lobby/modes.h"
 #include "client/app/controls/popupYesNo.h"
+#include "client/app/gallery.h"
+#include "client/engine/image.h"
 #include "tests/lobby/lobby_fixture.h"
+#include "tests/platform/support/temp_dir.h"
 
 namespace wz::app::testing {
 namespace {
@@ -287,6 +291,29 @@ TEST(LinksFromConfig, StoreReviewPageFollowsThePlatform) {
     EXPECT_EQ(links_from(config, "android").storeReview, "https://play.test/app");
     EXPECT_EQ(links_from(config, "desktop").storeReview, "https://play.test/app");
     EXPECT_EQ(links_from(config, "ios").discord, "https://discord.test/");
+}
+
+}  // namespace
+}  // namespace wz::app::testing
+
+
+namespace wz::app::testing {
+namespace {
+
+// The shop's skin cards are shots of this lobby: it must build without the
+// app's start-up (no store, no servers) and leave no store behind.
+TEST(SkinPreviews, ShootTheLobbyInEverySkin) {
+    wz::test::TempDir out;
+    ASSERT_EQ(gallery_main("--skin-previews", {out.path().string()}), 0);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+        const engine::PictureSize size = engine::picture_size(entry.path().string());
+        EXPECT_EQ(size.w, 260) << entry.path();
+        EXPECT_EQ(size.h, 422) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 2u);
+    EXPECT_TRUE(std::filesystem::exists(out / "royale.png"));
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ mkdir -p "$work/res"
 cp -R "$res/skins" "$work/res/skins"
 "$src/scripts/make-resources" "$work/res" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 
-list() { (cd "$1" && find . -type f ! -path './skins/*' ! -name LICENSES.md | sort); }
+# The skin previews are shots of the app (scripts/make-skin-previews), not made here.
+list() { (cd "$1" && find . -type f ! -path './skins/*' ! -path './img/skins/*' ! -name LICENSES.md | sort); }
 list "$work/res" >"$work/made"
 list "$res" >"$work/committed"
 status=0
