@@ -147,7 +147,8 @@ TEST_F(RankScenes, ClassicShowsTitleTotalAndRowsAfterTheTokenCheck) {
 
     frames(700);
     EXPECT_EQ(shown("rankingValue"), "Tydzień 51 (grudzień)");
-    EXPECT_LE(text("rankingValue").world_bounds().w, 147.01);  // one line, clear of the right-hand pair
+    EXPECT_LE(text("rankingValue").world_bounds().w, 147.01);  // clear of the right-hand pair
+    EXPECT_EQ(text("rankingValue").layout().lines.size(), 1u);  // and of the list below
     EXPECT_EQ(shown("rightValue"), "345");
     EXPECT_DOUBLE_EQ(text("rankingValue").alpha(), 1);
     EXPECT_DOUBLE_EQ(text("rightValue").alpha(), 1);
