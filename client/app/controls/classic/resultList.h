@@ -33,7 +33,6 @@ public:
 
     std::size_t rowCount() const;
     const ResultRow& row(std::size_t i) const;
-    engine::ScrollView& scroller() { return *scroll_; }
 
 private:
     void fade(double alpha, bool clearAfter);
