@@ -37,8 +37,6 @@ public:
     void invalidate();
 
     double height() const;
-    bool isPrivate() const { return private_; }
-    const PlayButton& play() const { return *play_; }
     // The centred "off" label and the two labels of the "on" form.
     const engine::Text& offLabel() const { return *off_label_; }
     const engine::Text& onLabel() const { return *on_label_; }

@@ -15,13 +15,13 @@ RankButton& RankButton::create(engine::Group& parent, std::function<void()> on_t
 RankButton::RankButton(std::function<void()> on_tap) {
     set_name("rankButton");
     const auto& look = skin().default_.button2;
-    background_ = &add<engine::RoundedRect>(kSize, kSize, look.getRadius());
-    background_->set_anchor(0, 0);
-    background_->set_fill(look.getFill());
+    auto& background = add<engine::RoundedRect>(kSize, kSize, look.getRadius());
+    background.set_anchor(0, 0);
+    background.set_fill(look.getFill());
     const auto& icon = skin().default_.icons.rank;
-    icon_ = &add<engine::Image>(skin().resource_path(icon.getFilename()), kIconSize, kIconSize);
-    icon_->set_position(kSize / 2, kSize / 2);
-    icon_->set_tint(skin().lobby.buttonPlay.getTextColor1());
+    auto& image = add<engine::Image>(skin().resource_path(icon.getFilename()), kIconSize, kIconSize);
+    image.set_position(kSize / 2, kSize / 2);
+    image.set_tint(skin().lobby.buttonPlay.getTextColor1());
     onPress(*this, {nullptr, [on = std::move(on_tap)](const engine::TouchEvent&) {
                         sounds().playGfx("button");
                         if (on) on();

@@ -6,11 +6,6 @@
 
 #include "client/engine/node.h"
 
-namespace wz::engine {
-class Image;
-class RoundedRect;
-}  // namespace wz::engine
-
 namespace wz::app::lobby {
 
 class RankButton : public engine::Group {
@@ -20,13 +15,6 @@ public:
     static RankButton& create(engine::Group& parent, std::function<void()> on_tap);
     explicit RankButton(std::function<void()> on_tap);
     std::string_view type_name() const override { return "rankButton"; }
-
-    const engine::RoundedRect& background() const { return *background_; }
-    const engine::Image& icon() const { return *icon_; }
-
-private:
-    engine::RoundedRect* background_ = nullptr;
-    engine::Image* icon_ = nullptr;
 };
 
 }  // namespace wz::app::lobby
