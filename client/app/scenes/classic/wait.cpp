@@ -134,7 +134,9 @@ void WaitScene::onAccountEvent(const ApiEvent& event) {
 
 void WaitScene::onModeEvent(const ApiEvent& event) {
     if (event.endpoint != "status") return;
-    if (event.isError || event.code != 200 || !event.data || !event.data->contains("time")) {
+    const bool timed = event.data && event.data->is_object() && event.data->contains("time") &&
+                       (*event.data)["time"].is_number_integer();
+    if (event.isError || event.code != 200 || !timed) {
         ApiEvent shown = event;
         if (!shown.isError && shown.code == 200)
             shown = api_failure(event.endpoint, "Decode failed at time: expected a number", "");
