@@ -1,12 +1,10 @@
 #pragma once
 // `classic/rank`: the weekly Classic ranking, opened from the lobby's
-// Classic panel. It checks the token once shown, fetches the ranking once
-// and shows its title, the number of ranked players and the rows. A failure
-// shows the server error dialog, whose closing returns to the lobby.
+// Classic panel: its title, the number of ranked players and the rows,
+// fetched once per visit.
 #include <memory>
 
-#include "client/app/api/apiEvent.h"
-#include "client/engine/scene.h"
+#include "client/app/scenes/classic/rankSceneBase.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::engine {
@@ -14,9 +12,8 @@ class Text;
 }
 
 namespace wz::app {
-class LegacyAccount;
 class LegacyClassic;
-}  // namespace wz::app
+}
 
 namespace wz::app::classic {
 
@@ -24,27 +21,19 @@ class RankList;
 
 inline constexpr const char* kRankScene = "classic/rank";
 
-class RankScene : public engine::Scene {
+class RankScene : public RankSceneBase {
 public:
     RankScene();
     ~RankScene() override;
 
     void create(const engine::SceneParams& params) override;
-    void show(engine::Phase phase, const engine::SceneParams& params) override;
-    void destroy() override;
-    bool on_back_button() override;
-
-    // Closes to the lobby ("button", this scene removed).
-    void close();
 
 private:
-    void onAccountEvent(const ApiEvent& event);
+    bool askRanking() override;
+    void dropGameClient() override { classic_.reset(); }
     void onClassicEvent(const ApiEvent& event);
-    void dropClients();
 
-    std::shared_ptr<LegacyAccount> account_;
     std::unique_ptr<LegacyClassic> classic_;
-    bool asked_ = false;
     engine::Text* title_ = nullptr;
     engine::Text* total_ = nullptr;
     RankList* list_ = nullptr;

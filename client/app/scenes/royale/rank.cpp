@@ -2,7 +2,6 @@
 
 #include "client/app/api/api.h"
 #include "client/app/controls/classic/rankHeading.h"
-#include "client/app/controls/popupApiError.h"
 #include "client/app/controls/royale/rankList.h"
 #include "client/app/helpers/navigation.h"
 #include "client/app/helpers/skin.h"
@@ -16,8 +15,6 @@ namespace {
 using classic::RankHeading;
 
 constexpr double kArrowSize = 32;
-
-bool failed(const ApiEvent& e) { return e.isError || e.code != 200; }
 
 std::string placeText(long long place, long long total) {
     return (place > 0 ? std::to_string(place) : std::string("...")) + "/" + std::to_string(total);
@@ -36,14 +33,14 @@ const char* periodName(int period) {
 int nextPeriod(int period) { return period >= 3 ? 1 : period + 1; }
 
 RankScene::RankScene() = default;
-RankScene::~RankScene() { dropClients(); }
+RankScene::~RankScene() = default;
 
-void RankScene::create(const engine::SceneParams&) {
-    account_ = api::getAccountApi();
-    account_->setEventListener([this](const ApiEvent& e) { onAccountEvent(e); });
+void RankScene::create(const engine::SceneParams& params) {
+    RankSceneBase::create(params);
     royale_ = api::getRoyaleApi();
     if (royale_) royale_->setEventListener([this](const ApiEvent& e) { onRoyaleEvent(e); });
 
+    // The close icon has played "button" already.
     RankHeading heading = classic::addRankHeading(view(), "Twoje miejsce:", [] { returnToLobby(); });
     period_name_ = heading.leftValue;
     place_ = heading.rightValue;
@@ -64,20 +61,11 @@ void RankScene::create(const engine::SceneParams&) {
     list_->set_position(RankHeading::kListX, RankHeading::kListY);
 }
 
-void RankScene::show(engine::Phase phase, const engine::SceneParams&) {
-    if (phase != engine::Phase::did || asked_) return;
-    asked_ = true;
-    account_->verifyToken();
-}
-
-void RankScene::destroy() { dropClients(); }
-
-bool RankScene::on_back_button() {
-    close();
+bool RankScene::askRanking() {
+    if (!royale_) return false;
+    royale_->getRank(period_);
     return true;
 }
-
-void RankScene::close() { closeToLobby(); }
 
 void RankScene::showPeriodName() {
     period_name_->set_text(periodName(period_));
@@ -93,46 +81,19 @@ void RankScene::turnPeriod() {
     list_->clear();
     // The royale client drops the answer to the call this one replaces, so
     // a ranking still on its way for the previous period never shows.
-    if (royale_) royale_->getRank(period_);
-}
-
-void RankScene::onAccountEvent(const ApiEvent& event) {
-    if (event.endpoint != "auth") return;
-    if (failed(event)) {
-        showAuthError(view(), event, [] { returnToLobby(); });
-        return;
-    }
-    if (!royale_) {
-        showConnectionError(view(), [] { returnToLobby(); });
-        return;
-    }
-    royale_->getRank(period_);
+    askRanking();
 }
 
 void RankScene::onRoyaleEvent(const ApiEvent& event) {
     if (event.endpoint != "rank") return;
-    if (failed(event)) {
-        showGenericError(view(), event, [] { returnToLobby(); });
-        return;
-    }
-    if (!event.data) {  // a success without rows would leave the screen empty for good
-        showConnectionError(view(), [] { returnToLobby(); });
-        return;
-    }
-    const nlohmann::json& data = *event.data;
+    const nlohmann::json* data = rankingData(event);
+    if (!data) return;
     showPeriodName();
-    place_->set_text(placeText(data.value("place", 0LL), data.value("total", 0LL)));
+    place_->set_text(placeText(data->value("place", 0LL), data->value("total", 0LL)));
     classic::fadeInValue(*period_name_);
     classic::fadeInValue(*arrow_);
     classic::fadeInValue(*place_);
-    list_->addItems(data.value("results", nlohmann::json::array()), data.value("user_id", nlohmann::json()));
-}
-
-// The scene is freed only at the next safe point; an answer that comes in
-// between finds no client (their callbacks hold them weakly) and so no listener.
-void RankScene::dropClients() {
-    account_.reset();
-    royale_.reset();
+    list_->addItems(data->value("results", nlohmann::json::array()), data->value("user_id", nlohmann::json()));
 }
 
 void register_rank(engine::SceneManager& scenes) {

@@ -4,8 +4,7 @@
 // name turns to the next period and asks for it at once.
 #include <memory>
 
-#include "client/app/api/apiEvent.h"
-#include "client/engine/scene.h"
+#include "client/app/scenes/classic/rankSceneBase.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::engine {
@@ -14,9 +13,8 @@ class Text;
 }  // namespace wz::engine
 
 namespace wz::app {
-class LegacyAccount;
 class Royale;
-}  // namespace wz::app
+}
 
 namespace wz::app::royale {
 
@@ -28,31 +26,22 @@ inline constexpr const char* kRankScene = "royale/rank";
 const char* periodName(int period);
 int nextPeriod(int period);
 
-class RankScene : public engine::Scene {
+class RankScene : public classic::RankSceneBase {
 public:
     RankScene();
     ~RankScene() override;
 
     void create(const engine::SceneParams& params) override;
-    void show(engine::Phase phase, const engine::SceneParams& params) override;
-    void destroy() override;
-    bool on_back_button() override;
-
-    // Closes to the lobby ("button", this scene removed).
-    void close();
-    int period() const { return period_; }
 
 private:
-    void onAccountEvent(const ApiEvent& event);
+    bool askRanking() override;
+    void dropGameClient() override { royale_.reset(); }
     void onRoyaleEvent(const ApiEvent& event);
     void showPeriodName();
     void turnPeriod();
-    void dropClients();
 
-    std::shared_ptr<LegacyAccount> account_;
     std::unique_ptr<Royale> royale_;
     int period_ = 1;
-    bool asked_ = false;
     engine::Text* period_name_ = nullptr;
     engine::Image* arrow_ = nullptr;
     engine::Text* place_ = nullptr;

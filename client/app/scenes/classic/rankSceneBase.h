@@ -1,0 +1,49 @@
+#pragma once
+// What both ranking screens do around their ranking: the token check once
+// shown, the server error dialogs whose closing returns to the lobby, and
+// the back key. A screen adds its game client and asks for its ranking.
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "client/app/api/apiEvent.h"
+#include "client/engine/scene.h"
+
+namespace wz::app {
+class LegacyAccount;
+}
+
+namespace wz::app::classic {
+
+class RankSceneBase : public engine::Scene {
+public:
+    RankSceneBase();
+    ~RankSceneBase() override;
+
+    void create(const engine::SceneParams& params) override;
+    void show(engine::Phase phase, const engine::SceneParams& params) override;
+    // The scene is freed only at the next safe point; an answer that comes
+    // in between finds no client (their callbacks hold them weakly).
+    void destroy() override;
+    bool on_back_button() override;
+
+    // Closes to the lobby ("button", this scene removed).
+    void close();
+
+protected:
+    // After a good token check: sends the ranking request, or false when
+    // there is no game client to send it with.
+    virtual bool askRanking() = 0;
+    virtual void dropGameClient() = 0;
+    // The data of a good ranking answer; nothing after showing the answer's
+    // dialog.
+    const nlohmann::json* rankingData(const ApiEvent& event);
+
+private:
+    void onAccountEvent(const ApiEvent& event);
+
+    std::shared_ptr<LegacyAccount> account_;
+    bool asked_ = false;
+};
+
+}  // namespace wz::app::classic
