@@ -150,7 +150,8 @@ void start_app(engine::Engine& e, platform::System& system) {
     // 1. The settings store, then analytics, which reads its switch from it.
     Settings& store = settings();
     prepare_analytics();
-    // 2.
+    // 2. The screens reach the system (links, leaving the app) from here on.
+    install_system(system);
     install_unhandled_error_handler(e, system);
     // 3.
     system.hide_status_bar();
@@ -277,7 +278,7 @@ int run_app(const Options& options) {
     install_api(http, e, WZ_RESOURCES_DIR, api_setup_from(*config, device->platform));
     royale::installSalt(config->royale_salt);
 
-    install_system(system, links_from(*config, device->platform));
+    install_links(links_from(*config, device->platform));
     install_house_ads(e, *config);
 
     start_app(e, system);

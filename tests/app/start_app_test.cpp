@@ -6,6 +6,7 @@
 
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/sounds.h"
+#include "client/app/helpers/system.h"
 #include "client/engine/widgets/alert.h"
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
@@ -22,12 +23,11 @@ TEST(StartApp, SequenceOnEachPlatform) {
     struct Row {
         const char* profile;
         std::vector<std::string> system_calls;
-        bool back_key_leaves;
     };
     const Row rows[] = {
-        {"phone-small", {"hide_status_bar", "set_ambient_audio_session"}, false},
-        {"phone-notch", {"hide_status_bar", "set_ambient_audio_session"}, false},
-        {"android-tall", {"hide_status_bar"}, true},
+        {"phone-small", {"hide_status_bar", "set_ambient_audio_session"}},
+        {"phone-notch", {"hide_status_bar", "set_ambient_audio_session"}},
+        {"android-tall", {"hide_status_bar"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.profile);
@@ -59,11 +59,11 @@ TEST(StartApp, SequenceOnEachPlatform) {
         EXPECT_TRUE(prefs->get("global_skin").has_value());
         EXPECT_EQ(prefs->get("global_gfx"), PrefValue(true));
 
-        // The placeholder lobby leaves the back key to the system's default.
+        // The lobby leaves the app on the back key, on every platform.
         e.push_back_key(engine::KeyPhase::down);
         e.push_back_key(engine::KeyPhase::up);
         e.step(50);
-        EXPECT_EQ(system.exit_code().has_value(), row.back_key_leaves);
+        EXPECT_EQ(system.exit_code(), 0);
 
         // The error handler is in place once start-up is done.
         e.after(1, [] { throw std::runtime_error("late failure"); });
@@ -75,6 +75,7 @@ TEST(StartApp, SequenceOnEachPlatform) {
         reset_sounds();
         made.value().reset();
         reset_settings();
+        reset_system();
     }
     set_settings_factory({});
 }

@@ -101,7 +101,8 @@ protected:
                 return std::make_unique<RecordingPanel>(mode, g, panel_height, panel_log);
             };
         }
-        install_system(system_, kTestLinks);
+        install_system(system_);
+        install_links(kTestLinks);
         auto recording = std::make_unique<platform::RecordingAudio>();
         audio = recording.get();
         SoundsHome home;

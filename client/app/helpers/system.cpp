@@ -38,7 +38,9 @@ Links links_from(const Config& config, const std::string& platform) {
     return l;
 }
 
-void install_system(platform::System& system, Links links) { installed() = {&system, std::move(links)}; }
+void install_system(platform::System& system) { installed().system = &system; }
+
+void install_links(Links links) { installed().links = std::move(links); }
 
 void reset_system() { installed() = {}; }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The operating system as the screens reach it: links opened in the browser
-// or the store, leaving the app, the store's rating prompt. Start-up installs
-// the platform's system and the link addresses of the configuration; before
-// that (tests of other screens) every request is dropped.
+// or the store, leaving the app, the store's rating prompt. Before start-up
+// installs the platform's system (tests of single screens) every request is
+// dropped; before it installs the configuration's links they are empty.
 #include <string>
 
 #include "client/app/config.h"
@@ -19,7 +19,10 @@ struct Links {
 
 Links links_from(const Config& config, const std::string& platform);
 
-void install_system(platform::System& system, Links links);
+// Start-up installs the system, then the configuration's links.
+void install_system(platform::System& system);
+void install_links(Links links);
+// Forgets both (end of the app, tests).
 void reset_system();
 platform::System& system();
 const Links& links();
