@@ -12,6 +12,7 @@
 #include "client/app/controls/lobby/status.h"
 #include "client/app/controls/lobby/statusPanels.h"
 #include "client/app/helpers/adMobHelper.h"
+#include "client/app/helpers/analytics.h"
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
@@ -29,6 +30,7 @@
 #include "client/platform/fakes/recording_ads.h"
 #include "client/platform/fakes/recording_audio.h"
 #include "client/platform/fakes/recording_system.h"
+#include "client/platform/tracking.h"
 
 namespace wz::app::testing {
 
@@ -53,6 +55,17 @@ private:
     std::string mode_;
     std::vector<std::string>& log_;
     engine::NodeRef<engine::Rect> box_;
+};
+
+// Counts the tracking-permission requests and answers "denied".
+class CountingTracking final : public platform::Tracking {
+public:
+    platform::TrackingStatus status() const override { return platform::TrackingStatus::denied; }
+    void request_authorization(std::function<void(platform::TrackingStatus)> listener) override {
+        ++requests;
+        listener(platform::TrackingStatus::denied);
+    }
+    int requests = 0;
 };
 
 // A screen that only exists, for the lobby's moves.
@@ -101,6 +114,10 @@ protected:
                 return std::make_unique<RecordingPanel>(mode, g, panel_height, panel_log);
             };
         }
+        AnalyticsHome analytics_home;
+        analytics_home.tracking = &tracking;
+        analytics_home.device = platform::device_profile("phone-small").value();
+        install_analytics(analytics_home);
         install_system(system_);
         install_links(kTestLinks);
         auto recording = std::make_unique<platform::RecordingAudio>();
@@ -128,6 +145,7 @@ protected:
         reset_screen();
         reset_sounds();
         reset_adMobHelper();
+        reset_analytics();
         reset_system();
         lobby::statusPanels() = saved_panels_;
         reset_settings();
@@ -198,6 +216,7 @@ protected:
     platform::RecordingAudio* audio = nullptr;
     platform::RecordingAds* ads = nullptr;
     platform::RecordingSystem system_;
+    CountingTracking tracking;
     std::vector<std::string> console, errors, panel_log;
     double panel_height = 100;
 

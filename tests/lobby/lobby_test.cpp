@@ -165,9 +165,11 @@ TEST_F(LobbyTest, RatingQuestionTextsAndNoAdvertsWhenItOpens) {
     EXPECT_TRUE(showsText(view(), "Później"));
 }
 
-TEST_F(LobbyTest, ShowWithoutTheQuestionAsksForAdverts) {
+TEST_F(LobbyTest, EveryShowChecksTrackingAndAsksForAdverts) {
     start();
+    EXPECT_EQ(tracking.requests, 1);
     leaveAndReturn(0);
+    EXPECT_EQ(tracking.requests, 2);
     EXPECT_EQ(adCalls("load banner"), 1);
     EXPECT_EQ(adCalls("load interstitial"), 1);
 }
@@ -260,7 +262,8 @@ TEST_F(LobbyTest, MenuMoves) {
             EXPECT_EQ(system_.opened_urls().back(), row.url);
         }
         if (std::string(row.name) == "unregistered shop") {
-            EXPECT_FALSE(console.empty());
+            ASSERT_FALSE(console.empty());
+            EXPECT_NE(console.back().find("'shop'"), std::string::npos) << console.back();
         }
         engine.reset();
         reset_screen();
