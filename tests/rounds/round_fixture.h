@@ -104,7 +104,7 @@ public:
         setup.royale_url = "https://127.0.0.1:10/";
         setup.client_id = "0123456789abcdef01234567";
         install_api(http, *engine, WZ_RESOURCES_DIR, setup);
-        install_system(device_system, {});
+        install_system(device_system);
         royale::installSalt(kTestSalt);
         register_lobby(engine->scenes());
         classic::register_wait(engine->scenes());
