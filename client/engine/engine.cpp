@@ -297,8 +297,6 @@ void Engine::run_frame() {
 }
 
 void Engine::draw() {
-    SDL_SetRenderDrawColor(sdl_renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_renderer_);
     errors_.guard("drawing", [&] { renderer_->draw_tree(*root_, screen_.to_pixels(pixels_per_device_point_)); });
     if (window_) SDL_RenderPresent(sdl_renderer_);
 }
@@ -379,8 +377,6 @@ wz::Status Engine::save_dump(const std::string& path) {
 }
 
 wz::Status Engine::save_shot(const std::string& path) {
-    SDL_SetRenderDrawColor(sdl_renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_renderer_);
     renderer_->draw_tree(*root_, screen_.to_pixels(pixels_per_device_point_));
     SDL_Surface* shot = surface_;
     SDL_Surface* read = nullptr;

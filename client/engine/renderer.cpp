@@ -107,17 +107,35 @@ void Renderer::remember_shape(const std::string& key, const Texture& t) {
     }
 }
 
+bool Renderer::steady(const std::string& key) {
+    auto [seen, fresh] = seen_.try_emplace(key, frame_);
+    const bool was = !fresh && seen->second + 1 >= frame_;
+    seen->second = frame_;
+    if (seen_.size() > 4096) {
+        for (auto i = seen_.begin(); i != seen_.end();) i = i->second + 2 < frame_ ? seen_.erase(i) : std::next(i);
+    }
+    return was;
+}
+
 bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
     if (!shape_targets_ok_) return false;
     const Affine& m = ctx.to_pixels;
-    // Only shapes at the screen's own scale: one that a tween is growing would
-    // make a new texture every frame.
-    if (std::abs(m.a / ppp_ - 1) > 1e-3 || std::abs(m.d / ppp_ - 1) > 1e-3) return false;
+    if (m.a <= 0 || m.d <= 0) return false;
+    const bool screen_scale = std::abs(m.a / ppp_ - 1) <= 1e-3 && std::abs(m.d / ppp_ - 1) <= 1e-3;
     double margin = shape.stroke_width() / 2 + 0.5;
     Bounds box = shape.content_bounds();
     Bounds grown{box.x - margin, box.y - margin, box.w + 2 * margin, box.h + 2 * margin};
     if (culled(grown, ctx)) return true;
-    int tw = static_cast<int>(std::ceil(grown.w * m.a)), th = static_cast<int>(std::ceil(grown.h * m.d));
+    // At the screen's scale the texture is copied on the nearest whole pixel;
+    // at another it keeps the shape's place within its first pixel, so that
+    // the copy looks as the shape drawn directly would.
+    Bounds dst = m.map_bounds(grown);
+    double x = std::round(dst.x), y = std::round(dst.y);
+    if (!screen_scale) x = std::floor(dst.x), y = std::floor(dst.y);
+    const Affine to_texture{m.a, 0, 0, m.d, screen_scale ? -grown.x * m.a : m.tx - x,
+                            screen_scale ? -grown.y * m.d : m.ty - y};
+    int tw = static_cast<int>(std::ceil(to_texture.map_bounds(grown).right()));
+    int th = static_cast<int>(std::ceil(to_texture.map_bounds(grown).bottom()));
     if (tw <= 0 || th <= 0) return true;
     // A full-screen background is the shape that most needs the cache (the
     // triangle path costs tens of ms on a tall phone); anything well beyond the
@@ -125,11 +143,18 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
     const int limit_w = std::max(2048, out_w_ * 3 / 2), limit_h = std::max(2048, out_h_ * 3 / 2);
     if (tw > limit_w || th > limit_h) return false;
     std::string key = shape.look_key() + "@" + std::to_string(tw) + "x" + std::to_string(th);
+    if (!screen_scale) {
+        auto q = [](double v) { return " " + std::to_string(std::llround(v * 1e6)); };
+        key += q(m.a) + q(m.d) + q(to_texture.tx) + q(to_texture.ty);
+    }
     Texture t;
     if (auto it = shape_index_.find(key); it != shape_index_.end()) {
         shape_lru_.splice(shape_lru_.begin(), shape_lru_, it->second);
         t = it->second->second;
     } else {
+        // Another scale is most often one a tween is changing: a texture
+        // for each of its frames would be made and never used again.
+        if (!screen_scale && !steady(key)) return false;
         t.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
         if (!t.texture) {
             shape_targets_ok_ = false;
@@ -142,7 +167,7 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
         SDL_RenderClear(sdl_);
-        DrawContext local{*this, Affine{m.a, 0, 0, m.d, -grown.x * m.a, -grown.y * m.d}, 1};
+        DrawContext local{*this, to_texture, 1};
         int keep_w = out_w_;
         out_w_ = 0;  // no culling inside the texture
         // The fill is written as it is; the stroke is blended over it.
@@ -153,16 +178,18 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
         }
         out_w_ = keep_w;
         SDL_SetRenderTarget(sdl_, previous);
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        if (shape.opaque_fill()) {
+            // A pixel in from the box's edges, whatever way the rasteriser rounds them.
+            Bounds solid = local.to_pixels.map_bounds(shape.solid_box());
+            int x0 = std::max(0, static_cast<int>(std::ceil(solid.x)) + 1);
+            int y0 = std::max(0, static_cast<int>(std::ceil(solid.y)) + 1);
+            int x1 = std::min(tw, static_cast<int>(std::floor(solid.right())) - 1);
+            int y1 = std::min(th, static_cast<int>(std::floor(solid.bottom())) - 1);
+            if (x1 > x0 && y1 > y0) t.opaque = {x0, y0, x1 - x0, y1 - y0};
+        }
         remember_shape(key, t);
     }
-    Bounds dst = m.map_bounds(grown);
-    SDL_FRect r{std::round(static_cast<float>(dst.x)), std::round(static_cast<float>(dst.y)), static_cast<float>(t.w),
-                static_cast<float>(t.h)};
-    SDL_Color a = to_sdl({1, 1, 1, 1}, ctx.alpha);
-    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.texture, a.a);
-    SDL_RenderCopyF(sdl_, t.texture, nullptr, &r);
+    copy_cached(t, static_cast<float>(x), static_cast<float>(y), ctx.alpha);
     return true;
 }
 
@@ -183,15 +210,7 @@ bool Renderer::draw_turned(const std::string& look, const Bounds& local_box, con
         shape_lru_.splice(shape_lru_.begin(), shape_lru_, it->second);
         t = it->second->second;
     } else {
-        auto seen = turned_seen_.find(key);
-        bool steady = seen != turned_seen_.end() && seen->second + 1 >= frame_;
-        turned_seen_[key] = frame_;
-        if (turned_seen_.size() > 4096) {
-            for (auto i = turned_seen_.begin(); i != turned_seen_.end();) {
-                i = i->second + 2 < frame_ ? turned_seen_.erase(i) : std::next(i);
-            }
-        }
-        if (!steady) return false;
+        if (!steady(key)) return false;
         t.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
         if (!t.texture) {
             shape_targets_ok_ = false;
@@ -210,16 +229,56 @@ bool Renderer::draw_turned(const std::string& look, const Bounds& local_box, con
         out_w_ = keep_w;
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(sdl_, previous);
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         remember_shape(key, t);
     }
     Bounds dst = m.map_bounds(local_box);
-    SDL_FRect r{std::round(static_cast<float>(dst.x)), std::round(static_cast<float>(dst.y)), static_cast<float>(t.w),
-                static_cast<float>(t.h)};
-    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.texture, to_sdl({1, 1, 1, 1}, ctx.alpha).a);
-    SDL_RenderCopyF(sdl_, t.texture, nullptr, &r);
+    copy_cached(t, std::round(static_cast<float>(dst.x)), std::round(static_cast<float>(dst.y)), ctx.alpha);
     return true;
+}
+
+void Renderer::copy_cached(const Texture& t, float x, float y, double alpha) {
+    const Uint8 a = to_sdl({1, 1, 1, 1}, alpha).a;
+    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.texture, a);
+    auto copy = [&](PixelRect part) {
+        if (part.w <= 0 || part.h <= 0) return;
+        SDL_Rect src{part.x, part.y, part.w, part.h};
+        SDL_FRect r{x + part.x, y + part.y, static_cast<float>(part.w), static_cast<float>(part.h)};
+        SDL_RenderCopyF(sdl_, t.texture, &src, &r);
+    };
+    const PixelRect& o = t.opaque;
+    if (a < 255 || o.w <= 0) {
+        cover_output();
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        copy({0, 0, t.w, t.h});
+        return;
+    }
+    // Blending an opaque pixel gives the pixel itself: only the rim around
+    // the opaque part needs it, and the part can stand in for the black.
+    const bool covers = clip_stack_.empty() && out_w_ > 0 && x + o.x <= 0 && y + o.y <= 0 &&
+                        x + o.x + o.w >= out_w_ && y + o.y + o.h >= out_h_;
+    if (covers) clear_pending_ = false;
+    cover_output();
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    copy(o);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    copy({0, 0, t.w, o.y});
+    copy({0, o.y + o.h, t.w, t.h - o.y - o.h});
+    copy({0, o.y, o.x, o.h});
+    copy({o.x + o.w, o.y, t.w - o.x - o.w, o.h});
+}
+
+void Renderer::cover_output() {
+    if (!clear_pending_ || SDL_GetRenderTarget(sdl_)) return;
+    clear_pending_ = false;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    if (!clip_stack_.empty()) {
+        const PixelRect& c = clip_stack_.back();
+        SDL_Rect sr{c.x, c.y, c.w - c.x, c.h - c.y};
+        SDL_RenderSetClipRect(sdl_, &sr);
+    }
 }
 
 void Renderer::use_blending() { SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND); }
@@ -228,6 +287,11 @@ void Renderer::draw_tree(const Node& root, const Affine& root_to_pixels) {
     ++frame_;
     clip_stack_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
+    clear_pending_ = true;
+    struct Finish {
+        Renderer& r;
+        ~Finish() { r.cover_output(); }  // an empty tree, or one whose drawing threw
+    } finish{*this};
     draw_node(root, root_to_pixels, 1);
 }
 
@@ -282,9 +346,13 @@ void Renderer::fill_box(const Bounds& box, Color color, const DrawContext& ctx) 
     Bounds b = ctx.to_pixels.map_bounds(box);
     SDL_Color c = to_sdl(color, ctx.alpha);
     if (c.a == 0) return;
+    cover_output();
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
     SDL_FRect r{static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w), static_cast<float>(b.h)};
+    // An opaque colour blended gives the colour itself; written as it is, it is a plain fill.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(sdl_, &r);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::fill_outline(const std::vector<Point>& outline, bool convex, const Bounds& box, const Fill& fill,
@@ -316,6 +384,7 @@ void Renderer::fill_outline(const std::vector<Point>& outline, bool convex, cons
     } else {
         indices = triangulate(outline);
     }
+    cover_output();
     SDL_RenderGeometry(sdl_, tex ? tex->texture : nullptr, verts.data(), static_cast<int>(verts.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }
@@ -342,6 +411,7 @@ void Renderer::stroke_path(const std::vector<Point>& pts, bool closed, double wi
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     if (!verts.empty()) {
+        cover_output();
         SDL_RenderGeometry(sdl_, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
                            static_cast<int>(indices.size()));
     }
@@ -381,6 +451,7 @@ const Renderer::Texture* Renderer::picture(const std::string& file, const std::s
 void Renderer::draw_texture(const Texture& t, const Bounds& box, Color tint, const DrawContext& ctx) {
     SDL_Color c = to_sdl(tint, ctx.alpha);
     if (c.a == 0) return;
+    cover_output();
     const Affine& m = ctx.to_pixels;
     if (m.axis_aligned()) {
         Bounds b = m.map_bounds(box);
@@ -490,6 +561,7 @@ void Renderer::blit_text(const Texture& t, const std::string& key, const Bounds&
                   static_cast<float>(t.h)};
     SDL_Color c = to_sdl({1, 1, 1, 1}, alpha * ctx.alpha);
     if (c.a == 0) return;
+    cover_output();
     SDL_SetTextureColorMod(t.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopyF(sdl_, t.texture, nullptr, &dst);

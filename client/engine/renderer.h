@@ -33,7 +33,9 @@ public:
     double pixels_per_point() const { return ppp_; }
     void set_output_size(int w, int h) { out_w_ = w; out_h_ = h; }
 
-    // Walks the tree and draws it; root_to_pixels maps root coordinates to pixels.
+    // Walks the tree and draws it over an opaque black output; root_to_pixels
+    // maps root coordinates to pixels. The black is left out when the first
+    // thing drawn covers the whole output opaquely.
     void draw_tree(const Node& root, const Affine& root_to_pixels);
 
     // Primitives for Node::draw. Points are local; ctx maps them to pixels.
@@ -48,7 +50,9 @@ public:
                    const Bounds& box, Color color, const DrawContext& ctx);
 
     // Draws the shape from a texture of its look at this pixel scale, making
-    // it on first use. False when no texture can be made (draw it directly).
+    // it on first use; at another scale than the screen's only once the same
+    // scale was drawn the frame before. False when there is no texture for
+    // it (draw it directly).
     bool draw_cached_shape(const class Shape& shape, const DrawContext& ctx);
     // The same for a turned node at the screen's scale: once the same turn
     // was drawn the frame before (a still node, not one a tween is turning),
@@ -61,15 +65,25 @@ public:
     std::size_t cached_shape_textures() const { return shape_lru_.size(); }
 
 private:
+    struct PixelRect {
+        int x, y, w, h;
+    };
     struct Texture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        PixelRect opaque{0, 0, 0, 0};  // texture pixels known to be fully opaque: copied without blending
     };
     const Texture* picture(const std::string& file, const std::string& mask);
     void draw_texture(const Texture& t, const Bounds& box, Color tint, const DrawContext& ctx);
     void blit_text(const Texture& t, const std::string& key, const Bounds& box, TextAlign align, double alpha,
                    const DrawContext& ctx);
     bool culled(const Bounds& local_box, const DrawContext& ctx) const;
+    // True when key was asked for the frame before too; remembers this frame.
+    bool steady(const std::string& key);
+    // A whole-pixel 1:1 copy of a cached texture with its top-left corner at (x, y).
+    void copy_cached(const Texture& t, float x, float y, double alpha);
+    // Clears the output to black if nothing has covered it yet this frame.
+    void cover_output();
     // Puts a new shape texture at the front and evicts the oldest past the budget.
     void remember_shape(const std::string& key, const Texture& t);
     void draw_node(const Node& node, const Affine& parent, double alpha);
@@ -88,11 +102,9 @@ private:
     std::unordered_map<std::string, std::list<std::pair<std::string, Texture>>::iterator> shape_index_;
     bool shape_targets_ok_ = true;
     std::uint64_t frame_ = 0;
-    std::unordered_map<std::string, std::uint64_t> turned_seen_;  // key -> last frame asked for
-    struct PixelRect {
-        int x, y, w, h;
-    };
-    std::vector<PixelRect> clip_stack_;
+    std::unordered_map<std::string, std::uint64_t> seen_;  // key -> last frame asked for
+    std::vector<PixelRect> clip_stack_;  // x, y, right, bottom
+    bool clear_pending_ = false;
 };
 
 }  // namespace wz::engine

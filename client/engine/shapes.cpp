@@ -34,6 +34,11 @@ const std::string& Shape::look_key() const {
            std::to_string(stroke_width_) + "|" + c(stroke_color_);
 }
 
+bool Shape::opaque_fill() const {
+    if (fill_.kind == Fill::Kind::solid) return fill_.color.a >= 1;
+    return fill_.kind == Fill::Kind::gradient && fill_.color.a >= 1 && fill_.color2.a >= 1;
+}
+
 void Shape::draw(DrawContext& ctx) const {
     // Unturned shapes are drawn once into a texture and then copied: the
     // software rasteriser is far slower at triangles than at copies.
@@ -112,6 +117,11 @@ const std::vector<Point>& RoundedRect::outline() const {
     }
     dirty_ = false;
     return outline_;
+}
+
+Bounds RoundedRect::solid_box() const {
+    double r = std::clamp(radius_, 0.0, std::min(w_, h_) / 2);
+    return {0, r, w_, h_ - 2 * r};
 }
 
 bool RoundedRect::hit_local(Point p) const {

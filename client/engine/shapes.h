@@ -30,6 +30,10 @@ public:
     // Fill, stroke and geometry: equal keys draw equal pictures.
     const std::string& look_key() const;
     virtual bool convex() const { return true; }
+    // A box in local coordinates that the fill covers edge to edge, and that
+    // ends up fully opaque when the fill is (empty when there is no such box).
+    virtual Bounds solid_box() const { return {}; }
+    bool opaque_fill() const;
     void draw(DrawContext& ctx) const override;
 
 protected:
@@ -52,6 +56,7 @@ public:
     Bounds content_bounds() const override { return {0, 0, w_, h_}; }
     const std::vector<Point>& outline() const override;
     std::string geometry_key() const override;
+    Bounds solid_box() const override { return content_bounds(); }
     void draw(DrawContext& ctx) const override;
 
 protected:
@@ -68,6 +73,8 @@ public:
     RoundedRect& set_radius(double r) { radius_ = r; dirty_ = look_dirty_ = true; return *this; }
     const std::vector<Point>& outline() const override;
     std::string geometry_key() const override;
+    // The band between the corners' arcs.
+    Bounds solid_box() const override;
     bool hit_local(Point p) const override;
     void draw(DrawContext& ctx) const override { Shape::draw(ctx); }
 
