@@ -6,6 +6,8 @@
 // The finger snakes through the rows (1-2-3-4-8-7-6-5-9-...-13), eight
 // frames per tile, then goes back the same way, which takes the tiles off
 // the word again; the owner shows the word in the label, as a round does.
+// The royale variant has the letters' values on the tiles and the live
+// banner above the board popping up and sliding away all the while.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -19,6 +21,7 @@
 #include "client/app/controls/classic/board.h"
 #include "client/app/controls/classic/tile.h"
 #include "client/app/controls/classic/word.h"
+#include "client/app/controls/royale/liveInfo.h"
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
@@ -70,8 +73,9 @@ struct GameScreen {
     platform::ManualClock clock{1'700'000'000};
     std::unique_ptr<engine::Engine> engine;
     app::classic::Board* board = nullptr;
+    app::royale::LiveInfo* banner = nullptr;
 
-    GameScreen() {
+    explicit GameScreen(bool royale = false) {
         app::set_settings_factory([this] {
             app::SettingsHome home;
             home.preferences = std::make_unique<platform::MemoryPreferences>();
@@ -79,7 +83,7 @@ struct GameScreen {
             home.clock = &clock;
             return home;
         });
-        app::skin().load("default");
+        app::skin().load(royale ? "royale" : "default");
         engine::EngineOptions o;
         o.device = platform::device_profile("phone-notch").value();
         o.headless = true;
@@ -92,7 +96,8 @@ struct GameScreen {
         auto& game = root.add<engine::Group>();
         auto& word = app::classic::Word::create(game);
         word.set_position(160, 230);
-        board = &app::classic::Board::create(game);
+        board = &app::classic::Board::create(game, royale);
+        if (royale) banner = &app::royale::LiveInfo::create(game, app::classic::Board::kY);
         board->setBoardEventListener([&word](const app::classic::TraceEvent& e) {
             word.setText(e.phase == "ended" ? "" : e.value);
         });
@@ -113,14 +118,14 @@ double percentile(std::vector<double> v, double p) {
     return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-void BM_TraceFrame(benchmark::State& state) {
-    GameScreen screen;
+void traceFrames(benchmark::State& state, GameScreen& screen) {
     const auto path = fingerPath();
     std::vector<double> frame_us;
     std::size_t i = 0;
     for (auto _ : state) {
         const auto p = path[i];
         screen.engine->push_touch(i == 0 ? TouchPhase::began : TouchPhase::moved, p.x, p.y);
+        if (screen.banner && !screen.banner->visible()) screen.banner->show("Jesteś na 3. miejscu!");
         const double start = cpu_us();
         screen.frame();
         frame_us.push_back(cpu_us() - start);
@@ -132,9 +137,21 @@ void BM_TraceFrame(benchmark::State& state) {
     }
     state.counters["p50_us"] = percentile(frame_us, 0.50);
     state.counters["p99_us"] = percentile(frame_us, 0.99);
+}
+
+void BM_TraceFrame(benchmark::State& state) {
+    GameScreen screen;
+    traceFrames(state, screen);
     state.SetLabel("phone-notch, default skin");
 }
 BENCHMARK(BM_TraceFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RoyaleTraceFrame(benchmark::State& state) {
+    GameScreen screen(true);
+    traceFrames(state, screen);
+    state.SetLabel("phone-notch, royale skin, values and live banner");
+}
+BENCHMARK(BM_RoyaleTraceFrame)->Unit(benchmark::kMicrosecond);
 
 // The same screen with no finger on it: what the trace adds.
 void BM_StillBoardFrame(benchmark::State& state) {

@@ -122,6 +122,9 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
     const Affine& m = ctx.to_pixels;
     if (m.a <= 0 || m.d <= 0) return false;
     const bool screen_scale = std::abs(m.a / ppp_ - 1) <= 1e-3 && std::abs(m.d / ppp_ - 1) <= 1e-3;
+    // A see-through stroke beyond the fill comes out of the texture fainter
+    // than drawn directly; at the screen's scale that look is the known one.
+    if (!screen_scale && shape.stroke_width() > 0 && shape.stroke_color().a < 1) return false;
     double margin = shape.stroke_width() / 2 + 0.5;
     Bounds box = shape.content_bounds();
     Bounds grown{box.x - margin, box.y - margin, box.w + 2 * margin, box.h + 2 * margin};

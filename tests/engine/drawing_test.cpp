@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "client/engine/image.h"
 #include "client/engine/shapes.h"
@@ -207,6 +208,99 @@ TEST_F(DrawingTest, TurnedNodesLookTheSameDrawnDirectlyAndFromTheirCache) {
     EXPECT_GT(direct, 100);
     EXPECT_NEAR(copied, direct, direct * 0.1);
     EXPECT_GT(text_box.h, text_box.w) << "turned upright";
+}
+
+TEST_F(DrawingTest, AnOpaqueShapeTakesThePlaceOfTheBlackOnlyWhereItCoversTheWholeScreen) {
+    // A white shape well beyond the screen, drawn first; the frame before
+    // each case was all white, so a missed black shows as white.
+    auto& layer = engine->stage().add<Group>();
+    auto& cover = layer.add<Rect>(400, 700);
+    cover.set_fill(Fill::gradient({1, 1, 1, 1}, {1, 1, 1, 1}));
+    cover.set_position(160, 284);
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        int corner;  // red of the top left pixel
+    };
+    const Row rows[] = {
+        {"covering", [] {}, 255},
+        {"moved off the corner", [&] { cover.set_position(260, 384); }, 0},
+        {"in a clipped group", [&] { layer.set_clip(Bounds{100, 200, 120, 168}); }, 0},
+        {"under a half-faded parent", [&] { layer.set_alpha(0.5); }, 128},
+    };
+    for (const Row& r : rows) {
+        cover.set_position(160, 284);
+        layer.set_clip(std::nullopt);
+        layer.set_alpha(1);
+        SDL_Surface* before = shot();
+        ASSERT_NE(before, nullptr);
+        ASSERT_EQ(pixel(before, 0, 0).r, 255) << r.name;
+        r.change();
+        SDL_Surface* img = shot();
+        ASSERT_NE(img, nullptr);
+        EXPECT_NEAR(pixel(img, 0, 0).r, r.corner, 1) << r.name;
+        EXPECT_EQ(pixel(img, 0, 0).a, 255) << r.name;
+        EXPECT_NEAR(pixel(img, 320, 568).r, r.corner == 128 ? 128 : 255, 1) << r.name << ": centre";
+    }
+}
+
+TEST_F(DrawingTest, OpaqueRoundedShapesLeaveWhatIsBehindTheirCornersAndFadeWithTheirParent) {
+    auto& backdrop = engine->stage().add<Rect>(320, 568);
+    backdrop.set_fill(Color{1, 0, 0, 1});
+    backdrop.set_anchor(0, 0);
+    auto& layer = engine->stage().add<Group>();
+    auto& tile = layer.add<RoundedRect>(100, 100, 20);
+    tile.set_fill(Color{1, 1, 1, 1});
+    tile.set_position(160, 284);
+    for (double alpha : {1.0, 0.5}) {
+        layer.set_alpha(alpha);
+        SDL_Surface* img = shot();
+        ASSERT_NE(img, nullptr);
+        const int mixed = alpha == 1 ? 255 : 128;
+        SDL_Color corner = pixel(img, 2 * 112, 2 * 242), centre = pixel(img, 320, 568),
+                  side = pixel(img, 2 * 110 + 1, 568);
+        EXPECT_EQ(corner.r, 255) << alpha;
+        EXPECT_EQ(corner.g, 0) << alpha << ": the corner outside the arc shows the backdrop";
+        EXPECT_NEAR(centre.g, mixed, 1) << alpha;
+        EXPECT_NEAR(side.g, mixed, 1) << alpha << ": the left edge";
+        EXPECT_EQ(pixel(img, 2 * 108, 568).g, 0) << alpha << ": left of the shape";
+    }
+}
+
+TEST_F(DrawingTest, StillShapesAtOtherScalesLookTheSameDrawnDirectlyAndFromTheirCache) {
+    struct Row {
+        const char* name;
+        double scale_x, scale_y, x, y;
+        float stroke_alpha;
+    };
+    const Row rows[] = {
+        {"half", 0.5, 0.5, 100, 100, 1},
+        {"odd scale, place between pixels", 0.37, 0.61, 100.3, 150.77, 1},
+        {"half-transparent stroke", 0.5, 0.5, 100, 100, 0.5},
+        {"mirrored", -0.5, 0.5, 200, 100, 1},
+    };
+    for (const Row& r : rows) {
+        auto& group = engine->stage().add<Group>();
+        group.set_scale(r.scale_x, r.scale_y);
+        group.set_position(r.x, r.y);
+        auto& shape = group.add<RoundedRect>(150, 120, 25);
+        shape.set_fill(Fill::gradient({1, 1, 0, 1}, {0, 0, 1, 1}, Fill::From::left));
+        shape.set_stroke(3, {1, 1, 1, r.stroke_alpha});
+        SDL_Surface* direct = shot();
+        engine->run_frame();
+        engine->run_frame();
+        SDL_Surface* cached = shot();
+        ASSERT_TRUE(direct && cached);
+        EXPECT_GT(pixel(cached, static_cast<int>(r.x * 2), static_cast<int>(r.y * 2)).r, 100) << r.name << ": drawn";
+        int differ = 0;
+        for (int y = 0; y < direct->h; ++y)
+            for (int x = 0; x < direct->w; ++x) {
+                SDL_Color a = pixel(direct, x, y), b = pixel(cached, x, y);
+                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differ, 0) << r.name;
+        static_cast<Node&>(group).remove();
+    }
 }
 
 TEST_F(DrawingTest, MissingFilesAreReportedOnceAndDrawNothing) {
