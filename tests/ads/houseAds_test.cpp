@@ -7,28 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "client/app/helpers/adMobHelper.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app {
 namespace {
 
-engine::Node* find(const engine::Group& g, const std::string& name) {
-    for (const auto& c : g.children()) {
-        if (c->name() == name) return c.get();
-        if (auto* sub = dynamic_cast<const engine::Group*>(c.get()))
-            if (auto* hit = find(*sub, name)) return hit;
-    }
-    return nullptr;
-}
-
-class HouseAdsTest : public testing::AppEngine {
+class HouseAdsTest : public testing::AppHarness {
 protected:
     void make(HouseAdsOptions options = {}) {
         ads = std::make_unique<HouseAds>(*engine, options);
         ads->init([this](const platform::AdEvent& e) { events.push_back(e.phase + " " + e.type); }, false);
         frames(200);
     }
-    engine::Node* on_screen(const std::string& name) { return find(engine->overlay(), name); }
+    engine::Node* on_screen(const std::string& name) { return testing::find_named(engine->overlay(), name); }
     void tap_node(const std::string& name) {
         auto* n = on_screen(name);
         ASSERT_NE(n, nullptr) << name;

@@ -6,7 +6,7 @@
 
 #include "client/app/api/accountTypes.h"
 #include "client/app/controls/popup.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app {
 namespace {
@@ -76,7 +76,7 @@ TEST(PopupApiErrorText, GenericByKindAndStatus) {
     for (const auto& r : rows) EXPECT_EQ(genericErrorText(r.event), r.text) << r.name;
 }
 
-class PopupApiErrorTest : public testing::AppEngine {
+class PopupApiErrorTest : public testing::AppHarness {
 protected:
     std::vector<Popup*> dialogs() {
         std::vector<Popup*> out;

@@ -8,11 +8,8 @@
 
 #include "client/app/controls/classic/board.h"
 #include "client/app/controls/classic/tile.h"
-#include "client/app/helpers/settings.h"
 #include "client/engine/geometry.h"
-#include "client/platform/fakes/memory_credential_store.h"
-#include "client/platform/fakes/memory_preferences.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app::testing {
 
@@ -38,25 +35,8 @@ inline engine::Point shrunkTileCentre(int index) {
             classic::Board::kShrunkY + (full.y - classic::Board::kY) * s};
 }
 
-class BoardEngine : public AppEngine {
+class BoardEngine : public AppHarness {
 protected:
-    void SetUp() override {
-        set_settings_factory([this] {
-            SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock;
-            return home;
-        });
-        AppEngine::SetUp();
-    }
-    void TearDown() override {
-        AppEngine::TearDown();
-        reset_settings();
-        set_settings_factory({});
-        skin().load("default");
-    }
-
     // The 320 x 568 game group at the content origin, with the board in it.
     classic::Board& makeBoard(bool showValues = false) {
         auto& game = root().add<engine::Group>();

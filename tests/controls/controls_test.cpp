@@ -13,17 +13,17 @@
 #include "client/app/controls/tabs1.h"
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app {
 namespace {
 
 using engine::TouchPhase;
 
-class TabsTest : public testing::AppEngine {
+class TabsTest : public testing::AppHarness {
 protected:
     void SetUp() override {
-        AppEngine::SetUp();
+        AppHarness::SetUp();
         background = &root().add<Background>();
         pages = &root().add<engine::Group>();
         bar = &root().add<Tabs>(*pages, std::vector<TabItem>{{"a", "Pierwsza"}, {"b", "Druga"}, {"c", "Trzecia"}});
@@ -125,7 +125,7 @@ TEST_F(TabsTest, SwipePastTheEndsSpringsBackAndKeepsTheUnderlineInside) {
     EXPECT_DOUBLE_EQ(pages->x(), 0);
 }
 
-using ControlsTest = testing::AppEngine;
+using ControlsTest = testing::AppHarness;
 
 TEST_F(ControlsTest, Tabs1OwnsItsPagesBelowTheBar) {
     auto& tabs = Tabs1::create(root(), {{"x", "Jeden"}, {"y", "Dwa"}});

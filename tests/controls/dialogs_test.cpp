@@ -10,12 +10,12 @@
 #include "client/app/controls/tooltip.h"
 #include "client/engine/scene.h"
 #include "client/engine/shapes.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app {
 namespace {
 
-using DialogsTest = testing::AppEngine;
+using DialogsTest = testing::AppHarness;
 
 struct Spot {
     const char* name;

@@ -8,12 +8,12 @@
 #include "client/app/helpers/android.h"
 #include "client/app/helpers/screen.h"
 #include "client/engine/shapes.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app {
 namespace {
 
-using testing::AppEngine;
+using AppEngine = testing::AppHarness;
 using testing::plain_phone;
 using testing::profile;
 

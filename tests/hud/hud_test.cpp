@@ -13,12 +13,12 @@
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
 #include "client/engine/widgets/scroll_view.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app::classic {
 namespace {
 
-using HudTest = testing::AppEngine;
+using HudTest = testing::AppHarness;
 
 TEST_F(HudTest, PointsShowTheScoreWithOrWithoutTotal) {
     auto& classic = Points::create(root(), true);
@@ -72,10 +72,10 @@ TEST_F(HudTest, PlaceShowsPlaceOverPlayers) {
 // ScrollView offers its content only to writers.
 const engine::Group& content(const engine::ScrollView& list) { return const_cast<engine::ScrollView&>(list).content(); }
 
-class WordsTest : public testing::AppEngine {
+class WordsTest : public testing::AppHarness {
 protected:
     void SetUp() override {
-        AppEngine::SetUp();
+        AppHarness::SetUp();
         words = &Words::create(root());
         words->set_position(160, 20);
         words->setWordTapListener([this](const std::string& w) { tapped.push_back(w); });

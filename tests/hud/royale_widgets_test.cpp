@@ -14,14 +14,12 @@
 #include "client/engine/image.h"
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
-#include "client/platform/fakes/memory_credential_store.h"
-#include "client/platform/fakes/memory_preferences.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app::royale {
 namespace {
 
-using RoyaleWidgets = testing::AppEngine;
+using RoyaleWidgets = testing::AppHarness;
 
 TEST_F(RoyaleWidgets, LiveBannerIgnoresMessagesWhileVisible) {
     constexpr double kBoardTop = 300;
@@ -110,23 +108,8 @@ TEST_F(RoyaleWidgets, BoardVoteBeforeTheFirstShowDoesNothing) {
     EXPECT_TRUE(votes.empty());
 }
 
-class HiscoreTest : public testing::AppEngine {
+class HiscoreTest : public testing::AppHarness {
 protected:
-    void SetUp() override {
-        AppEngine::SetUp();
-        set_settings_factory([] {
-            SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.owned_clock = std::make_unique<platform::ManualClock>(1'766'000'000);
-            return home;
-        });
-    }
-    void TearDown() override {
-        reset_settings();
-        set_settings_factory({});
-        AppEngine::TearDown();
-    }
     static void store(double best) { settings().royale.setValue("high_score", best); }
     static double stored() { return settings().royale.getNumber("high_score").value(); }
     std::string number() const { return *badge->number().text(); }

@@ -7,7 +7,7 @@
 
 #include "client/app/controls/classic/timer.h"
 #include "client/engine/text.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app::classic {
 namespace {
@@ -24,10 +24,10 @@ TEST(FormatClock, Table) {
     for (const auto& row : rows) EXPECT_EQ(formatClock(row.seconds), row.shown) << row.seconds << " s";
 }
 
-class TimerTest : public testing::AppEngine {
+class TimerTest : public testing::AppHarness {
 protected:
     void SetUp() override {
-        AppEngine::SetUp();
+        AppHarness::SetUp();
         timer = &Timer::create(root());
         timer->set_position(300, 10);
         timer->setListener([this](const std::string& stage) {

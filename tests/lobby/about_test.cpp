@@ -104,7 +104,7 @@ TEST_F(AboutTest, LinksOpenTheirPages) {
         audio->clear_calls();
         const engine::Point at = node->world_bounds().centre();
         tap(at.x, at.y);
-        EXPECT_EQ(system_.opened_urls().back(), row.url);
+        EXPECT_EQ(device_system.opened_urls().back(), row.url);
         EXPECT_EQ(plays("button"), 1);
     }
     const auto& licence = *find_node(panel, "text", "licence");
@@ -129,7 +129,7 @@ TEST_F(AboutTest, BackKeyAndCloseButtonCloseToTheLobby) {
         EXPECT_EQ(current(), kLobbyScene);
         EXPECT_EQ(engine->scenes().find(kAboutScene), nullptr);
         EXPECT_EQ(plays("button"), 1);
-        EXPECT_FALSE(system_.exit_code().has_value());
+        EXPECT_FALSE(device_system.exit_code().has_value());
         engine.reset();
         reset_screen();
     }

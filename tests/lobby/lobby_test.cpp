@@ -192,12 +192,12 @@ TEST_F(LobbyTest, LaterAsksAgainAfterFourteenDaysAndRateNeverAgain) {
     question = static_cast<PopupYesNo*>(find_node(view(), "popupYesNo"));
     ASSERT_NE(question, nullptr);
 
-    system_.set_rating_prompt_answer(false);
+    device_system.set_rating_prompt_answer(false);
     question->answer(true);
     frames(20);
     EXPECT_EQ(settings().getBool("rated"), true);
     // The desktop cannot show the in-app prompt: the store's review page instead.
-    EXPECT_EQ(system_.calls(), (Log{"show_rating_prompt", "open_url https://review.test/"}));
+    EXPECT_EQ(device_system.calls(), (Log{"show_rating_prompt", "open_url https://review.test/"}));
 
     clock.advance_ms(30LL * 24 * 3600 * 1000);
     leaveAndReturn(0);
@@ -214,9 +214,9 @@ TEST_F(LobbyTest, RatePromptThatShowsOpensNoLink) {
     leaveAndReturn(0);
     auto* question = static_cast<PopupYesNo*>(find_node(view(), "popupYesNo"));
     ASSERT_NE(question, nullptr);
-    system_.set_rating_prompt_answer(true);
+    device_system.set_rating_prompt_answer(true);
     question->answer(true);
-    EXPECT_EQ(system_.calls(), (Log{"show_rating_prompt"}));
+    EXPECT_EQ(device_system.calls(), (Log{"show_rating_prompt"}));
 }
 
 TEST_F(LobbyTest, HidingHidesAdverts) {
@@ -251,15 +251,15 @@ TEST_F(LobbyTest, MenuMoves) {
         console.clear();
         const auto& menu = lobbyScene().menu();
         const engine::Point at = menu.itemCentre(row.item);
-        const std::size_t before = system_.calls().size();
+        const std::size_t before = device_system.calls().size();
         tap(at.x, at.y);
         frames(50);
         EXPECT_EQ(current(), std::string(row.scene).empty() ? kLobbyScene : row.scene);
         EXPECT_EQ(plays("button"), row.buttonSounds);
         if (std::string(row.url).empty()) {
-            EXPECT_EQ(system_.calls().size(), before);
+            EXPECT_EQ(device_system.calls().size(), before);
         } else {
-            EXPECT_EQ(system_.opened_urls().back(), row.url);
+            EXPECT_EQ(device_system.opened_urls().back(), row.url);
         }
         if (std::string(row.name) == "unregistered shop") {
             ASSERT_FALSE(console.empty());
@@ -275,7 +275,7 @@ TEST_F(LobbyTest, BackKeyLeavesTheApp) {
     engine->push_back_key(engine::KeyPhase::down);
     engine->push_back_key(engine::KeyPhase::up);
     frames(20);
-    EXPECT_EQ(system_.exit_code(), 0);
+    EXPECT_EQ(device_system.exit_code(), 0);
     EXPECT_EQ(count_nodes(view(), "popupYesNo"), 0);
 }
 

@@ -16,43 +16,21 @@
 #include "client/app/scenes/miniFour/game.h"
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
-#include "client/platform/fakes/memory_credential_store.h"
-#include "client/platform/fakes/memory_preferences.h"
 #include "common/utf8.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app::miniFour::testing {
 
-class BlankScene final : public engine::Scene {};
+using wz::app::testing::BlankScene;
 
 // Boards whose answers the tests know; every key word differs from its anagrams.
 inline constexpr const char* kBoards =
     "KOTA,TAKO\nLATO,TOLA,ALTO\nMAPA,PAMA\nRAKI,KIRA\nNOGA,GONA\nSOWA,WOSA\nKURA,RUKA\nZUPA,PUZA\n";
 
-// The headless engine with the app's settings store on memory backends.
-class StoreEngine : public wz::app::testing::AppEngine {
+class GameTest : public wz::app::testing::AppHarness {
 protected:
     void SetUp() override {
-        AppEngine::SetUp();
-        set_settings_factory([this] {
-            SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock;
-            return home;
-        });
-    }
-    void TearDown() override {
-        AppEngine::TearDown();
-        reset_settings();
-        set_settings_factory({});
-    }
-};
-
-class GameTest : public StoreEngine {
-protected:
-    void SetUp() override {
-        StoreEngine::SetUp();
+        AppHarness::SetUp();
         boards_file = std::filesystem::path(::testing::TempDir()) /
                       ("minifour-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         writeBoards(kBoards);
@@ -60,7 +38,7 @@ protected:
     }
     void TearDown() override {
         reset_adMobHelper();
-        StoreEngine::TearDown();
+        AppHarness::TearDown();
         std::filesystem::remove(boards_file);
     }
 
@@ -90,7 +68,6 @@ protected:
         return *game();
     }
     GameScene* game() const { return dynamic_cast<GameScene*>(engine->scenes().find(kGameScene)); }
-    std::string current() const { return engine->scenes().current_id(); }
 
     // A swipe over the tiles holding the letters of `word`, in order; false
     // when the pad lacks one.
@@ -115,16 +92,9 @@ protected:
     void scoreWord() { ASSERT_TRUE(swipe(game()->board()->key())); }
 
     engine::Node* find(const std::string& name) const { return find_in(game()->view(), name); }
+    // A node on its way out no longer counts.
     static engine::Node* find_in(const engine::Node& n, const std::string& name) {
-        if (n.name() == name && !n.removing()) return const_cast<engine::Node*>(&n);
-        if (!n.is_group()) return nullptr;
-        for (const auto& c : static_cast<const engine::Group&>(n).children())
-            if (auto* hit = find_in(*c, name)) return hit;
-        return nullptr;
-    }
-    void tapNode(engine::Node& n) {
-        const auto c = n.world_bounds().centre();
-        tap(c.x, c.y);
+        return wz::app::testing::find_first(n, [&](const engine::Node& m) { return m.name() == name && !m.removing(); });
     }
     void tapNamed(const std::string& name) {
         auto* n = find(name);

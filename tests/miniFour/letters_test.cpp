@@ -17,10 +17,10 @@ using Events = std::vector<std::string>;
 
 constexpr double kTop = 100;
 
-class LettersTest : public testing::StoreEngine {
+class LettersTest : public wz::app::testing::AppHarness {
 protected:
     void SetUp() override {
-        StoreEngine::SetUp();
+        AppHarness::SetUp();
         pad = &Letters::create(root(), kTop, [this](const LetterEvent& e) {
             events.push_back(e.letter.empty() ? e.phase : e.phase + " " + e.letter);
         });

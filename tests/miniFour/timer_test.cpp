@@ -9,12 +9,12 @@
 
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app::miniFour {
 namespace {
 
-class TimerTest : public testing::AppEngine {
+class TimerTest : public testing::AppHarness {
 protected:
     Timer& make() {
         return Timer::create(root(), 160, 200, [this] {

@@ -120,18 +120,18 @@ TEST_F(BoardTest, SixTries) {
 }
 
 TEST_F(BoardTest, ThePolishLayerLastsForOneKey) {
-    tapAt(*keyboard->keyCentre("switch"));
+    tap(*keyboard->keyCentre("switch"));
     EXPECT_TRUE(keyboard->polishShown());
     EXPECT_EQ(keyboard->faceOf("Z"), "Ż");
     EXPECT_EQ(keyboard->faceOf("Q"), "Q");
-    tapAt(*keyboard->keyCentre("Z"));
-    tapAt(*keyboard->keyCentre("Z"));
-    tapAt(*keyboard->keyCentre("back"));
+    tap(*keyboard->keyCentre("Z"));
+    tap(*keyboard->keyCentre("Z"));
+    tap(*keyboard->keyCentre("back"));
     EXPECT_EQ(keys, (std::vector<std::string>{"Ż", "Z", "back"}));
     EXPECT_FALSE(keyboard->polishShown());
     // Switching back without a letter.
-    tapAt(*keyboard->keyCentre("switch"));
-    tapAt(*keyboard->keyCentre("switch"));
+    tap(*keyboard->keyCentre("switch"));
+    tap(*keyboard->keyCentre("switch"));
     EXPECT_EQ(keyboard->faceOf("Z"), "Z");
     EXPECT_EQ(keys.size(), 3u);
 }
@@ -141,7 +141,7 @@ TEST_F(BoardTest, AKeyLooksLikeTheStateOfTheLetterOnItsFace) {
     keyboard->setStatus("X", S::absent);
     const auto& item = skin().wordGame.boardItem;
     EXPECT_EQ(keyboard->keyShape("X")->fill().color, item.wrong.getFill().color);
-    tapAt(*keyboard->keyCentre("switch"));
+    tap(*keyboard->keyCentre("switch"));
     EXPECT_EQ(keyboard->keyShape("X")->fill().color, item.good.getFill().color);
     // Pressed: the active look until the finger lifts, wherever it lifts.
     const engine::Point x = *keyboard->keyCentre("X");

@@ -71,7 +71,7 @@ TEST_F(GameTest, TheCheckButtonStandsOnlyForAFullRow) {
     type(game.keyboard(), "E");
     EXPECT_TRUE(game.checkButton().effectively_visible());
     EXPECT_FALSE(game.hintButton().effectively_visible());
-    tapAt(*game.keyboard().keyCentre("back"));
+    tap(*game.keyboard().keyCentre("back"));
     EXPECT_FALSE(game.checkButton().effectively_visible());
     EXPECT_TRUE(game.hintButton().effectively_visible());
     type(game.keyboard(), "Ż");
@@ -226,9 +226,7 @@ TEST_F(MiniWordTest, TheLobbyPanelShowsTheWinsAndOpensTheGame) {
     settings().miniWord.setValue("mini_word_wins", 7.0);
     panel->resume();
     frames(StatusUI::kFadeInMs);
-    Texts texts;
-    testing::collectTexts(group, texts);
-    EXPECT_EQ(texts, (Texts{"Znalezione słowa:", "7", "GRAJ"}));
+    EXPECT_EQ(testing::visible_texts(group), (Texts{"Znalezione słowa:", "7", "GRAJ"}));
     auto* play = testing::topmost(group, "playButton");
     ASSERT_NE(play, nullptr);
     EXPECT_DOUBLE_EQ(play->world_bounds().w, 288 - StatusUI::kButtonInset);

@@ -10,7 +10,7 @@
 #include "client/app/controls/royale/rankList.h"
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app::classic {
 namespace {
@@ -30,7 +30,7 @@ std::string repeat(const std::string& s, int n) {
     return out;
 }
 
-class ListsTest : public testing::AppEngine {
+class ListsTest : public testing::AppHarness {
 protected:
     void settle() { frames(ResultList::kFadeMs + 50); }
 };

@@ -14,7 +14,7 @@
 #include "client/app/scenes/royale/rank.h"
 #include "client/engine/text.h"
 #include "client/platform/fakes/fake_http_client.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 #include "tests/platform/support/temp_dir.h"
 
 namespace wz::app {
@@ -22,20 +22,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kLegacy = "https://127.0.0.1:9";
 constexpr const char* kRoyale = "https://127.0.0.1:10/";
 
 platform::HttpResponse answer(int status, const json& body = json::object()) {
-    platform::HttpResponse r;
-    r.status = status;
-    r.body = body.dump();
-    return r;
-}
-
-platform::HttpResponse no_network() {
-    platform::HttpResponse r;
-    r.error = "Connection refused";
-    return r;
+    return testing::answer(status, body.dump());
 }
 
 json classicEntry(long long place, const std::string& id) {
@@ -49,23 +39,11 @@ json royaleRanking(long long total, const std::vector<std::string>& ids) {
     return {{"totalCount", total}, {"items", items}};
 }
 
-class RankScenes : public testing::AppEngine {
+class RankScenes : public testing::AppHarness {
 protected:
     void SetUp() override {
-        AppEngine::SetUp();
-        set_settings_factory([this] {
-            SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock;
-            return home;
-        });
-        engine->add_network_poll([this] { http.poll(); });
-        ApiSetup setup;
-        setup.legacy_url = kLegacy;
-        setup.royale_url = kRoyale;
-        setup.client_id = "0123456789abcdef01234567";
-        install_api(http, *engine, WZ_RESOURCES_DIR, setup);
+        AppHarness::SetUp();
+        install_fake_api();
         install_remote_images(http, cache.path());
         http.set_handler([this](const platform::HttpRequest& r) -> std::optional<platform::FakeHttpClient::Answer> {
             for (const auto& [part, a] : answers)
@@ -81,10 +59,8 @@ protected:
     void TearDown() override {
         engine->scenes().remove(engine->scenes().current_id());
         frames(50);
-        reset_api();
         reset_remote_images();
-        AppEngine::TearDown();
-        reset_settings();
+        AppHarness::TearDown();
     }
 
     // A fresh token: the token check succeeds without asking the server.
@@ -102,37 +78,20 @@ protected:
         frames(600);
     }
 
-    engine::Node* named(const std::string& name) { return find(engine->stage(), [&](engine::Node& n) { return n.name() == name; }); }
+    engine::Node* named(const std::string& name) { return testing::find_named(engine->stage(), name); }
     engine::Text& text(const std::string& name) { return dynamic_cast<engine::Text&>(*named(name)); }
     std::string shown(const std::string& name) { return *text(name).text(); }
     classic::ResultList& list() { return dynamic_cast<classic::ResultList&>(*named("rankList")); }
-    engine::Node* popup() { return find(engine->stage(), [](engine::Node& n) { return n.type_name() == "popup"; }); }
-    bool showsText(const std::string& s) {
-        return find(engine->stage(), [&](engine::Node& n) { return n.text() && *n.text() == s; }) != nullptr;
-    }
+    engine::Node* popup() { return testing::find_node(engine->stage(), "popup"); }
+    bool showsText(const std::string& s) { return testing::find_text(engine->stage(), s) != nullptr; }
     std::vector<std::string> urls(const std::string& part) const {
         std::vector<std::string> out;
         for (const auto& r : http.requests())
             if (r.request.url.find(part) != std::string::npos) out.push_back(r.request.url);
         return out;
     }
-    void tapNode(engine::Node& n) {
-        const auto b = n.world_bounds();
-        tap(b.x + b.w / 2, b.y + b.h / 2);
-    }
-
-    platform::FakeHttpClient http;
     test::TempDir cache;
     std::vector<std::pair<std::string, platform::FakeHttpClient::Answer>> answers;
-
-private:
-    engine::Node* find(engine::Node& n, const std::function<bool(engine::Node&)>& match) {
-        if (match(n)) return &n;
-        if (!n.is_group()) return nullptr;
-        for (const auto& c : static_cast<engine::Group&>(n).children())
-            if (auto* hit = find(*c, match)) return hit;
-        return nullptr;
-    }
 };
 
 TEST_F(RankScenes, ClassicShowsTitleTotalAndRowsAfterTheTokenCheck) {
@@ -178,7 +137,7 @@ TEST_F(RankScenes, FailuresShowTheirDialogAndClosingItReturnsToTheLobby) {
          "Wystąpił nieoczekiwany błąd autoryzacji urządzenia."},
         {"classic, ranking answers 500", classic::kRankScene, true, "/api/weekrank", answer(500),
          "Wystąpił nieoczekiwany błąd odpowiedzi serwera [Kod: 500]"},
-        {"royale, no network for the sign-in", royale::kRankScene, false, "/api/createphoneaccount", no_network(),
+        {"royale, no network for the sign-in", royale::kRankScene, false, "/api/createphoneaccount", testing::transport_failure(),
          "Wystąpił nieoczekiwany błąd połączenia z serwerem."},
         {"royale, ranking refuses the token", royale::kRankScene, true, "ranking?period=1", answer(401),
          "Wystąpił nieoczekiwany błąd autoryzacji tokena."},

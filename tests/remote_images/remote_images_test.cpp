@@ -17,7 +17,7 @@
 #include "client/platform/curl_http_client.h"
 #include "client/platform/fakes/fake_http_client.h"
 #include "common/md5.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/platform/support/tls_test_server.h"
 
@@ -60,10 +60,10 @@ int lines(const std::vector<std::string>& console, const std::string& text) {
     return static_cast<int>(std::count(console.begin(), console.end(), text));
 }
 
-class RemoteImagesTest : public testing::AppEngine {
+class RemoteImagesTest : public testing::AppHarness {
 protected:
     void SetUp() override {
-        AppEngine::SetUp();
+        AppHarness::SetUp();
         cache = tmp.path() / "cache";
         picture = png_bytes(tmp.path(), 8, 6);
     }

@@ -20,25 +20,18 @@
 #include "client/app/controls/royale/boardRate.h"
 #include "client/app/controls/royale/liveInfo.h"
 #include "client/app/controls/royale/wordDef.h"
-#include "client/app/helpers/screen.h"
 #include "client/app/helpers/settings.h"
-#include "client/app/helpers/skin.h"
-#include "client/app/helpers/sounds.h"
 #include "client/app/scenes/classic/game.h"
 #include "client/app/scenes/classic/wait.h"
 #include "client/app/scenes/lobby.h"
 #include "client/app/scenes/round/roundRules.h"
 #include "client/app/scenes/royale/game.h"
-#include "client/engine/console.h"
-#include "client/engine/engine.h"
 #include "client/engine/image.h"
 #include "client/engine/text.h"
 #include "client/platform/curl_http_client.h"
-#include "client/platform/fakes/memory_credential_store.h"
-#include "client/platform/fakes/memory_preferences.h"
-#include "client/platform/fakes/recording_audio.h"
 #include "common/utf8.h"
 #include "tests/server/legacy/legacy_fixture.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app {
 namespace {
@@ -46,22 +39,8 @@ namespace {
 using nlohmann::json;
 using namespace wz::legacy::testing;
 
-template <typename T = engine::Node>
-T* find_node(engine::Node& root, std::string_view type, std::string_view name = {}) {
-    if (root.type_name() == type && (name.empty() || root.name() == name)) return static_cast<T*>(&root);
-    if (!root.is_group()) return nullptr;
-    for (const auto& c : static_cast<engine::Group&>(root).children())
-        if (T* found = find_node<T>(*c, type, name)) return found;
-    return nullptr;
-}
-
-engine::Node* find_text(engine::Node& root, std::string_view text) {
-    if (const std::string* t = root.text(); t && *t == text) return &root;
-    if (!root.is_group()) return nullptr;
-    for (const auto& c : static_cast<engine::Group&>(root).children())
-        if (engine::Node* found = find_text(*c, text)) return found;
-    return nullptr;
-}
+using testing::find_node;
+using testing::find_text;
 
 // The tiles (1..16) that spell `word`, each touching the one before.
 std::optional<std::vector<int>> path_of(const std::vector<std::string>& letters, const std::string& word) {
@@ -87,52 +66,21 @@ std::optional<std::vector<int>> path_of(const std::vector<std::string>& letters,
     return std::nullopt;
 }
 
-class LiveRound : public ::testing::Test {
+class LiveRound : public testing::AppHarness {
 protected:
-    void SetUp() override {
-        old_sink_ = engine::set_console_sink([this](std::string_view l) { console.emplace_back(l); });
-        set_settings_factory([this] {
-            SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock;
-            return home;
-        });
-        skin().load("default");
-        SoundsHome sounds_home;
-        sounds_home.settings = &settings();
-        sounds_home.resources_dir = "/res";
-        install_sounds(std::make_unique<platform::RecordingAudio>(), std::make_unique<platform::NoHaptics>(),
-                       std::move(sounds_home));
-        engine::EngineOptions o;
-        o.device = platform::device_profile("phone-small").value();
-        o.headless = true;
-        o.clock = &clock;
-        auto made = engine::Engine::create(std::move(o));
-        ASSERT_TRUE(made.ok()) << made.error().message;
-        engine = std::move(made.value());
-        engine->set_unhandled_error_handler(
-            [this](const std::string& m, const std::string& where) { errors.push_back(m + " @ " + where); });
-    }
     void TearDown() override {
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        engine.reset();
-        reset_api();
-        http.reset();
-        reset_screen();
-        reset_sounds();
-        reset_settings();
-        engine::set_console_sink(old_sink_);
+        AppHarness::TearDown();
+        network.reset();
     }
+    platform::Clock& time() override { return real_time; }
 
     void connect(const wz::test::TestDataDir& dir, const std::string& legacy_url, const std::string& royale_url) {
-        http = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{dir.ca_file().string()});
-        engine->add_network_poll([this] { http->poll(); });
+        network = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{dir.ca_file().string()});
         ApiSetup setup;
         setup.legacy_url = legacy_url;
         setup.royale_url = royale_url;
         setup.client_id = kClientId;
-        install_api(*http, *engine, WZ_RESOURCES_DIR, setup);
+        install_api_over(*network, std::move(setup));
         register_lobby(engine->scenes());
         classic::register_wait(engine->scenes());
         classic::register_game(engine->scenes());
@@ -149,6 +97,7 @@ protected:
         }
         return true;
     }
+    // On the real clock a touch is one real frame, not a stepped one.
     void touch(engine::TouchPhase phase, engine::Point p) {
         engine->push_touch(phase, p.x, p.y);
         engine->tick();
@@ -158,8 +107,6 @@ protected:
         touch(engine::TouchPhase::ended, p);
     }
 
-    std::string current() const { return engine->scenes().current_id(); }
-    engine::Group& view() { return engine->scenes().current()->view(); }
     classic::Board& board() { return *find_node<classic::Board>(view(), "board"); }
     classic::Timer& timer() { return *find_node<classic::Timer>(view(), "timer"); }
     classic::Words& words() { return *find_node<classic::Words>(view(), "words"); }
@@ -208,13 +155,8 @@ protected:
         return events.size() >= want ? events.back() : ApiEvent{};
     }
 
-    platform::SystemClock clock;
-    std::unique_ptr<platform::CurlHttpClient> http;
-    std::unique_ptr<engine::Engine> engine;
-    std::vector<std::string> console, errors;
-
-private:
-    engine::ConsoleSink old_sink_;
+    platform::SystemClock real_time;
+    std::unique_ptr<platform::CurlHttpClient> network;
 };
 
 TEST_F(LiveRound, ClassicRoundFromTheWaitingRoomToTheWeeklyRanking) {

@@ -6,22 +6,16 @@
 #include "client/app/controls/popup.h"
 #include "client/app/signin/signInSheet.h"
 #include "client/platform/fakes/memory_preferences.h"
-#include "tests/controls/app_engine.h"
+#include "tests/support/app_harness.h"
 
 namespace wz::app {
 namespace {
 
 using platform::SignInChoice;
 using platform::SignInSheetKind;
-using SheetTest = testing::AppEngine;
+using SheetTest = testing::AppHarness;
 
-engine::Node* find_named(engine::Node& node, const std::string& name) {
-    if (node.name() == name) return &node;
-    if (auto* g = dynamic_cast<engine::Group*>(&node))
-        for (const auto& c : g->children())
-            if (auto* found = find_named(*c, name)) return found;
-    return nullptr;
-}
+using testing::find_named;
 
 TEST_F(SheetTest, EachButtonGivesItsChoiceOnce) {
     struct Case {
