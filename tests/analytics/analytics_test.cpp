@@ -16,8 +16,7 @@
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
 #include "client/platform/tracking.h"
-#include "tests/server/support/server_process.h"
-#include "tests/server/support/test_data_dir.h"
+#include "tests/server/support/providers_stand_in.h"
 
 namespace wz::app {
 namespace {
@@ -73,26 +72,13 @@ struct Prompt {
     std::function<void(bool)> pending;
 };
 
-class AnalyticsIntake : public ::testing::Test {
+class AnalyticsIntake : public wz::test::ProvidersSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto dir = wz::test::TestDataDir::create();
-        ASSERT_TRUE(dir.ok()) << dir.error().message;
-        dir_ = new wz::test::TestDataDir(std::move(dir.value()));
-        auto process = wz::test::ServerProcess::start(
-            {.binary = WZ_PROVIDERS_BINARY, .config_file = WZ_PROVIDERS_CONFIG, .data_dir = dir_->path(), .extra_args = {}});
-        ASSERT_TRUE(process.ok()) << process.error().message;
-        server_ = process.value().release();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        delete dir_;
-        server_ = nullptr;
-        dir_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(server_, nullptr);
-        http_ = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{dir_->ca_file().string()});
+        ProvidersSuite::SetUp();
+        if (HasFatalFailure()) return;
+        http_ = std::make_unique<platform::CurlHttpClient>(
+            platform::CurlOptions{stand_in().dir().ca_file().string()});
         seen_ = lines().size();
     }
 
@@ -100,14 +86,14 @@ protected:
         AnalyticsHome h;
         h.http = http_.get();
         h.token = kProjectToken;
-        h.base_url = server_->base_url();
+        h.base_url = stand_in().base_url();
         h.device = std::move(device);
         h.runtime_build = "sdl-2.26.5";
         return h;
     }
 
     static std::vector<json> lines() {
-        std::ifstream in(dir_->path() / "analytics.jsonl");
+        std::ifstream in(stand_in().dir().path() / "analytics.jsonl");
         std::vector<json> out;
         for (std::string line; std::getline(in, line);)
             if (!line.empty()) out.push_back(json::parse(line));
@@ -135,14 +121,10 @@ protected:
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, all.size())), all.end()};
     }
 
-    static wz::test::TestDataDir* dir_;
-    static wz::test::ServerProcess* server_;
     std::unique_ptr<platform::CurlHttpClient> http_;
     std::size_t seen_ = 0;
     Store store_;
 };
-wz::test::TestDataDir* AnalyticsIntake::dir_ = nullptr;
-wz::test::ServerProcess* AnalyticsIntake::server_ = nullptr;
 
 TEST_F(AnalyticsIntake, AppOpenCarriesDeviceIdentityAndSkinProperties) {
     settings().session.updateToken("t", "jwt", 3600, "user-42", std::string("uuid-7"));

@@ -1,7 +1,6 @@
 // The desktop sign-in facility against the real providers stand-in: what
 // the sheet's choices turn into, and tokens the stand-in vouches for.
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,8 +13,7 @@
 #include "server/core/auth/jwt.h"
 #include "server/core/http/forms.h"
 #include "tests/server/support/https_client.h"
-#include "tests/server/support/server_process.h"
-#include "tests/server/support/test_data_dir.h"
+#include "tests/server/support/providers_stand_in.h"
 
 namespace wz::platform {
 namespace {
@@ -23,32 +21,17 @@ namespace {
 constexpr const char* kAppId = "100000000000001";
 constexpr const char* kClientId = "pl.wyrazomat.app.signin";
 
-class ProvidersSignInTest : public ::testing::Test {
+class ProvidersSignInTest : public wz::test::ProvidersSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto dir = wz::test::TestDataDir::create();
-        ASSERT_TRUE(dir.ok()) << dir.error().message;
-        dir_ = new wz::test::TestDataDir(std::move(dir.value()));
-        auto process = wz::test::ServerProcess::start(
-            {.binary = WZ_PROVIDERS_BINARY, .config_file = WZ_PROVIDERS_CONFIG, .data_dir = dir_->path(), .extra_args = {}});
-        ASSERT_TRUE(process.ok()) << process.error().message;
-        server_ = process.value().release();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        delete dir_;
-        server_ = nullptr;
-        dir_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_NE(server_, nullptr);
-        http_ = std::make_unique<CurlHttpClient>(CurlOptions{dir_->ca_file().string()});
+        ProvidersSuite::SetUp();
+        if (HasFatalFailure()) return;
+        http_ = std::make_unique<CurlHttpClient>(CurlOptions{stand_in().dir().ca_file().string()});
     }
 
     ProvidersSignInOptions options(bool apple = true) const {
         ProvidersSignInOptions o;
-        o.providers_url = server_->base_url();
+        o.providers_url = stand_in().base_url();
         o.facebook_app_id = kAppId;
         o.apple_client_id = kClientId;
         o.user_name = "Zażółć Gęślą";
@@ -76,23 +59,17 @@ protected:
     }
 
     nlohmann::json debug(const std::string& token) {
-        std::ifstream in(dir_->path() / "keys" / "facebook-app-secret");
-        std::string secret;
-        std::getline(in, secret);
-        wz::test::HttpsClient client(server_->base_url(), dir_->ca_file().string());
+        const std::string secret = stand_in().facebook_app_secret();
+        wz::test::HttpsClient client(stand_in().base_url(), stand_in().dir().ca_file().string());
         auto answer = client.get("/facebook/debug_token?input_token=" + wz::server::url_encode(token),
                                  wz::test::bearer(std::string(kAppId) + "|" + secret));
         EXPECT_EQ(answer.status, 200) << answer.body;
         return answer.json()["data"];
     }
 
-    static wz::test::TestDataDir* dir_;
-    static wz::test::ServerProcess* server_;
     std::unique_ptr<CurlHttpClient> http_;
     std::vector<SignInSheetKind> shown_;
 };
-wz::test::TestDataDir* ProvidersSignInTest::dir_ = nullptr;
-wz::test::ServerProcess* ProvidersSignInTest::server_ = nullptr;
 
 TEST_F(ProvidersSignInTest, FullGrantGivesAProfileTokenTheStandInVouchesFor) {
     ProvidersSignIn facility(*http_, options(), choosing(SignInChoice::facebook_full));

@@ -8,7 +8,7 @@
 #include "server/core/http/forms.h"
 #include "server/providers/facebook_tokens.h"
 #include "tests/server/support/https_client.h"
-#include "tests/server/support/server_process.h"
+#include "tests/server/support/providers_stand_in.h"
 #include "tests/server/support/test_data_dir.h"
 
 namespace wz::providers {
@@ -21,30 +21,16 @@ constexpr const char* kAppId = "100000000000001";
 constexpr const char* kClientId = "pl.wyrazomat.app.signin";
 constexpr const char* kProjectToken = "3b9e1f0c7a2d4e6f8b1c5a9d0e2f4a6c";
 
-std::string read_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
 std::int64_t now_s() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 class ProvidersServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto dir = wz::test::TestDataDir::create();
-        ASSERT_TRUE(dir.ok()) << dir.error().message;
-        dir_.emplace(std::move(dir.value()));
-        auto process = wz::test::ServerProcess::start(
-            {.binary = WZ_PROVIDERS_BINARY, .config_file = WZ_PROVIDERS_CONFIG, .data_dir = dir_->path(), .extra_args = {}});
-        ASSERT_TRUE(process.ok()) << process.error().message;
-        process_ = std::move(process.value());
-        http_ = std::make_unique<wz::test::HttpsClient>(process_->base_url(), dir_->ca_file().string());
-        secret_ = trimmed(read_file(dir_->path() / "keys" / "facebook-app-secret"));
+        auto started = wz::test::ProvidersStandIn::start(WZ_PROVIDERS_BINARY, WZ_PROVIDERS_CONFIG);
+        ASSERT_TRUE(started.ok()) << started.error().message;
+        stand_in_ = std::move(started.value());
+        http_ = std::make_unique<wz::test::HttpsClient>(stand_in_->base_url(), stand_in_->dir().ca_file().string());
+        secret_ = stand_in_->facebook_app_secret();
     }
 
     wz::test::Headers app_credentials() const { return wz::test::bearer(std::string(kAppId) + "|" + secret_); }
@@ -54,14 +40,13 @@ protected:
         return answer.json()["data"];
     }
     std::vector<json> analytics_lines() const {
-        std::ifstream in(dir_->path() / "analytics.jsonl");
+        std::ifstream in(stand_in_->dir().path() / "analytics.jsonl");
         std::vector<json> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
         return lines;
     }
 
-    std::optional<wz::test::TestDataDir> dir_;
-    std::unique_ptr<wz::test::ServerProcess> process_;
+    std::unique_ptr<wz::test::ProvidersStandIn> stand_in_;
     std::unique_ptr<wz::test::HttpsClient> http_;
     std::string secret_;
 };
@@ -126,7 +111,7 @@ TEST_F(ProvidersServer, FacebookRefusesBadAppsCredentialsAndInput) {
     };
     for (const auto& [name, headers] : credentials) EXPECT_EQ(http_->get(path, headers).status, 401) << name;
     EXPECT_EQ(http_->get("/facebook/debug_token", app_credentials()).status, 400) << "no input_token";
-    EXPECT_EQ(process_->output().find(secret_), std::string::npos) << "the app secret is never logged";
+    EXPECT_EQ(stand_in_->process().output().find(secret_), std::string::npos) << "the app secret is never logged";
 }
 
 TEST_F(ProvidersServer, AppleIdentityTokensVerifyWithTheirJwks) {
