@@ -56,7 +56,8 @@ TEST_F(RoyaleWidgets, WordMeaningHideWinsOverARunningShow) {
     EXPECT_DOUBLE_EQ(def.alpha(), 0);
     def.show("KOT", "zwierzę domowe z rodziny kotowatych, łowiące myszy i mruczące na kolanach");
     EXPECT_EQ(*def.wordText().text(), "KOT");
-    EXPECT_GT(def.meaningText().height(), def.meaningText().layout().line_height) << "wrapped at 155 points";
+    EXPECT_GT(def.meaningText().height(), def.meaningText().layout().line_height) << "wrapped";
+    EXPECT_LE(def.meaningText().width(), WordDef::kWrap);
     EXPECT_GE(def.meaningText().world_bounds().y, def.wordText().world_bounds().bottom() + 5 - 1e-9);
     frames(50);
     def.hide();  // the 100 ms fade-out ends before the 200 ms fade-in would have

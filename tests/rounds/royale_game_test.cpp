@@ -89,6 +89,7 @@ TEST_F(RoyaleGameTest, AnswersStageShowsMeaningsTakesOneVoteAndCountsRoundsWithP
     EXPECT_EQ(*meaning().wordText().text(), "KOTY");
     EXPECT_EQ(*meaning().meaningText().text(), std::string(120, 'm') + "...");
     EXPECT_GT(meaning().alpha(), 0.99);
+    EXPECT_LE(meaning().meaningText().world_bounds().right(), engine::kContentWidth - 12) << "inside the right margin";
 
     auto& vote = *find_node<royale::BoardRate>(view(), "boardRate");
     tap(vote.thumbUp().world_bounds().centre());

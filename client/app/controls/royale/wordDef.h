@@ -1,6 +1,7 @@
 #pragma once
 // `wordDef`: a tapped word and its meaning during the answers stage, the
-// meaning wrapped at 155 points below the word. Invisible until shown.
+// meaning wrapped at 145 points below the word, so at the round screen's
+// x 163 it ends on the 12-point right margin. Invisible until shown.
 //
 // Origin: the top left of the word.
 #include <string>
@@ -16,7 +17,7 @@ namespace wz::app::royale {
 
 class WordDef : public engine::Group {
 public:
-    static constexpr double kFontSize = 15, kGap = 5, kWrap = 155;
+    static constexpr double kFontSize = 15, kGap = 5, kWrap = 145;
     static constexpr std::int64_t kInMs = 200, kOutMs = 100;
 
     static WordDef& create(engine::Group& parent);
