@@ -34,16 +34,7 @@ protected:
         dir_ = new wz::test::TestDataDir(std::move(made.value()));
         legacy_ = LegacyServer::start("6,2,4", json::object(), dir_).release();
         ASSERT_TRUE(legacy_);
-        ASSERT_TRUE(test_dawg().save(dir_->path() / "dict" / "royale.dawg").ok());
-        std::ifstream in(WZ_SOURCE_DIR "/config/royale.json");
-        json config = json::parse(in);
-        config["dealer"]["min_words"] = 15;
-        config["thesaurus"]["enabled"] = false;
-        ASSERT_TRUE(dir_->add_file("royale-test.json", config.dump(2)).ok());
-        auto royale = wz::test::ServerProcess::start({.binary = WZ_ROYALE_BINARY,
-                                                      .config_file = dir_->path() / "royale-test.json",
-                                                      .data_dir = dir_->path(),
-                                                      .extra_args = {"--stages", "6,2,4"}});
+        auto royale = start_royale_beside(*dir_, "6,2,4");
         ASSERT_TRUE(royale.ok()) << (royale.ok() ? "" : royale.error().message);
         royale_ = royale.value().release();
     }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -64,6 +63,17 @@ std::optional<std::vector<int>> path_of(const std::vector<std::string>& letters,
     for (int t = 1; t <= 16; ++t)
         if (walk(t)) return path;
     return std::nullopt;
+}
+
+// The player's row in a ranking answer, with the round's points.
+void expect_ranked(const ApiEvent& rank, const std::string& user_id, double points) {
+    bool ranked = false;
+    for (const auto& row : (*rank.data)["results"])
+        if (row["user_id"] == user_id) {
+            ranked = true;
+            EXPECT_EQ(row["points"].get<double>(), points);
+        }
+    EXPECT_TRUE(ranked) << rank.data->dump();
 }
 
 class LiveRound : public testing::AppHarness {
@@ -205,13 +215,7 @@ TEST_F(LiveRound, ClassicRoundFromTheWaitingRoomToTheWeeklyRanking) {
     classic->getRank();
     const ApiEvent rank = wait_event(classic_events);
     ASSERT_EQ(rank.code, 200) << rank.message.value_or("");
-    bool ranked = false;
-    for (const auto& row : (*rank.data)["results"])
-        if (row["user_id"] == user_id) {
-            ranked = true;
-            EXPECT_EQ(row["points"].get<double>(), static_cast<double>(score));
-        }
-    EXPECT_TRUE(ranked) << rank.data->dump();
+    expect_ranked(rank, user_id, static_cast<double>(score));
 }
 
 TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
@@ -220,16 +224,8 @@ TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
     auto dir = std::make_unique<wz::test::TestDataDir>(std::move(made.value()));
     auto legacy = LegacyServer::start("45,10,10", json::object(), dir.get());
     ASSERT_TRUE(legacy);
-    ASSERT_TRUE(test_dawg().save(dir->path() / "dict" / "royale.dawg").ok());
-    std::ifstream in(WZ_SOURCE_DIR "/config/royale.json");
-    json config = json::parse(in);
-    config["dealer"]["min_words"] = 15;
-    config["thesaurus"]["enabled"] = false;
-    ASSERT_TRUE(dir->add_file("royale-test.json", config.dump(2)).ok());
-    auto royale_server = wz::test::ServerProcess::start({.binary = WZ_ROYALE_BINARY,
-                                                         .config_file = dir->path() / "royale-test.json",
-                                                         .data_dir = dir->path(),
-                                                         .extra_args = {"--stages", "60,10,10"}});
+    json config;
+    auto royale_server = start_royale_beside(*dir, "60,10,10", &config);
     ASSERT_TRUE(royale_server.ok()) << (royale_server.ok() ? "" : royale_server.error().message);
     connect(*dir, legacy->process().base_url(), royale_server.value()->base_url() + "/");
     royale::installSalt(config["salt"].get<std::string>());
@@ -277,13 +273,7 @@ TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
     const ApiEvent rank = wait_event(royale_events);
     ASSERT_EQ(rank.code, 200) << rank.message.value_or("");
     const std::string user_id = settings().session.getString("user_id").value_or("");
-    bool ranked = false;
-    for (const auto& r : (*rank.data)["results"])
-        if (r["user_id"] == user_id) {
-            ranked = true;
-            EXPECT_EQ(r["points"].get<double>(), static_cast<double>(score));
-        }
-    EXPECT_TRUE(ranked) << rank.data->dump();
+    expect_ranked(rank, user_id, static_cast<double>(score));
 }
 
 }  // namespace

@@ -30,9 +30,7 @@ void AppHarness::SetUp() {
     old_sink_ = engine::set_console_sink([this](std::string_view l) { console.emplace_back(l); });
     set_settings_factory([this] {
         SettingsHome home;
-        auto memory = std::make_unique<platform::MemoryPreferences>();
-        prefs = memory.get();
-        home.preferences = std::move(memory);
+        home.preferences = std::make_unique<platform::MemoryPreferences>();
         home.credentials = std::make_unique<platform::MemoryCredentialStore>();
         home.clock = &time();
         return home;

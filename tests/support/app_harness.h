@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,7 +85,6 @@ protected:
     void serve_hang(const std::string& piece);
     void clear_answers() { answers_.clear(); }
     int sent(const std::string& piece) const;
-    const platform::FakeHttpClient::Recorded* last_request(const std::string& piece) const;
     std::string last_url(const std::string& piece) const;
     std::string last_body(const std::string& piece) const;
     platform::RequestId last_id(const std::string& piece) const;
@@ -108,13 +108,13 @@ protected:
     platform::RecordingAudio* audio = nullptr;
     platform::RecordingAds* ads = nullptr;
     platform::RecordingSystem device_system;
-    platform::MemoryPreferences* prefs = nullptr;  // the current store's
     std::vector<std::string> console, errors;
     // Every request's address with the wall second it went out.
     std::vector<std::pair<std::string, std::int64_t>> request_log;
 
 private:
     std::optional<platform::FakeHttpClient::Answer> route(const platform::HttpRequest& r);
+    const platform::FakeHttpClient::Recorded* last_request(const std::string& piece) const;
 
     std::map<std::string, std::deque<platform::FakeHttpClient::Answer>> answers_;
     engine::ConsoleSink old_sink_;

@@ -170,4 +170,28 @@ inline std::vector<std::string> board_words(const nlohmann::json& board) {
     return wz::server::solve(test_dawg(), b);
 }
 
+#ifdef WZ_ROYALE_BINARY
+// The royale program in a legacy server's data directory, so it trusts the
+// legacy server's tokens: the test dictionary, boards of at least 15 words,
+// no thesaurus, stages "G,A,R" in seconds. `config` gets the configuration it
+// runs with (its salt, for the client).
+inline wz::Result<std::unique_ptr<wz::test::ServerProcess>> start_royale_beside(const wz::test::TestDataDir& dir,
+                                                                                const std::string& stages,
+                                                                                nlohmann::json* config = nullptr) {
+    auto saved = test_dawg().save(dir.path() / "dict" / "royale.dawg");
+    if (!saved.ok()) return saved.error();
+    std::ifstream in(WZ_SOURCE_DIR "/config/royale.json");
+    nlohmann::json settings = nlohmann::json::parse(in);
+    settings["dealer"]["min_words"] = 15;
+    settings["thesaurus"]["enabled"] = false;
+    auto written = dir.add_file("royale-test.json", settings.dump(2));
+    if (!written.ok()) return written.error();
+    if (config) *config = settings;
+    return wz::test::ServerProcess::start({.binary = WZ_ROYALE_BINARY,
+                                           .config_file = dir.path() / "royale-test.json",
+                                           .data_dir = dir.path(),
+                                           .extra_args = {"--stages", stages}});
+}
+#endif
+
 }  // namespace wz::legacy::testing
