@@ -19,6 +19,7 @@
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
 #include "tests/server/legacy/legacy_fixture.h"
+#include "tests/server/support/providers_stand_in.h"
 
 namespace wz::app {
 namespace {
@@ -29,29 +30,22 @@ using wz::legacy::testing::LegacyServer;
 class AccountServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        auto dir = wz::test::TestDataDir::create();
-        ASSERT_TRUE(dir.ok()) << dir.error().message;
-        dir_ = new wz::test::TestDataDir(std::move(dir).value());
-        wz::test::ServerProcessOptions options;
-        options.binary = WZ_PROVIDERS_BINARY;
-        options.config_file = WZ_SOURCE_DIR "/config/providers.json";
-        options.data_dir = dir_->path();
-        auto providers = wz::test::ServerProcess::start(options);
+        auto providers = wz::test::ProvidersStandIn::start(WZ_PROVIDERS_BINARY, WZ_SOURCE_DIR "/config/providers.json");
         ASSERT_TRUE(providers.ok()) << providers.error().message;
         providers_ = std::move(providers).value().release();
-        legacy_ = LegacyServer::start("100,10,10", {{"providers", {{"baseUrl", providers_->base_url()}}}}, dir_)
+        legacy_ = LegacyServer::start("100,10,10", {{"providers", {{"baseUrl", providers_->base_url()}}}},
+                                      &providers_->dir())
                       .release();
         ASSERT_NE(legacy_, nullptr);
     }
     static void TearDownTestSuite() {
         delete legacy_;
         delete providers_;
-        delete dir_;
     }
 
     void SetUp() override {
         ASSERT_NE(legacy_, nullptr);
-        http_ = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{dir_->ca_file().string()});
+        http_ = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{providers_->dir().ca_file().string()});
     }
 
     std::shared_ptr<LegacyAccount> make(Settings& settings) {
@@ -59,7 +53,7 @@ protected:
             *http_, settings, legacy_->process().base_url(), kClientId,
             [](SignInListener l) {
                 // What the sign-in sheet does: a full grant from the stand-in.
-                wz::test::HttpsClient sheet(providers_->base_url(), dir_->ca_file().string());
+                wz::test::HttpsClient sheet(providers_->base_url(), providers_->dir().ca_file().string());
                 auto r = sheet.post_form("/facebook/login", "app_id=100000000000001&user=Jan%20Kowalski&grant=full");
                 l(SignInResult{r.json().value("access_token", std::string()), false});
             },
@@ -87,16 +81,14 @@ protected:
         Settings settings{SettingsBackends{prefs, creds, clock}};
     };
 
-    static wz::test::TestDataDir* dir_;
-    static wz::test::ServerProcess* providers_;
+    static wz::test::ProvidersStandIn* providers_;
     static LegacyServer* legacy_;
     std::unique_ptr<platform::CurlHttpClient> http_;
     std::vector<ApiEvent> events_;
     int sign_ups_ = 0;
 };
 
-wz::test::TestDataDir* AccountServer::dir_ = nullptr;
-wz::test::ServerProcess* AccountServer::providers_ = nullptr;
+wz::test::ProvidersStandIn* AccountServer::providers_ = nullptr;
 LegacyServer* AccountServer::legacy_ = nullptr;
 
 TEST_F(AccountServer, DeviceAccountFromFirstStartToDeletion) {

@@ -1,6 +1,7 @@
 // Facebook and Apple sign-in through a real wyrazomat-providers.
 #include "server/core/auth/jwt.h"
 #include "tests/server/legacy/legacy_fixture.h"
+#include "tests/server/support/providers_stand_in.h"
 
 namespace wz::legacy::testing {
 namespace {
@@ -10,20 +11,14 @@ using nlohmann::json;
 class ProvidersSignIn : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto dir = wz::test::TestDataDir::create();
-        ASSERT_TRUE(dir.ok()) << dir.error().message;
-        dir_ = std::make_unique<wz::test::TestDataDir>(std::move(dir).value());
-        wz::test::ServerProcessOptions options;
-        options.binary = WZ_PROVIDERS_BINARY;
-        options.config_file = WZ_SOURCE_DIR "/config/providers.json";
-        options.data_dir = dir_->path();
-        auto providers = wz::test::ServerProcess::start(options);
+        auto providers = wz::test::ProvidersStandIn::start(WZ_PROVIDERS_BINARY, WZ_SOURCE_DIR "/config/providers.json");
         ASSERT_TRUE(providers.ok()) << providers.error().message;
         providers_ = std::move(providers).value();
-        legacy_ = LegacyServer::start("100,10,10", {{"providers", {{"baseUrl", providers_->base_url()}}}}, dir_.get());
+        legacy_ = LegacyServer::start("100,10,10", {{"providers", {{"baseUrl", providers_->base_url()}}}},
+                                      &providers_->dir());
         ASSERT_NE(legacy_, nullptr);
         http_ = legacy_->client();
-        sheet_ = std::make_unique<wz::test::HttpsClient>(providers_->base_url(), dir_->ca_file().string());
+        sheet_ = std::make_unique<wz::test::HttpsClient>(providers_->base_url(), providers_->dir().ca_file().string());
     }
 
     std::string facebook_token(const std::string& user, const std::string& grant = "full") {
@@ -32,8 +27,7 @@ protected:
         return r.json().value("access_token", "");
     }
 
-    std::unique_ptr<wz::test::TestDataDir> dir_;
-    std::unique_ptr<wz::test::ServerProcess> providers_;
+    std::unique_ptr<wz::test::ProvidersStandIn> providers_;
     std::unique_ptr<LegacyServer> legacy_;
     std::unique_ptr<wz::test::HttpsClient> http_, sheet_;
 };
@@ -69,7 +63,7 @@ TEST_F(ProvidersSignIn, AppleTokensAreCheckedFully) {
     EXPECT_EQ(again.json()["UserId"], signed_in.json()["UserId"]);
 
     // Tokens made here with the providers' own key (and kid), each wrong in one way.
-    auto key = wz::server::KeyPair::load_pem_file(dir_->path() / "keys" / "apple-signing.pem");
+    auto key = wz::server::KeyPair::load_pem_file(providers_->dir().path() / "keys" / "apple-signing.pem");
     ASSERT_TRUE(key.ok()) << key.error().message;
     std::string kid = wz::server::jwt_peek_header(good).value()["kid"];
     auto claims = wz::server::jwt_verify(good, key->public_key(), {"", "", wall_ms() / 1000}).value();
