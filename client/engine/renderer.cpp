@@ -147,8 +147,11 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
     if (tw > limit_w || th > limit_h) return false;
     std::string key = shape.look_key() + "@" + std::to_string(tw) + "x" + std::to_string(th);
     if (!screen_scale) {
-        auto q = [](double v) { return " " + std::to_string(std::llround(v * 1e6)); };
-        key += q(m.a) + q(m.d) + q(to_texture.tx) + q(to_texture.ty);
+        // Appended piece by piece: GCC's -Wrestrict misreads " " + to_string() in Release.
+        for (double v : {m.a, m.d, to_texture.tx, to_texture.ty}) {
+            key += ' ';
+            key += std::to_string(std::llround(v * 1e6));
+        }
     }
     Texture t;
     if (auto it = shape_index_.find(key); it != shape_index_.end()) {
