@@ -223,6 +223,11 @@ TEST_P(ShippedSkin, TileFeedbackDiffersInLuminance) {
                  w.getFill(), bg);
 }
 
+TEST_P(ShippedSkin, FoundWordsStandOutInTheWordList) {
+    EXPECT_NE(skin.classicGame.textWords.found.getTextColor(), skin.classicGame.textWords.getTextColor())
+        << skin_test::show(skin.classicGame.textWords.getTextColor());
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ShippedSkin, ::testing::ValuesIn(kSkins),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -468,7 +468,8 @@ void Skin::wire_fallbacks() {
     c.textPoints.fb_.font = font_of(d.text2);
     panel_text(c.textWord, d.group, d.text2);
     follow(c.textWords, d.text1);
-    follow(c.textWords.found, d.text1);
+    // The accent colour: text1 would leave found words looking like the rest.
+    follow(c.textWords.found, d.text2);
     panel_text(c.message, d.group, d.text1);
     // Bold letters exist only where a skin names them, so no fallback.
     panel_text(c.boardItem, d.button1, d.button1);
