@@ -228,6 +228,14 @@ TEST_P(ShippedSkin, FoundWordsStandOutInTheWordList) {
         << skin_test::show(skin.classicGame.textWords.getTextColor());
 }
 
+TEST_P(ShippedSkin, TheOwnResultRowStandsOut) {
+    const Fill bg = skin.default_.background.getFill();
+    const auto& rows = skin.classicGame.resultsItem;
+    const auto me = shown_colors(rows.me.getFill(), bg);
+    EXPECT_NE(shown_colors(rows.getFill(), bg), me) << "an odd row looks like the own row";
+    EXPECT_NE(shown_colors(rows.even.getFill(), bg), me) << "an even row looks like the own row";
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ShippedSkin, ::testing::ValuesIn(kSkins),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -82,6 +82,7 @@ TEST_F(SkinModel, OptionalElementsOfASkinWithOnlyTheRequiredPartsFallBack) {
         {"results row", V(classicGame.resultsItem.getTextColor()), V(default_.button1.getTextColor())},
         {"results font 1", V(classicGame.resultsItem.getFont1()), V(default_.text1.getFont())},
         {"results font 2", V(classicGame.resultsItem.getFont2()), V(default_.text2.getFont())},
+        {"even rows like the others", V(classicGame.resultsItem.even.getFill()), V(classicGame.resultsItem.getFill())},
         {"my row", V(classicGame.resultsItem.me.getFill()), V(default_.button2.getFill())},
         {"grid cell", V(wordGame.boardItem.getFont()), V(default_.button1.getFont())},
         {"misplaced letter", V(wordGame.boardItem.wrongPosition.getFill()), V(default_.button3.getFill())},

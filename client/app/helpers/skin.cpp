@@ -486,7 +486,9 @@ void Skin::wire_fallbacks() {
         fb.font1 = font_of(d.text1);
         fb.font2 = font_of(d.text2);
     }
-    follow(c.resultsItem.even, d.button2);
+    // Even rows look like the others unless a skin says otherwise: in
+    // button2 they would pass for the player's own row.
+    follow(c.resultsItem.even, c.resultsItem);
     follow(c.resultsItem.me, d.button2);
 
     auto& w = wordGame;
