@@ -1,0 +1,84 @@
+"""screenshot_run_test.py PATH-TO-screenshot-run"""
+import importlib.machinery
+import importlib.util
+import sys
+import unittest
+from unittest import mock
+
+loader = importlib.machinery.SourceFileLoader("screenshot_run", sys.argv.pop(1))
+run = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+loader.exec_module(run)
+
+
+def board(rows):
+    """Tiles of a board given as four strings of four letters."""
+    return {(x, y): (letter, (x * 75.0, y * 75.0)) for y, row in enumerate(rows) for x, letter in enumerate(row)}
+
+
+class BoardWords(unittest.TestCase):
+    ROWS = ["kota", "xxxx", "xxxx", "xxxl"]
+
+    def test_table(self):
+        tiles = board(self.ROWS)
+        cases = [
+            ("a row", {"kot"}, {"kot": [(0, 0), (1, 0), (2, 0)]}),
+            ("back along the row", {"tok"}, {"tok": [(2, 0), (1, 0), (0, 0)]}),
+            ("not through a tile twice", {"kok"}, {}),
+            ("not between tiles apart", {"kol"}, {}),
+            ("diagonal steps", {"oxx"}, {"oxx": [(1, 0), (0, 1), (0, 2)]}),
+        ]
+        for name, words, expected in cases:
+            with self.subTest(name):
+                found = run.board_words(tiles, words)
+                self.assertEqual(set(found), set(expected))
+                for word, path in expected.items():
+                    self.assertEqual("".join(tiles[p][0] for p in found[word]), word)
+                    self.assertEqual(len(found[word]), len(path))
+
+    def test_a_path_steps_to_neighbours_only(self):
+        found = run.board_words(board(["abcd", "efgh", "ijkl", "mnop"]), {"afkp", "abgp", "aei"})
+        self.assertEqual(set(found), {"afkp", "aei"})
+        for path in found.values():
+            for (x1, y1), (x2, y2) in zip(path, path[1:]):
+                self.assertLessEqual(max(abs(x1 - x2), abs(y1 - y2)), 1)
+
+
+class PickWord(unittest.TestCase):
+    FOUND = {"kot": [], "kos": [], "ala": [], "kotek": []}
+
+    def test_table(self):
+        cases = [
+            ("the longest", [], None, set(), "kotek"),
+            ("a meaning first", [], None, {"kos"}, "kos"),
+            ("of the length, first in the alphabet", [], 3, set(), "ala"),
+            ("not one traced before", ["ala"], 3, set(), "kos"),
+            ("none left", ["ala", "kos", "kot"], 3, set(), None),
+            ("none of the length", [], 4, set(), None),
+        ]
+        for name, traced, length, meaningful, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(run.pick_word(self.FOUND, traced, length, meaningful), expected)
+
+
+class RoundSecond(unittest.TestCase):
+    def slept_at(self, now_s, round_ms, second):
+        with mock.patch.object(run.time, "time", return_value=now_s), \
+             mock.patch.object(run.time, "sleep") as sleep:
+            run.wait_for_round_second(round_ms, second)
+        return sleep.call_args.args[0] if sleep.called else 0
+
+    def test_table(self):
+        cases = [
+            ("before the second", 150 * 7 + 0.2, 1, 0.8),
+            ("on it", 150 * 7 + 1.3, 1, 0),
+            ("just past it: the next round", 150 * 7 + 1.6, 1, 149.4),
+            ("late in the round", 150 * 7 + 149, 1, 2),
+            ("at once", 150 * 7 + 70, -1, 0),
+        ]
+        for name, now_s, second, expected in cases:
+            with self.subTest(name):
+                self.assertAlmostEqual(self.slept_at(now_s, 150_000, second), expected, places=2)
+
+
+if __name__ == "__main__":
+    unittest.main()
