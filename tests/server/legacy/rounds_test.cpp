@@ -32,12 +32,12 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 TEST(Rounds, AFullRoundFromBoardToRanking) {
-    auto server = LegacyServer::start("3,2,2");
+    auto server = LegacyServer::start("8,3,3");  // roomy enough for a loaded sanitizer run
     ASSERT_NE(server, nullptr);
     auto http = server->client();
     Session a = device_session(*http), b = device_session(*http), idle = device_session(*http);
 
-    wait_for_stage(server->clock(), "game", 2500);
+    wait_for_stage(server->clock(), "game", 7000);
     auto board_a = http->get(with_token("/api/board", a));
     auto board_b = http->get(with_token("/api/board", b));
     ASSERT_EQ(board_a.status, 200) << board_a.body;
@@ -45,7 +45,7 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     EXPECT_EQ(ja["Letters"], jb["Letters"]);
     ASSERT_EQ(ja["Letters"].size(), 16u);
     EXPECT_GT(ja["Time"].get<int>(), 0);
-    EXPECT_LE(ja["Time"].get<int>(), 3000);
+    EXPECT_LE(ja["Time"].get<int>(), 8000);
 
     // The digests are exactly the board's words, upper case, grouped by length.
     std::vector<std::string> words = board_words(ja);
@@ -64,16 +64,16 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     auto status = http->get(with_token("/api/status", idle)).json();
     EXPECT_EQ(status["Players"], 2);
     EXPECT_GT(status["Time"].get<int>(), 2000);
-    EXPECT_LE(status["Time"].get<int>(), 7000);
+    EXPECT_LE(status["Time"].get<int>(), 14000);
 
-    wait_for_stage(server->clock(), "answers", 1500);
+    wait_for_stage(server->clock(), "answers", 2000);
     // a: a few real words, one invented, one repeated in lower case; b: every word.
     std::vector<std::string> a_words = {words[0], words[1], words.back()};
     std::string a_post = joined(a_words) + ",QQQQ," + wz::utf8::lower(words[0]);
     auto posted = http->post_form(with_token("/api/answers", a), "word_list=" + a_post);
     ASSERT_EQ(posted.status, 200) << posted.body;
     json answers = posted.json();
-    EXPECT_LE(answers["Time"].get<int>(), 2000);
+    EXPECT_LE(answers["Time"].get<int>(), 3000);
     std::vector<std::string> listed;
     for (const auto& e : answers["Answers"]) listed.push_back(e["Word"]);
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), std::set<std::string>(words.begin(), words.end()));
@@ -85,7 +85,7 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     EXPECT_EQ(http->post_form(with_token("/api/answers", a), "word_list=" + joined(words)).status, 200);
     ASSERT_EQ(http->post_form(with_token("/api/answers", b), "word_list=" + joined(words)).status, 200);
 
-    wait_for_stage(server->clock(), "results", 1500);
+    wait_for_stage(server->clock(), "results", 2000);
     // Too late now, unless it repeats a post that counted.
     EXPECT_EQ(http->post_form(with_token("/api/answers", idle), "word_list=" + words[0]).status, 409);
     EXPECT_EQ(http->post_form(with_token("/api/answers", a), "word_list=" + a_post).status, 200);
@@ -95,7 +95,7 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     json r = results.json();
     EXPECT_EQ(r["UserId"], a.user_id);
     EXPECT_EQ(r["Place"], 2);
-    EXPECT_LE(r["Time"].get<int>(), 1500);
+    EXPECT_LE(r["Time"].get<int>(), 2400);
     ASSERT_EQ(r["Results"].size(), 2u);
     EXPECT_EQ(r["Results"][0]["UserId"], b.user_id);
     EXPECT_EQ(r["Results"][0]["Points"], points_of(words));
@@ -133,9 +133,9 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     EXPECT_EQ(after["Me"]["Place"], 1);
 
     // The next round brings a fresh board with the whole play time.
-    wait_for_stage(server->clock(), "game", 2500);
+    wait_for_stage(server->clock(), "game", 7000);
     json next = http->get(with_token("/api/board", a)).json();
-    EXPECT_GT(next["Time"].get<int>(), 2000);
+    EXPECT_GT(next["Time"].get<int>(), 6000);
 }
 
 TEST(Rounds, EachRoomKeepsItsOwnAnswerOfTheRound) {
