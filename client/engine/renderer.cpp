@@ -161,29 +161,16 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
         // Another scale is most often one a tween is changing: a texture
         // for each of its frames would be made and never used again.
         if (!screen_scale && !steady(key)) return false;
-        t.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
-        if (!t.texture) {
-            shape_targets_ok_ = false;
-            return false;
-        }
-        t.w = tw;
-        t.h = th;
-        SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
-        SDL_SetRenderTarget(sdl_, t.texture);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-        SDL_RenderClear(sdl_);
         DrawContext local{*this, to_texture, 1};
-        int keep_w = out_w_;
-        out_w_ = 0;  // no culling inside the texture
-        // The fill is written as it is; the stroke is blended over it.
-        fill_outline(shape.outline(), shape.convex(), box, shape.fill(), local);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-        if (shape.stroke_width() > 0) {
-            stroke_path(shape.outline(), true, shape.stroke_width(), shape.stroke_color(), local);
-        }
-        out_w_ = keep_w;
-        SDL_SetRenderTarget(sdl_, previous);
+        bool painted = paint_texture(tw, th, t, [&] {
+            // The fill is written as it is; the stroke is blended over it.
+            fill_outline(shape.outline(), shape.convex(), box, shape.fill(), local);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+            if (shape.stroke_width() > 0) {
+                stroke_path(shape.outline(), true, shape.stroke_width(), shape.stroke_color(), local);
+            }
+        });
+        if (!painted) return false;
         if (shape.opaque_fill()) {
             // A pixel in from the box's edges, whatever way the rasteriser rounds them.
             Bounds solid = local.to_pixels.map_bounds(shape.solid_box());
@@ -196,6 +183,28 @@ bool Renderer::draw_cached_shape(const Shape& shape, const DrawContext& ctx) {
         remember_shape(key, t);
     }
     copy_cached(t, static_cast<float>(x), static_cast<float>(y), ctx.alpha);
+    return true;
+}
+
+bool Renderer::paint_texture(int tw, int th, Texture& t, const std::function<void()>& paint) {
+    t.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!t.texture) {
+        shape_targets_ok_ = false;
+        return false;
+    }
+    t.w = tw;
+    t.h = th;
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, t.texture);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    int keep_w = out_w_;
+    out_w_ = 0;
+    paint();
+    out_w_ = keep_w;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(sdl_, previous);
     return true;
 }
 
@@ -217,24 +226,8 @@ bool Renderer::draw_turned(const std::string& look, const Bounds& local_box, con
         t = it->second->second;
     } else {
         if (!steady(key)) return false;
-        t.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
-        if (!t.texture) {
-            shape_targets_ok_ = false;
+        if (!paint_texture(tw, th, t, [&] { paint(DrawContext{*this, Affine::translate(-px.x, -px.y) * linear, 1}); }))
             return false;
-        }
-        t.w = tw;
-        t.h = th;
-        SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
-        SDL_SetRenderTarget(sdl_, t.texture);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-        SDL_RenderClear(sdl_);
-        int keep_w = out_w_;
-        out_w_ = 0;
-        paint(DrawContext{*this, Affine::translate(-px.x, -px.y) * linear, 1});
-        out_w_ = keep_w;
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(sdl_, previous);
         remember_shape(key, t);
     }
     Bounds dst = m.map_bounds(local_box);

@@ -84,6 +84,9 @@ private:
     void copy_cached(const Texture& t, float x, float y, double alpha);
     // Clears the output to black if nothing has covered it yet this frame.
     void cover_output();
+    // A new transparent tw x th texture painted by paint (no culling inside it);
+    // false when the renderer cannot draw into textures, which stops caching.
+    bool paint_texture(int tw, int th, Texture& t, const std::function<void()>& paint);
     // Puts a new shape texture at the front and evicts the oldest past the budget.
     void remember_shape(const std::string& key, const Texture& t);
     void draw_node(const Node& node, const Affine& parent, double alpha);

@@ -24,9 +24,9 @@ Keyboard& Keyboard::create(engine::Group& parent, double y) {
 Keyboard::Keyboard() {
     set_name("keyboard");
     // "E/Ę": a key with both letters; "R": a Latin letter only.
-    auto lettersOf = [](std::initializer_list<std::string_view> spec) {
+    auto lettersOf = [](std::initializer_list<std::string_view> faces) {
         std::vector<Key> row;
-        for (std::string_view letters : spec) {
+        for (std::string_view letters : faces) {
             Key& k = row.emplace_back();
             const auto slash = letters.find('/');
             k.latin = letters.substr(0, slash);
@@ -54,9 +54,9 @@ void Keyboard::addRow(const std::vector<Key>& row, double top) {
     double width = -gap;
     for (const Key& k : row) width += (k.kind == Kind::letter ? kKeyWidth : kWideKeyWidth) + gap;
     double left = (engine::kContentWidth - width) / 2;
-    for (const Key& spec : row) {
-        const double w = spec.kind == Kind::letter ? kKeyWidth : kWideKeyWidth;
-        Key& k = keys_.emplace_back(spec);
+    for (const Key& layout : row) {
+        const double w = layout.kind == Kind::letter ? kKeyWidth : kWideKeyWidth;
+        Key& k = keys_.emplace_back(layout);
         k.group = &add<engine::Group>();
         k.group->set_position(left + w / 2, top + kKeyHeight / 2).set_name("key_" + k.latin);
         k.shape = &k.group->add<engine::RoundedRect>(w, kKeyHeight, style.getRadius());
