@@ -111,23 +111,19 @@ TEST_F(RoyaleWidgets, BoardVoteBeforeTheFirstShowDoesNothing) {
 
 class HiscoreTest : public testing::AppHarness {
 protected:
-    static void store(double best) { settings().royale.setValue("high_score", best); }
-    static double stored() { return settings().royale.getNumber("high_score").value(); }
     std::string number() const { return *badge->number().text(); }
 
     static constexpr double kRestX = 150, kBottom = 40;
     Hiscore* badge = nullptr;
 };
 
-TEST_F(HiscoreTest, ShowSlidesInOnceAndStoresABetterServerBest) {
-    store(80);
+TEST_F(HiscoreTest, ShowSlidesInOnce) {
     badge = &Hiscore::create(root(), kRestX, kBottom);
     EXPECT_EQ(number(), "0");
     EXPECT_DOUBLE_EQ(badge->x(), engine->screen().right() + 20);
     EXPECT_NEAR(badge->world_bounds().bottom(), kBottom, 1e-9);
 
     badge->show(120);
-    EXPECT_EQ(stored(), 120);
     EXPECT_EQ(number(), "120");
     frames(500);
     EXPECT_DOUBLE_EQ(badge->x(), badge->offScreenX()) << "waits 500 ms";
@@ -135,14 +131,12 @@ TEST_F(HiscoreTest, ShowSlidesInOnceAndStoresABetterServerBest) {
     EXPECT_DOUBLE_EQ(badge->x(), kRestX);
 
     badge->show(130);
-    EXPECT_EQ(stored(), 130) << "later shows store";
-    EXPECT_EQ(number(), "120") << "but change nothing on screen";
+    EXPECT_EQ(number(), "120") << "later shows change nothing on screen";
     frames(1000);
     EXPECT_DOUBLE_EQ(badge->x(), kRestX);
 }
 
 TEST_F(HiscoreTest, UpdateMovesTheBadgeOnlyForAHigherValue) {
-    store(80);
     badge = &Hiscore::create(root(), kRestX, kBottom);
     badge->show(120);
     frames(1000);
@@ -151,10 +145,8 @@ TEST_F(HiscoreTest, UpdateMovesTheBadgeOnlyForAHigherValue) {
     badge->update(120);
     frames(100);
     EXPECT_DOUBLE_EQ(badge->x(), kRestX) << "not above the shown value";
-    EXPECT_EQ(stored(), 120);
 
     badge->update(150);
-    EXPECT_EQ(stored(), 150);
     frames(250);
     EXPECT_GT(badge->x(), kRestX) << "sliding out";
     EXPECT_EQ(number(), "120") << "the number changes out of sight";
@@ -163,16 +155,6 @@ TEST_F(HiscoreTest, UpdateMovesTheBadgeOnlyForAHigherValue) {
     EXPECT_EQ(number(), "150");
     frames(1000);
     EXPECT_DOUBLE_EQ(badge->x(), kRestX);
-}
-
-TEST_F(HiscoreTest, AStoredBestIsNeverLowered) {
-    store(500);
-    badge = &Hiscore::create(root(), kRestX, kBottom);
-    badge->show(120);
-    badge->update(300);
-    EXPECT_EQ(stored(), 500);
-    frames(2000);
-    EXPECT_EQ(number(), "300") << "the badge shows the round's best, the store keeps the higher one";
 }
 
 }  // namespace

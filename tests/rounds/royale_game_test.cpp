@@ -115,23 +115,38 @@ TEST_F(RoyaleGameTest, AnswersStageShowsMeaningsTakesOneVoteAndCountsRoundsWithP
     EXPECT_FALSE(vote.voted()) << "a fresh vote for the new board";
 }
 
-TEST_F(RoyaleGameTest, PersonalBestBadgeOnlyInTheTallLayout) {
+TEST_F(RoyaleGameTest, HighScoreIsKeptOnEveryLayoutAndTheBadgeShowsItWhenTall) {
+    // KOT, KOTY and ŻÓŁW score 7 + 8 + 9.
+    const std::vector<std::vector<int>> three_words{{1, 2, 3}, {1, 2, 3, 4}, {5, 6, 7, 8}};
     const struct {
+        const char* name;
         const char* profile;
-        bool badge;
-        double stored_after;
-    } rows[] = {{"phone-small", false, 80}, {"android-tall", true, 120}};
+        double stored, server;
+        std::vector<std::vector<int>> words;
+        double after_board, after_round;
+        const char* badge;  // its number after the round; nullptr: no badge
+    } rows[] = {
+        {"small: the server's best, then the round's", "phone-small", 5, 20, three_words, 20, 24, nullptr},
+        {"notch: the server's best, then the round's", "phone-notch", 5, 20, three_words, 20, 24, "24"},
+        {"tall: the server's best, then the round's", "android-tall", 5, 20, three_words, 20, 24, "24"},
+        {"small: a stored best above both stays", "phone-small", 500, 120, {{1, 2, 3}}, 500, 500, nullptr},
+    };
     for (const auto& r : rows) {
         start(platform::device_profile(r.profile).value());
-        settings().royale.setValue("high_score", 80.0);
-        serve("game/joinplayer", 200, royale_board(95'000, 120));
-        open(royale::kGameScene);
+        settings().royale.setValue("high_score", r.stored);
+        serve("game/joinplayer", 200, royale_board(15'000, r.server));
+        serve("game/answers", 200, {{"time", 10'000}, {"answers", json::array()}});
+        open(royale::kGameScene, {{"force", true}});
+        EXPECT_EQ(settings().royale.getNumber("high_score"), r.after_board) << r.name;
+        for (const auto& tiles : r.words) trace(tiles);
+        seconds(16);
+        ASSERT_EQ(timer().getCurrrentStage(), "answers") << r.name;
+        EXPECT_EQ(settings().royale.getNumber("high_score"), r.after_round) << r.name;
         auto* badge = find_node<royale::Hiscore>(view(), "hiscore");
-        EXPECT_EQ(badge != nullptr, r.badge) << r.profile;
+        ASSERT_EQ(badge != nullptr, r.badge != nullptr) << r.name;
         if (badge) {
-            EXPECT_EQ(*badge->number().text(), "120") << r.profile;
+            EXPECT_EQ(*badge->number().text(), r.badge) << r.name;
         }
-        EXPECT_EQ(settings().royale.getNumber("high_score"), r.stored_after) << r.profile;
     }
 }
 

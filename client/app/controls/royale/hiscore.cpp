@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
 #include "client/engine/image.h"
@@ -31,13 +30,7 @@ double Hiscore::offScreenX() const {
     return (e ? e->screen().right() : engine::kContentWidth) + kOffScreen;
 }
 
-void Hiscore::store(int value) {
-    auto& royale = settings().royale;
-    if (value > royale.getNumber("high_score").value_or(0)) royale.setValue("high_score", static_cast<double>(value));
-}
-
 void Hiscore::show(int value) {
-    store(value);
     if (shown_) return;
     shown_ = true;
     value_ = value;
@@ -46,7 +39,6 @@ void Hiscore::show(int value) {
 }
 
 void Hiscore::update(int value) {
-    store(value);
     if (value <= value_) return;
     value_ = value;
     shown_ = true;  // a later show() must not put a lower value back

@@ -2,8 +2,9 @@
 // `hiscore`: the personal-best badge beside the logo, a crown and the best
 // score. It waits 20 points beyond the screen's right edge until the first
 // show() slides it in; update() with a better round slides it out, changes
-// the number and slides it back. Both store the value as the setting
-// `high_score` of the royale section when it beats the stored one.
+// the number and slides it back. It only shows the best: the setting
+// `high_score` is the scene's to keep, since layouts without the badge need
+// it too.
 //
 // Origin: the bottom left of the crown, which rests at (restX, bottomY).
 #include "client/engine/handle.h"
@@ -25,7 +26,7 @@ public:
     Hiscore(double restX, double bottomY);
     std::string_view type_name() const override { return "hiscore"; }
 
-    // The first call shows the value; later calls only store it.
+    // The first call shows the value; later calls change nothing.
     void show(int value);
     // A value above the shown one replaces it with a slide out and in.
     void update(int value);
@@ -36,7 +37,6 @@ public:
     double offScreenX() const;
 
 private:
-    void store(int value);
     void slideIn();
 
     double rest_x_;

@@ -31,6 +31,13 @@ std::string& salt() {
     return value;
 }
 
+// Avatar unlocks read `high_score`, so it is kept on every layout, whether
+// or not the badge is there to show it.
+void keepHighScore(double value) {
+    auto& royale = settings().royale;
+    if (value > royale.getNumber("high_score").value_or(0)) royale.setValue("high_score", value);
+}
+
 std::int64_t nowMs() {
     auto* e = engine::Engine::current();
     return e ? e->now_ms() : 0;
@@ -77,9 +84,11 @@ void GameScene::buildModeWidgets(engine::Group& game, bool tall) {
 }
 
 void GameScene::onBoardApplied(const json& board) {
-    if (best_) {
-        auto it = board.find("highScore");
-        if (it != board.end() && it->is_number()) best_->show(static_cast<int>(it->get<double>()));
+    auto it = board.find("highScore");
+    if (it != board.end() && it->is_number()) {
+        const int serverBest = static_cast<int>(it->get<double>());
+        keepHighScore(serverBest);
+        if (best_) best_->show(serverBest);
     }
     reports_.boardApplied(nowMs());
 }
@@ -89,6 +98,7 @@ void GameScene::onNewWord() {
 }
 
 void GameScene::onPlayEnded() {
+    keepHighScore(static_cast<double>(score()));
     if (best_) best_->update(static_cast<int>(score()));
     if (score() > 0) settings().royale.incValue("games_count");
 }
