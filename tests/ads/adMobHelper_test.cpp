@@ -117,7 +117,6 @@ TEST_F(AdMobHelperTest, NothingLoadsOrShowsBeforeInitOrInTheSimulator) {
         h.showInterstitial();
         h.load("interstitial");
         h.loadRewardedVideo();
-        EXPECT_TRUE(h.isLoadedRewardedVideo());
         EXPECT_EQ(ads->calls(), Calls{});
         EXPECT_EQ(h.adsEnabled, !simulator);
     }
@@ -132,32 +131,68 @@ TEST_F(AdMobHelperTest, SimulatorGrantsTheRewardAtOnce) {
     EXPECT_FALSE(h.funcToCallAfterReward);
 }
 
-TEST_F(AdMobHelperTest, RewardRunsOnlyAfterRewardThenClose) {
+TEST_F(AdMobHelperTest, RewardedVideoIsReadyOnlyOnceTheSdkHasStarted) {
+    const struct {
+        const char* name;
+        bool simulator, started, sdk_loaded, ready;
+    } rows[] = {
+        {"simulator", true, true, false, true},
+        {"simulator before the SDK started", true, false, false, true},
+        {"SDK not started, though it claims a video", false, false, true, false},
+        {"started, nothing loaded", false, true, false, false},
+        {"started, a video loaded", false, true, true, true},
+    };
+    for (const auto& r : rows) {
+        auto& h = make(r.simulator, r.started);
+        ads->set_loaded("rewardedVideo", r.sdk_loaded);
+        EXPECT_EQ(h.isLoadedRewardedVideo(), r.ready) << r.name;
+    }
+}
+
+TEST_F(AdMobHelperTest, RewardedVideoEndsInItsRewardOrItsEarlyClose) {
+    using Events = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        const char* name;
+        Events events;
+        std::vector<std::string> outcome;
+    } rows[] = {
+        {"reward, then closed", {{"reward", "rewardedVideo"}, {"closed", "rewardedVideo"}}, {"reward"}},
+        {"reward, not closed yet", {{"reward", "rewardedVideo"}}, {}},
+        {"closed before the reward", {{"closed", "rewardedVideo"}}, {"closed early"}},
+        {"closed twice after the reward",
+         {{"reward", "rewardedVideo"}, {"closed", "rewardedVideo"}, {"closed", "rewardedVideo"}},
+         {"reward"}},
+        {"a reward after the early close grants nothing",
+         {{"closed", "rewardedVideo"}, {"reward", "rewardedVideo"}, {"closed", "rewardedVideo"}},
+         {"closed early"}},
+        {"an interstitial closing is not the video", {{"closed", "interstitial"}}, {}},
+        {"a failed load is no outcome", {{"failed", "rewardedVideo"}}, {}},
+    };
+    for (const auto& r : rows) {
+        auto& h = make();
+        ads->set_loaded("rewardedVideo", true);
+        std::vector<std::string> outcome;
+        h.showRewardedVideo([&] { outcome.push_back("reward"); }, [&] { outcome.push_back("closed early"); });
+        EXPECT_EQ(ads->calls(), Calls{"show rewardedVideo"}) << r.name;
+        for (const auto& [phase, type] : r.events) ads->emit(phase, type);
+        EXPECT_EQ(outcome, r.outcome) << r.name;
+        // A video that ended leaves nothing behind; one still on screen keeps both callbacks.
+        const bool over = !r.outcome.empty();
+        EXPECT_EQ(!h.funcToCallAfterReward && !h.funcToCallIfClosedEarly, over) << r.name;
+        if (over) {
+            EXPECT_FALSE(h.isRewardActive) << r.name;
+        }
+    }
+}
+
+TEST_F(AdMobHelperTest, RewardedVideoLoadsOnlyWhenNoneIsReady) {
     auto& h = make();
-    EXPECT_FALSE(h.isLoadedRewardedVideo());
     h.loadRewardedVideo();
     EXPECT_EQ(ads->calls(), Calls{"load rewardedVideo " + kUnits.rewarded_video});
     ads->set_loaded("rewardedVideo", true);
     ads->clear_calls();
-    h.loadRewardedVideo();  // already loaded: nothing
+    h.loadRewardedVideo();
     EXPECT_EQ(ads->calls(), Calls{});
-
-    std::vector<std::string> granted;
-    h.showRewardedVideo([&] { granted.push_back("first"); });
-    EXPECT_EQ(ads->calls(), Calls{"show rewardedVideo"});
-    ads->emit("closed", "rewardedVideo");  // closed early: no reward
-    EXPECT_TRUE(granted.empty());
-    EXPECT_TRUE(h.funcToCallAfterReward) << "kept until the next show replaces it";
-
-    h.showRewardedVideo([&] { granted.push_back("second"); });
-    ads->emit("reward", "rewardedVideo", "{\"amount\":1}");
-    EXPECT_TRUE(h.isRewardActive);
-    EXPECT_TRUE(granted.empty()) << "not before the video closes";
-    ads->emit("closed", "rewardedVideo");
-    ads->emit("closed", "rewardedVideo");
-    EXPECT_EQ(granted, std::vector<std::string>{"second"});
-    EXPECT_FALSE(h.isRewardActive);
-    EXPECT_FALSE(h.funcToCallAfterReward);
 }
 
 TEST_F(AdMobHelperTest, CallbackMayAskForTheNextVideo) {

@@ -92,32 +92,42 @@ TEST_F(MiniFourGame, SecondChanceOnceAGameRestartsTheClockWithoutScoring) {
     EXPECT_EQ(g.state(), State::ended);
 }
 
-TEST_F(MiniFourGame, VideoClosedBeforeItsRewardLeavesTheBoardPlayable) {
-    GameScene& g = open();
-    runOut();
-    tapNamed("popupYes");
-    frames(1000);
-    tapAdClose();
-    frames(6000);
-    EXPECT_EQ(g.state(), State::watching);
-    EXPECT_FALSE(g.clock().running());
-    EXPECT_FALSE(g.pad().locked());
-
-    scoreWord();
-    EXPECT_EQ(g.state(), State::playing);
-    EXPECT_EQ(g.clock().getResult(), 1);
-    EXPECT_TRUE(g.clock().running());
-}
-
-TEST_F(MiniFourGame, NoVideoReadyEndsTheGame) {
-    installAds({.load_ms = 100'000'000});
-    GameScene& g = open();
-    runOut();
-    tapNamed("popupYes");
-    ASSERT_NE(find("popup"), nullptr);
-    EXPECT_EQ(*find("popupTitle")->text(), "Reklama niedostępna");
-    EXPECT_EQ(g.state(), State::ended);
-    EXPECT_TRUE(g.pad().locked());
+TEST_F(MiniFourGame, ASecondChanceWithoutAWatchedVideoEndsTheGame) {
+    const struct {
+        const char* name;
+        HouseAdsOptions ads;
+        bool closeVideo;  // a video plays and the player closes it early
+        bool unavailable;
+    } rows[] = {
+        {"the advertising layer has not started", {.init_ms = 100'000'000}, false, true},
+        {"no video loaded", {.load_ms = 100'000'000}, false, true},
+        {"the video closed before its reward", {}, true, false},
+    };
+    for (const auto& r : rows) {
+        settings().miniFour.setValue("mini_four_score_normal", 0.0);
+        installAds(r.ads);
+        GameScene& g = open();
+        scoreWord();
+        const std::string key = g.board()->key();
+        runOut();
+        tapNamed("popupYes");
+        if (r.closeVideo) {
+            frames(1000);
+            tapAdClose();
+        }
+        frames(200);
+        engine::Node* message = find("popup");
+        EXPECT_EQ(message != nullptr, r.unavailable) << r.name;
+        if (message) {
+            EXPECT_EQ(*find("popupTitle")->text(), "Reklama niedostępna") << r.name;
+        }
+        EXPECT_EQ(g.state(), State::ended) << r.name;
+        EXPECT_TRUE(g.pad().locked()) << r.name;
+        EXPECT_FALSE(g.clock().running()) << r.name;
+        EXPECT_EQ(shownWord(), key) << r.name << ": the solution";
+        EXPECT_TRUE(g.replayButton().visible()) << r.name;
+        EXPECT_EQ(storedBest(), 1) << r.name;
+    }
 }
 
 TEST_F(MiniFourGame, AGameThatEndsShowsTheSolutionAndStoresABetterScore) {

@@ -113,6 +113,32 @@ TEST_F(GameTest, TheDailyCreditOpensOneHintThatStaysFreeForItsWord) {
     EXPECT_EQ(ads->calls(), (Texts{"load rewardedVideo video-unit"}));
 }
 
+TEST_F(GameTest, NoVideoReadyGivesTheMessageAndNoHint) {
+    const struct {
+        const char* name;
+        bool started, sdk_loaded;
+        Texts calls;
+    } rows[] = {
+        {"the advertising layer has not started", false, true, {}},
+        {"no video loaded", true, false, {"load rewardedVideo video-unit"}},
+    };
+    for (const auto& r : rows) {
+        install_recording_ads(r.started);
+        ads->set_loaded("rewardedVideo", r.sdk_loaded);
+        GameScene& game = enter();
+        settings().miniWord.setValue("mini_word_advice_count", 0.0);
+        ads->clear_calls();
+        tapNode(game.hintButton());
+        dynamic_cast<PopupYesNo&>(*topmost(engine->stage(), "popupYesNo")).answer(true);
+        frames(100);
+        EXPECT_EQ(dialogTexts(), (Texts{"Spróbuj ponownie za chwilę", "Reklama niedostępna", "Zamknij"})) << r.name;
+        EXPECT_EQ(ads->calls(), r.calls) << r.name << ": no video shown";
+        EXPECT_EQ(number("mini_word_advice_count"), 0) << r.name;
+        EXPECT_FALSE(game.hintOpened()) << r.name;
+        leave();
+    }
+}
+
 class RewardedHintTest : public GameTest {
 protected:
     // Spends the free credit, then says yes to the video on the next word.

@@ -95,7 +95,7 @@ void AppHarness::install_fake_api() {
     install_api_over(http, std::move(setup));
 }
 
-platform::RecordingAds& AppHarness::install_recording_ads() {
+platform::RecordingAds& AppHarness::install_recording_ads(bool started) {
     auto sdk = std::make_unique<platform::RecordingAds>();
     ads = sdk.get();
     AdMobHome home;
@@ -105,7 +105,7 @@ platform::RecordingAds& AppHarness::install_recording_ads() {
     home.after = [](std::int64_t, std::function<void()>) {};
     install_adMobHelper(std::move(home));
     adMobHelper().init();
-    ads->emit("init", "");
+    if (started) ads->emit("init", "");
     ads_ = true;
     return *ads;
 }

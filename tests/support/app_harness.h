@@ -74,7 +74,8 @@ protected:
     // The fake transport behind the api factory, on loopback addresses that
     // nothing listens on; it answers what `serve` scripted.
     void install_fake_api();
-    platform::RecordingAds& install_recording_ads();
+    // `started`: the SDK has reported its initialisation.
+    platform::RecordingAds& install_recording_ads(bool started = true);
     void install_recording_system();
 
     // Scripts the answers to requests whose address holds `piece`; the last

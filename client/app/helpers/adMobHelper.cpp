@@ -83,8 +83,9 @@ bool AdMobHelper::checkInterstitialTime() {
 }
 
 bool AdMobHelper::isLoadedRewardedVideo() const {
-    if (!adsEnabled || !isInitialized) return true;
-    return home_.ads->is_loaded("rewardedVideo");
+    if (!adsEnabled) return true;  // the simulator grants the reward at once
+    // An SDK that has not started cannot show a video, whatever it says.
+    return isInitialized && home_.ads->is_loaded("rewardedVideo");
 }
 
 void AdMobHelper::loadRewardedVideo() {
@@ -92,8 +93,9 @@ void AdMobHelper::loadRewardedVideo() {
     if (adsEnabled) load("rewardedVideo");
 }
 
-void AdMobHelper::showRewardedVideo(std::function<void()> callback) {
+void AdMobHelper::showRewardedVideo(std::function<void()> callback, std::function<void()> onClosedEarly) {
     funcToCallAfterReward = std::move(callback);
+    funcToCallIfClosedEarly = std::move(onClosedEarly);
     if (!adsEnabled)
         rewardFunction();
     else
@@ -104,6 +106,15 @@ void AdMobHelper::rewardFunction() {
     isRewardActive = false;
     // Taken out first: the callback may ask for the next video.
     auto callback = std::move(funcToCallAfterReward);
+    funcToCallAfterReward = nullptr;
+    funcToCallIfClosedEarly = nullptr;
+    if (callback) callback();
+}
+
+void AdMobHelper::closedWithoutReward() {
+    // The reward of a closed video never comes: both callbacks go.
+    auto callback = std::move(funcToCallIfClosedEarly);
+    funcToCallIfClosedEarly = nullptr;
     funcToCallAfterReward = nullptr;
     if (callback) callback();
 }
@@ -135,7 +146,10 @@ void AdMobHelper::adListener(const platform::AdEvent& event) {
         isRewardActive = true;
     } else if (event.phase == "closed") {
         log(format + " ad closed by user");
-        if (isRewardActive) rewardFunction();
+        if (isRewardActive)
+            rewardFunction();
+        else if (format == "rewardedVideo")
+            closedWithoutReward();
     } else if (event.phase == "clicked") {
         log(format + " ad clicked/tapped by user");
     } else if (event.phase == "failed") {

@@ -4,8 +4,10 @@
 // Interstitials come on the lobby at most once per interstitialWaitTime
 // seconds (the first one only after the initial 10-second grace plus that
 // wait); rewarded videos run the caller's reward callback only after the SDK
-// has reported a reward and the video has closed. In the simulator nothing
-// is loaded or shown and a rewarded video counts as watched at once.
+// has reported a reward and the video has closed, and its closed-early
+// callback when the video closed without one. No rewarded video is ready
+// before the SDK has started. In the simulator nothing is loaded or shown
+// and a rewarded video counts as watched at once.
 //
 // SDK outcomes arrive as events through adListener, each printed to the
 // console as an "AdMob event: " line.
@@ -47,7 +49,10 @@ public:
     bool checkInterstitialTime();
     bool isLoadedRewardedVideo() const;
     void loadRewardedVideo();
-    void showRewardedVideo(std::function<void()> callback);
+    // `onClosedEarly` runs instead of `callback` when the player closes the
+    // video before its reward, so the caller's screen does not wait for a
+    // reward that cannot come.
+    void showRewardedVideo(std::function<void()> callback, std::function<void()> onClosedEarly = {});
     void rewardFunction();
     void adListener(const platform::AdEvent& event);
 
@@ -55,6 +60,7 @@ public:
     double lastInterstitialTime = 0;
     double interstitialWaitTime = 300;
     std::function<void()> funcToCallAfterReward;
+    std::function<void()> funcToCallIfClosedEarly;
     bool isInitialized = false;
     bool isBannerHidden = false;
     bool isBannerEnabled = false;
@@ -66,6 +72,7 @@ public:
 
 private:
     double now_seconds() const;
+    void closedWithoutReward();
     void read_consent_status();
 
     AdMobHome home_;

@@ -196,13 +196,22 @@ void GameScene::askSecondChance() {
             --chances_;
             state_ = State::watching;
             std::weak_ptr<GameScene*> weak = self_;
-            adMobHelper().showRewardedVideo([weak] {
+            // Both only for the video of this scene's running second chance.
+            auto watching = [weak]() -> GameScene* {
                 auto self = weak.lock();
-                // Only for the video of this scene's running second chance.
-                if (!self || (*self)->state_ != State::watching) return;
-                (*self)->word_->hideLetters();
-                (*self)->deal();
-            });
+                return self && (*self)->state_ == State::watching ? *self : nullptr;
+            };
+            adMobHelper().showRewardedVideo(
+                [watching] {
+                    if (GameScene* game = watching()) {
+                        game->word_->hideLetters();
+                        game->deal();
+                    }
+                },
+                // Closing the video gives the chance up, as a "Nie" would.
+                [watching] {
+                    if (GameScene* game = watching()) game->endGame();
+                });
             pad_->unlock();
         });
 }
