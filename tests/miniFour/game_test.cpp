@@ -1,15 +1,23 @@
-// The Mini Four screen: judging swipes, the second chance once per game, the
-// end of a game and the best score, replay, the first-visit tooltips, small
-// and unreadable boards files.
+// The Mini Four screen: judging swipes, the second chance once per game and
+// the ways it can fail, the end of a game and the best score, the recent
+// boards across a kill, replay, the first-visit tooltips, small and
+// unreadable boards files.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "client/app/controls/miniFour/bestScore.h"
 #include "client/app/controls/miniFour/timer.h"
 #include "client/app/controls/miniFour/word.h"
+#include "client/app/helpers/stringListManager.h"
 #include "client/engine/image.h"
 #include "client/engine/text.h"
+#include "client/platform/fakes/memory_credential_store.h"
+#include "client/platform/file_preferences.h"
 #include "tests/miniFour/game_fixture.h"
 
 namespace wz::app::miniFour {
@@ -177,6 +185,65 @@ TEST_F(MiniFourGame, LeavingMidGameKeepsTheStoredBestAndRemembersTheBoards) {
     EXPECT_EQ(stored.get<std::vector<std::string>>(), dealt);
 }
 
+// The app killed mid-game: the boards it dealt are in the preferences file.
+TEST_F(MiniFourGame, BoardsDealtBeforeAKillAreRemembered) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("minifour-kill-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    set_settings_factory([this, dir] {
+        SettingsHome home;
+        auto prefs = platform::FilePreferences::open(dir);
+        EXPECT_TRUE(prefs.ok()) << prefs.error().message;
+        home.preferences = std::move(prefs.value());
+        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+        home.clock = &time();
+        return home;
+    });
+    auto reopen = [this] {
+        reset_sounds();  // they hold the store that goes
+        reset_settings();
+        install_recording_sounds();
+    };
+    reopen();
+    settings().miniFour.setValue("mini_four_welcome", true);
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child plays three boards and waits for the kill; it never returns into the test runner.
+        ::close(out[0]);
+        GameScene& g = open();
+        std::string dealt = g.board()->key();
+        for (int i = 0; i < 2; ++i) {
+            scoreWord();
+            dealt += "," + g.board()->key();
+        }
+        dealt += "\n";
+        [[maybe_unused]] const auto written = ::write(out[1], dealt.data(), dealt.size());
+        for (;;) ::pause();
+    }
+    ::close(out[1]);
+    std::string dealt;
+    char buf[256];
+    for (ssize_t n; dealt.find('\n') == std::string::npos && (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        dealt.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_FALSE(dealt.empty()) << "the child died before it dealt";
+    dealt.pop_back();
+
+    reopen();
+    const StringListManager recent("miniFour");
+    std::string stored;
+    for (const auto& key : recent.list().getItems()) stored += (stored.empty() ? "" : ",") + key;
+    EXPECT_EQ(stored, dealt);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(MiniFourGame, ReplayStartsAFreshGame) {
     GameScene& g = open();
     scoreWord();
@@ -241,7 +308,6 @@ TEST_F(MiniFourGame, SmallBoardsFilesNeverLoop) {
                 EXPECT_NE(g.board()->key(), last) << r.name << ": not the board just played";
             last = g.board()->key();
         }
-        engine->scenes().remove(kGameScene);  // stores the list before the next row writes its own
     }
 }
 

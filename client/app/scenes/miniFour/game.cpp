@@ -106,7 +106,6 @@ void GameScene::show(engine::Phase phase, const engine::SceneParams&) {
 }
 
 void GameScene::destroy() {
-    if (recent_) recent_->saveToPrefs();
     if (clock_) clock_->destroy();
     self_.reset();
 }
@@ -143,7 +142,8 @@ void GameScene::deal() {
     } else {
         pick = random_int(0, static_cast<int>(boards_.size()) - 1);
     }
-    recent_->addUniqueString(boards_[pick].key());
+    // Stored at once, so the boards of a visit are remembered even when the app is killed.
+    recent_->addUniqueString(boards_[pick].key(), /*save=*/true);
     current_ = pick;
     entry_.clear();
     pad_->setWord(boards_[pick].key());

@@ -4,7 +4,7 @@
 // one second chance per game for a rewarded video, and the best score.
 //
 // Boards come from "miniFour/boards.txt" without repeating the key words of
-// the recent-words list; the list is stored when the scene goes. When every
+// the recent-words list; the list is stored at every board dealt. When every
 // key word is recent (a small file), any board but the current one is dealt,
 // so dealing always ends.
 #include <cstdint>
