@@ -12,7 +12,9 @@
 //   suspend | resume
 //   dump FILE | shot FILE    the display tree as JSON / the screen as PNG
 //                            (dump: per node type, name, text, x y w h after
-//                            transforms, alpha and visible with ancestors counted)
+//                            transforms, alpha and visible with ancestors counted:
+//                            false as well when clipping groups above cut the
+//                            node away entirely)
 //   quit
 //
 // Blank lines and lines starting with '#' do nothing. A bad line stops the

@@ -4,10 +4,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "client/engine/automation.h"
 #include "client/engine/console.h"
@@ -23,7 +25,20 @@ Engine*& current_engine() {
 
 double round2(double v) { return std::round(v * 100) / 100 + 0.0; }  // + 0.0: no "-0"
 
-nlohmann::ordered_json dump_node(const Node& n) {
+// Whether a box (root coordinates) shows inside the clip of its clipping
+// ancestors: it must overlap the clip along each axis on which it has an
+// extent, and merely touch it along an axis on which it has none (an empty
+// group, an empty text).
+bool shows_inside(const Bounds& box, const Bounds& clip) {
+    if (clip.w <= 0 || clip.h <= 0) return false;
+    const double ox = std::min(box.right(), clip.right()) - std::max(box.x, clip.x);
+    const double oy = std::min(box.bottom(), clip.bottom()) - std::max(box.y, clip.y);
+    return ox >= 0 && oy >= 0 && (ox > 0 || box.w == 0) && (oy > 0 || box.h == 0);
+}
+
+// `clip`: what the clipping groups above leave of the screen, in root
+// coordinates; none while no group above clips.
+nlohmann::ordered_json dump_node(const Node& n, const std::optional<Bounds>& clip) {
     nlohmann::ordered_json j;
     j["type"] = std::string(n.type_name());
     if (!n.name().empty()) j["name"] = n.name();
@@ -34,12 +49,25 @@ nlohmann::ordered_json dump_node(const Node& n) {
     j["w"] = round2(b.w);
     j["h"] = round2(b.h);
     j["alpha"] = round2(n.effective_alpha());
-    j["visible"] = n.effectively_visible();
+    // A row a scroll view has clipped away is not on screen either.
+    j["visible"] = n.effectively_visible() && (!clip || shows_inside(b, *clip));
     if (n.is_group()) {
         const auto& g = static_cast<const Group&>(n);
+        std::optional<Bounds> inner = clip;
+        if (g.clip()) {
+            // The same box the renderer clips to: the clip's corners mapped to the root.
+            Bounds own = g.world_transform().map_bounds(*g.clip());
+            if (inner) {
+                const double l = std::max(own.x, inner->x), t = std::max(own.y, inner->y);
+                inner = Bounds{l, t, std::min(own.right(), inner->right()) - l,
+                               std::min(own.bottom(), inner->bottom()) - t};
+            } else {
+                inner = own;
+            }
+        }
         Group::WalkGuard guard(g);
         nlohmann::ordered_json kids = nlohmann::ordered_json::array();
-        for (const auto& c : g.children()) kids.push_back(dump_node(*c));
+        for (const auto& c : g.children()) kids.push_back(dump_node(*c, inner));
         j["children"] = std::move(kids);
     }
     return j;
@@ -361,7 +389,7 @@ nlohmann::ordered_json Engine::dump() {
                    {"insets", insets}};
     nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
     Group::WalkGuard guard(*root_);
-    for (const auto& c : root_->children()) nodes.push_back(dump_node(*c));
+    for (const auto& c : root_->children()) nodes.push_back(dump_node(*c, std::nullopt));
     j["nodes"] = std::move(nodes);
     return j;
 }

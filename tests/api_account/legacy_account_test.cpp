@@ -175,30 +175,49 @@ TEST_F(AccountTest, VerifyNearExpirySignsTheDeviceInAgain) {
     EXPECT_EQ(sign_ups_, 0);
 }
 
-TEST_F(AccountTest, FreshInstallCreatesADeviceAccountAndKeepsOnlyTheServersId) {
-    script("POST", kBase + "/api/createphoneaccount", 200, auth_body("t1"));
-    auto client = make();
-    client->verifyToken();
-    ASSERT_EQ(http_.requests().size(), 1u);
-    const std::string body = last_request().body;
-    const std::string prefix = "phone_id=", suffix = "&client_id=" + kClient;
-    ASSERT_EQ(body.size(), prefix.size() + 36 + suffix.size()) << body;
-    EXPECT_EQ(body.substr(0, prefix.size()), prefix);
-    EXPECT_TRUE(is_v4_layout(body.substr(prefix.size(), 36))) << body;
-    EXPECT_EQ(body.substr(prefix.size() + 36), suffix);
-    poll();
-    ASSERT_EQ(events_.size(), 1u);
-    EXPECT_EQ(events_[0].action, "register");
-    EXPECT_EQ(sign_ups_, 1);
-    // No PhoneId in the answer: nothing kept, so the next expired token creates again.
-    EXPECT_FALSE(settings_.session.getString("phone_uuid").value_or("").size());
+// The identifier that stays is the server's PhoneId, or the generated one
+// when the answer names none; either way later sign-ins reuse the account.
+TEST_F(AccountTest, FreshInstallCreatesOneDeviceAccount) {
+    struct Row {
+        const char* name;
+        std::string answer_phone;  // empty: no PhoneId
+    } rows[] = {{"answer without PhoneId", ""}, {"answer with PhoneId", "server-id"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings_.session.logout();
+        settings_.session.setValue("phone_uuid", std::string());
+        sign_ups_ = 0;
+        const int created_before = http_.count("POST", kBase + "/api/createphoneaccount");
+        script("POST", kBase + "/api/createphoneaccount", 200, auth_body("t1", 3600, row.answer_phone));
+        auto client = make();
+        client->verifyToken();
+        const std::string body = last_request().body;
+        const std::string prefix = "phone_id=", suffix = "&client_id=" + kClient;
+        ASSERT_EQ(body.size(), prefix.size() + 36 + suffix.size()) << body;
+        EXPECT_EQ(body.substr(0, prefix.size()), prefix);
+        const std::string generated = body.substr(prefix.size(), 36);
+        EXPECT_TRUE(is_v4_layout(generated)) << body;
+        EXPECT_EQ(body.substr(prefix.size() + 36), suffix);
+        events_.clear();
+        poll();
+        ASSERT_EQ(events_.size(), 1u);
+        EXPECT_EQ(events_[0].action, "register");
+        EXPECT_EQ(sign_ups_, 1);
+        const std::string kept = row.answer_phone.empty() ? generated : row.answer_phone;
+        EXPECT_EQ(settings_.session.getString("phone_uuid"), kept);
 
-    clock_.advance_ms(3600 * 1000);
-    script("POST", kBase + "/api/createphoneaccount", 200, auth_body("t2", 3600, "server-id"));
-    client->verifyToken();
-    poll();
-    EXPECT_EQ(http_.count("POST", kBase + "/api/createphoneaccount"), 2);
-    EXPECT_EQ(settings_.session.getString("phone_uuid"), "server-id");
+        // Expired: the same account signs in again, nothing new is created.
+        clock_.advance_ms(3600 * 1000);
+        script("POST", kBase + "/api/phoneauth", 200, auth_body("t2"));
+        client->verifyToken();
+        EXPECT_EQ(last_request().url, kBase + "/api/phoneauth");
+        EXPECT_EQ(last_request().body, "phone_id=" + kept + "&client_id=" + kClient);
+        poll();
+        EXPECT_EQ(http_.count("POST", kBase + "/api/createphoneaccount"), created_before + 1);
+        EXPECT_EQ(settings_.session.getString("phone_uuid"), kept) << "a login answer without PhoneId keeps it";
+        EXPECT_EQ(settings_.session.getString("token"), "t2");
+        EXPECT_EQ(sign_ups_, 1);
+    }
 }
 
 // Every failure of a sign-in answer: one error or result event, session untouched.
@@ -459,16 +478,42 @@ TEST_F(AccountTest, NameChangeAndDeletionReportCodeOnly) {
     EXPECT_FALSE(events_[1].data);
 }
 
-TEST_F(AccountTest, AnswersForAGoneClientAreDroppedAndNoListenerStillStores) {
-    signed_in_as_device(60);
-    script("POST", kBase + "/api/phoneauth", 200, auth_body("late"), 2);
+// Whoever held the client may be gone (a paused panel, a closed screen):
+// what the server signed in is stored all the same, only the event is lost.
+TEST_F(AccountTest, SignInAnswersForAGoneClientAreStoredWithoutAnEvent) {
+    script("POST", kBase + "/api/createphoneaccount", 200, auth_body("first", 3600, "server-id"), 2);
     auto client = make();
     client->verifyToken();
     client.reset();
     poll();
     EXPECT_TRUE(events_.empty());
-    EXPECT_EQ(settings_.session.getString("token"), "old");
+    EXPECT_EQ(settings_.session.getString("token"), "first");
+    EXPECT_EQ(settings_.session.getString("phone_uuid"), "server-id");
+    EXPECT_EQ(sign_ups_, 1);
 
+    script("POST", kBase + "/api/simpleauth", 200, auth_body("mail"), 2);
+    auto login = make();
+    login->loginEmail("jan@x.pl", "haslo1");
+    login.reset();
+    poll();
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(settings_.session.getAccountType(), accountTypes::email);
+    EXPECT_EQ(settings_.session.getString("email"), "jan@x.pl");
+    EXPECT_EQ(settings_.session.getString("password"), "haslo1");
+    EXPECT_EQ(settings_.session.getString("token"), "mail");
+
+    // Other answers for a gone client are dropped.
+    script("GET", kBase + "/api/user?access_token=mail", 200, "{}");
+    auto profile = make();
+    profile->getProfile();
+    profile.reset();
+    poll();
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(console_.empty());
+
+    settings_.session.logout();
+    signed_in_as_device(60);
+    script("POST", kBase + "/api/phoneauth", 200, auth_body("late"));
     auto quiet = make();
     quiet->setEventListener(nullptr);
     quiet->verifyToken();

@@ -115,6 +115,46 @@ TEST_F(AutomationTest, DumpGivesSceneScreenAndNodeBoundsAfterTransforms) {
     EXPECT_EQ(find_named(j["nodes"], "menu")->at("type"), "group");
 }
 
+// A list scrolled by 60 points in a 100-point viewport at y 100 (a scroll
+// view's clipping group and its moved content), inside a frame that clips
+// everything below y 150: only what shows inside both clips is visible.
+TEST_F(AutomationTest, DumpCountsClippingAncestorsInVisibility) {
+    auto& frame = scene->view().add<Group>();
+    frame.set_clip(Bounds{0, 0, 320, 150});
+    auto& list = frame.add<Group>();
+    list.set_position(60, 100);
+    list.set_clip(Bounds{0, 0, 200, 100});
+    auto& content = list.add<Group>();
+    content.set_position(0, -60);
+    for (int i = 0; i < 5; ++i)
+        content.add<Rect>(200, 40).set_anchor(0, 0).set_position(0, 40 * i).set_name("row" + std::to_string(i));
+    content.add<Group>().set_name("markerInside").set_position(10, 70);
+    content.add<Group>().set_name("markerAbove").set_position(10, 10);
+
+    auto r = run("dump " + path("list.json") + "\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(path("list.json"));
+    auto j = nlohmann::json::parse(in);
+    struct Row {
+        const char* name;
+        bool visible;
+    } rows[] = {
+        {"row0", false},         // 40..80: above the viewport
+        {"row1", true},          // 80..120: its lower half shows
+        {"row2", true},          // 120..160: cut by the frame, not gone
+        {"row3", false},         // 160..200: inside the viewport, below the frame's clip
+        {"row4", false},         // 200..240: only touches the viewport's edge
+        {"markerInside", true},  // an empty group: a point inside both clips
+        {"markerAbove", false},
+    };
+    for (const Row& row : rows) {
+        const nlohmann::json* node = find_named(j["nodes"], row.name);
+        ASSERT_NE(node, nullptr) << row.name;
+        EXPECT_EQ((*node)["visible"], row.visible) << row.name;
+    }
+    EXPECT_EQ(find_named(j["nodes"], "row3")->at("y"), 160) << "bounds stay the node's own";
+}
+
 TEST_F(AutomationTest, InputCommandsReachTheTree) {
     auto r = run("tap 160 300\n"
                  "tap-text GRAJ\n"

@@ -257,6 +257,30 @@ TEST_F(RoundStatusTest, AnAnswerAfterPauseIsDropped) {
     EXPECT_EQ(display().alpha(), 0);
 }
 
+// The app suspended right after its first start, while the server creates
+// the device account: the account it made is the one every later start uses.
+TEST_F(RoundStatusTest, APauseDuringTheFirstSignInKeepsTheNewAccount) {
+    settings().session.logout();
+    serve_hang("/api/createphoneaccount");
+    serve(kRoyaleStatus, 200, royale_status(3, 80));
+    make_royale();
+    resume();
+    const platform::RequestId created = pending_id("/api/createphoneaccount");
+    ASSERT_NE(created, 0u);
+    panel->pause();
+    http.complete(created, answer(200, R"({"AccessToken":"a1","NewToken":"j1","ExpireIn":3600,"UserId":9,)"
+                                       R"("PhoneId":"dev-1"})"));
+    frames(100);
+    EXPECT_EQ(settings().session.getString("phone_uuid"), "dev-1");
+    EXPECT_EQ(settings().session.getString("token"), "a1");
+    EXPECT_EQ(end_moment(), 0) << "the paused panel starts nothing";
+    EXPECT_FALSE(apiErrorShown());
+
+    resume();
+    EXPECT_EQ(sent("/api/createphoneaccount"), 1);
+    EXPECT_EQ(end_moment(), now() + 80) << "the stored token passes the check";
+}
+
 // A refresh answered only after its round ended, while the next token check
 // is still signing in, would otherwise count as the next round's status,
 // with the old round's time.

@@ -212,9 +212,11 @@ void LegacyAccount::deleteAccount() {
 void LegacyAccount::device_sign_in() {
     auto stored = options_.settings.session.getString("phone_uuid");
     if (!stored || stored->empty()) {
-        // The new identifier is kept only from the server's PhoneId.
-        send_auth("/api/createphoneaccount", {{"phone_id", uuid::create()}, {"client_id", options_.client_id}},
-                  accountTypes::device, "register", false);
+        // Kept unless the answer names the account's identifier itself: a
+        // forgotten one would make the next sign-in create another account.
+        std::string id = uuid::create();
+        send_auth("/api/createphoneaccount", {{"phone_id", id}, {"client_id", options_.client_id}},
+                  accountTypes::device, "register", false, id);
     } else {
         send_auth("/api/phoneauth", {{"phone_id", *stored}, {"client_id", options_.client_id}},
                   accountTypes::device, "login", false);
@@ -256,52 +258,62 @@ void LegacyAccount::provider_sign_in(int account_type) {
 }
 
 void LegacyAccount::send_auth(const std::string& path, const Fields& fields, int account_type,
-                              const std::string& action, bool pending) {
+                              const std::string& action, bool pending, std::optional<std::string> new_phone_id) {
+    SignIn sign_in{account_type, action, std::nullopt, std::move(new_phone_id)};
+    if (pending && pending_email_ && pending_password_) sign_in.credentials = {*pending_email_, *pending_password_};
     platform::HttpRequest request;
     request.method = "POST";
     request.url = options_.base_url + path;
     request.headers = {{"Content-Type", kFormContentType}};
     request.body = form_body(fields);
-    send(std::move(request), [account_type, action, pending](LegacyAccount& self, const platform::HttpResponse& r) {
-        self.on_auth_answer(r, account_type, action, pending);
+    std::weak_ptr<LegacyAccount> weak = weak_from_this();
+    options_.http.send(std::move(request), [weak, settings = &options_.settings, log_sign_up = options_.log_sign_up,
+                                            sign_in = std::move(sign_in)](const platform::HttpResponse& r) {
+        // The server has signed in or created the account whether or not
+        // anyone still listens; dropping its tokens would cost that account.
+        ApiEvent event = store_sign_in(*settings, log_sign_up, sign_in, r);
+        if (auto self = weak.lock()) self->on_auth_answer(event, sign_in);
     });
 }
 
-void LegacyAccount::on_auth_answer(const platform::HttpResponse& response, int account_type,
-                                   const std::string& action, bool pending) {
+ApiEvent LegacyAccount::store_sign_in(Settings& settings, const std::function<void()>& log_sign_up,
+                                      const SignIn& sign_in, const platform::HttpResponse& response) {
     ApiEvent event = answer_to_event("auth", response, tokens_from_json);
-    event.accountType = account_type;
-    event.action = action;
+    event.accountType = sign_in.account_type;
+    event.action = sign_in.action;
+    if (event.isError || event.code != 200 || !event.data) return event;
+    const json& t = *event.data;
+    auto& session = settings.session;
+    std::optional<std::string> phone = sign_in.new_phone_id;
+    if (t.contains("phone_id")) phone = t["phone_id"].get<std::string>();
+    session.updateToken(t["token"].get<std::string>(), t["token_jwt"].get<std::string>(), t["expire_in"].get<double>(),
+                        t["user_id"].get<std::string>(), phone);
+    if (sign_in.action != "renew") {
+        if (sign_in.account_type == accountTypes::email) {
+            // Only the answer to the request that used them may store them:
+            // a silent re-sign-in with the stored ones proves nothing about
+            // credentials a failed login left pending.
+            if (sign_in.credentials) session.setEmailAccount(sign_in.credentials->first, sign_in.credentials->second);
+        } else if (sign_in.account_type == accountTypes::facebook) {
+            if (session.getAccountType() != accountTypes::facebook) session.setFacebookAccount();
+        } else if (sign_in.account_type == accountTypes::apple) {
+            if (session.getAccountType() != accountTypes::apple) session.setAppleAccount();
+        } else if (sign_in.account_type == accountTypes::device && sign_in.action == "register") {
+            if (log_sign_up) log_sign_up();
+        }
+    }
+    event.data.reset();
+    return event;
+}
+
+void LegacyAccount::on_auth_answer(const ApiEvent& event, const SignIn& sign_in) {
     if (event.isError) {
-        auth_failure(account_type, action, event.message, event.response);
+        auth_failure(sign_in.account_type, sign_in.action, event.message, event.response);
         return;
     }
-    if (event.code == 200 && event.data) {
-        const json& t = *event.data;
-        auto& session = options_.settings.session;
-        std::optional<std::string> phone;
-        if (t.contains("phone_id")) phone = t["phone_id"].get<std::string>();
-        session.updateToken(t["token"].get<std::string>(), t["token_jwt"].get<std::string>(),
-                            t["expire_in"].get<double>(), t["user_id"].get<std::string>(), phone);
-        if (action != "renew") {
-            if (account_type == accountTypes::email) {
-                // Only the answer to the request that used them may store them:
-                // a silent re-sign-in with the stored ones proves nothing about
-                // credentials a failed login left pending.
-                if (pending && pending_email_ && pending_password_) {
-                    session.setEmailAccount(*pending_email_, *pending_password_);
-                    pending_email_.reset();
-                    pending_password_.reset();
-                }
-            } else if (account_type == accountTypes::facebook) {
-                if (session.getAccountType() != accountTypes::facebook) session.setFacebookAccount();
-            } else if (account_type == accountTypes::apple) {
-                if (session.getAccountType() != accountTypes::apple) session.setAppleAccount();
-            } else if (account_type == accountTypes::device && action == "register") {
-                if (options_.log_sign_up) options_.log_sign_up();
-            }
-        }
-        event.data.reset();
+    if (event.code == 200 && sign_in.credentials) {
+        pending_email_.reset();
+        pending_password_.reset();
     }
     report(event);
 }

@@ -5,7 +5,9 @@
 // session section. Every operation that reports ends in exactly one ApiEvent
 // for the current listener; nothing raises.
 //
-// Answers that arrive after the client is gone are dropped.
+// A sign-in's answer is stored in the session even when the client is gone
+// by the time it arrives (its panel paused, its screen closed): only the
+// event is dropped then. Other answers for a gone client are dropped whole.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,14 +72,28 @@ private:
     explicit LegacyAccount(LegacyAccountOptions options);
 
     using Fields = std::vector<std::pair<std::string, std::string>>;
+    // What the answer to one auth request needs to store the session on its
+    // own, without the client that sent it.
+    struct SignIn {
+        int account_type = 0;
+        std::string action;
+        // The pending e-mail credentials the request was made with.
+        std::optional<std::pair<std::string, std::string>> credentials;
+        // The identifier a device account creation generated.
+        std::optional<std::string> new_phone_id;
+    };
+
     void device_sign_in();
     // `pending`: the answer may store the pending credentials.
     void email_sign_in(const std::string& email, const std::string& password, bool pending);
     void provider_sign_in(int account_type);
     void send_auth(const std::string& path, const Fields& fields, int account_type, const std::string& action,
-                   bool pending);
-    void on_auth_answer(const platform::HttpResponse& response, int account_type, const std::string& action,
-                        bool pending);
+                   bool pending, std::optional<std::string> new_phone_id = std::nullopt);
+    // Stores what a sign-in answer holds (tokens, account type, credentials)
+    // and gives the event to report.
+    static ApiEvent store_sign_in(Settings& settings, const std::function<void()>& log_sign_up, const SignIn& sign_in,
+                                  const platform::HttpResponse& response);
+    void on_auth_answer(const ApiEvent& event, const SignIn& sign_in);
     void send(platform::HttpRequest request, std::function<void(LegacyAccount&, const platform::HttpResponse&)> done);
     std::string with_token(const std::string& path) const;
 

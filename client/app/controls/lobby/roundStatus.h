@@ -11,7 +11,8 @@
 // until the next resume; a failed refresh leaves the countdown running.
 //
 // The panel's clients are made anew whenever the cycle restarts (pause,
-// round end), so an answer to a request of an earlier cycle finds nobody;
+// round end), so an answer to a request of an earlier cycle finds nobody
+// (a sign-in's tokens are still stored: the account client sees to that);
 // after destroy nothing is listened to at all.
 #include <cstdint>
 #include <functional>
