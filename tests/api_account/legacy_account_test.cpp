@@ -522,5 +522,31 @@ TEST_F(AccountTest, SignInAnswersForAGoneClientAreStoredWithoutAnEvent) {
     EXPECT_EQ(settings_.session.getString("token"), "late");
 }
 
+// A sign-in still on its way when another one replaced the session must not
+// put its account's tokens back.
+TEST_F(AccountTest, ALateSignInAnswerDoesNotOverwriteAnotherAccount) {
+    signed_in_as_device(60);
+    script("POST", kBase + "/api/phoneauth", 200, auth_body("device-late"), 3);
+    script("POST", kBase + "/api/simpleauth", 200, auth_body("mail"), 1);
+    auto panel = make();
+    panel->verifyToken();
+    auto login = make();
+    login->loginEmail("jan@x.pl", "haslo1");
+    poll();
+    poll();
+    EXPECT_EQ(settings_.session.getAccountType(), accountTypes::email);
+    EXPECT_EQ(settings_.session.getString("token"), "mail");
+    EXPECT_THAT(console_text(), HasSubstr("Sign-in answer not stored"));
+
+    // A renewal that a logout overtook leaves the logged-out session empty.
+    script("POST", kBase + "/api/simpleauth", 200, auth_body("renewed"), 2);
+    clock_.advance_ms(4000 * 1000);
+    login->verifyToken();
+    settings_.session.logout();
+    poll();
+    poll();
+    EXPECT_EQ(settings_.session.getString("token"), "");
+}
+
 }  // namespace
 }  // namespace wz::app

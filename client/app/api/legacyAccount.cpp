@@ -259,7 +259,8 @@ void LegacyAccount::provider_sign_in(int account_type) {
 
 void LegacyAccount::send_auth(const std::string& path, const Fields& fields, int account_type,
                               const std::string& action, bool pending, std::optional<std::string> new_phone_id) {
-    SignIn sign_in{account_type, action, std::nullopt, std::move(new_phone_id)};
+    SignIn sign_in{account_type, action, std::nullopt, std::move(new_phone_id),
+                   options_.settings.session.getAccountType()};
     if (pending && pending_email_ && pending_password_) sign_in.credentials = {*pending_email_, *pending_password_};
     platform::HttpRequest request;
     request.method = "POST";
@@ -282,8 +283,15 @@ ApiEvent LegacyAccount::store_sign_in(Settings& settings, const std::function<vo
     event.accountType = sign_in.account_type;
     event.action = sign_in.action;
     if (event.isError || event.code != 200 || !event.data) return event;
-    const json& t = *event.data;
     auto& session = settings.session;
+    if (session.getAccountType() != sign_in.session_type) {
+        // Another sign-in replaced the session while this one was on its way:
+        // its tokens belong to an account the player has left.
+        engine::console_line("Sign-in answer not stored: the session changed to another account");
+        event.data.reset();
+        return event;
+    }
+    const json& t = *event.data;
     std::optional<std::string> phone = sign_in.new_phone_id;
     if (t.contains("phone_id")) phone = t["phone_id"].get<std::string>();
     session.updateToken(t["token"].get<std::string>(), t["token_jwt"].get<std::string>(), t["expire_in"].get<double>(),

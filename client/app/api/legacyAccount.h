@@ -81,6 +81,8 @@ private:
         std::optional<std::pair<std::string, std::string>> credentials;
         // The identifier a device account creation generated.
         std::optional<std::string> new_phone_id;
+        // The session's account type when the request went out.
+        int session_type = 0;
     };
 
     void device_sign_in();
