@@ -155,8 +155,8 @@ void start_app(engine::Engine& e, platform::System& system) {
     install_unhandled_error_handler(e, system);
     // 3.
     system.hide_status_bar();
-    // 4. The wall clock in seconds, as the manual clock sets it in tests.
-    seed_random(static_cast<std::uint32_t>(e.clock().wall_seconds()));
+    // 4. The shared generator seeded itself from the system's entropy; a
+    // clock seed here would let anyone who knows the time rebuild its draws.
     // 5.
     const std::string skin_name = choose_skin_name(store, random_engine());
     // 6. and 7.

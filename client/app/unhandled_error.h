@@ -1,9 +1,8 @@
 #pragma once
 // The app's one catch-all: an error nothing caught is reported, and the
 // player is told the app has to close. The app keeps running behind the alert
-// until the player presses "Zamknij"; every error gets its own alert.
-#include <string>
-
+// until the player presses "Zamknij". One alert is shown at a time; errors
+// that arrive while it is up are reported and counted on the console.
 #include "client/engine/engine.h"
 #include "client/platform/system.h"
 
@@ -14,9 +13,5 @@ inline constexpr const char* kUnhandledErrorMessage = "Wystąpił nieoczekiwany 
 inline constexpr const char* kCloseButton = "Zamknij";
 
 void install_unhandled_error_handler(engine::Engine& engine, platform::System& system);
-
-// What the handler does for one error; separate so it can be driven directly.
-void handle_unhandled_error(engine::Engine& engine, platform::System& system, const std::string& message,
-                            const std::string& trace);
 
 }  // namespace wz::app

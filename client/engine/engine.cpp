@@ -83,8 +83,8 @@ Engine::Engine(EngineOptions options)
       root_(std::make_unique<Group>()),
       timers_(errors_),
       tweens_(errors_),
-      frames_(errors_, "frame listener"),
-      polls_(errors_, "network callback") {
+      frames_(errors_, "frame listener", FrameCallbacks::OnThrow::stop),
+      polls_(errors_, "network callback", FrameCallbacks::OnThrow::keep) {
     manual_ = dynamic_cast<wz::platform::ManualClock*>(options_.clock);
     root_->set_name("stage");
     scene_layer_ = &root_->add<Group>();

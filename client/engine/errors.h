@@ -2,7 +2,8 @@
 // The one place where exceptions from app code stop. Every call the engine
 // makes into handlers, timers, tweens, frame listeners and network callbacks
 // goes through guard(); what escapes is handed to the app's hook with a
-// description of where it was caught, and the frame goes on.
+// description of where it was caught, and the frame goes on (a timer or frame
+// listener that threw is stopped, so it cannot throw at every beat).
 #include <exception>
 #include <functional>
 #include <string>

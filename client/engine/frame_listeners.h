@@ -1,6 +1,8 @@
 #pragma once
 // Callbacks that run once a frame: per-frame listeners (after tweens) and the
-// network polls (after input). Both may belong to a node and end with it.
+// network polls (after input). Both may belong to a node and end with it. A
+// listener that threw would throw again every frame, so it is stopped; a
+// network poll stays, since what threw there was one request's callback.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +22,10 @@ struct FrameTime {
 
 class FrameCallbacks {
 public:
-    FrameCallbacks(ErrorReporter& errors, std::string what) : errors_(errors), what_(std::move(what)) {}
+    enum class OnThrow { stop, keep };
+
+    FrameCallbacks(ErrorReporter& errors, std::string what, OnThrow on_throw)
+        : errors_(errors), what_(std::move(what)), on_throw_(on_throw) {}
 
     Handle add(std::function<void(const FrameTime&)> fn, const Node* owner = nullptr) {
         Entry e;
@@ -42,7 +47,7 @@ public:
                 continue;
             }
             auto fn = e->fn;
-            errors_.guard(what_, [&] { (*fn)(t); });
+            if (!errors_.guard(what_, [&] { (*fn)(t); }) && on_throw_ == OnThrow::stop) entries_.erase(h);
         }
     }
 
@@ -54,6 +59,7 @@ private:
     };
     ErrorReporter& errors_;
     std::string what_;
+    OnThrow on_throw_;
     SlotMap<Entry> entries_;
 };
 

@@ -74,7 +74,8 @@ void Timers::fire_due(std::int64_t now_ms) {
             t->due += std::max<std::int64_t>(1, t->interval);
             if (t->due <= now_ms) t->due = now_ms + std::max<std::int64_t>(1, t->interval);
         }
-        errors_.guard("timer callback", [&] { (*fn)(n); });
+        // A repeating timer that threw would throw again at every beat.
+        if (!errors_.guard("timer callback", [&] { (*fn)(n); })) timers_.erase(d.h);
     }
 }
 

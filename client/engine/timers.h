@@ -2,8 +2,9 @@
 // One-shot and repeating timers on the monotonic clock.
 //
 // A timer may belong to a node: it never fires after that node is destroyed
-// or removed, and it is dropped at the next frame. Handles are generational,
-// so cancelling a timer that already finished does nothing.
+// or removed, and it is dropped at the next frame. A timer whose callback
+// threw is stopped. Handles are generational, so cancelling a timer that
+// already finished does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "client/app/api/legacyAccount.h"
 #include "client/app/helpers/analytics.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/startup.h"
@@ -16,6 +17,8 @@
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
 #include "client/platform/tracking.h"
+#include "common/sha256.h"
+#include "tests/server/legacy/legacy_fixture.h"
 #include "tests/server/support/providers_stand_in.h"
 
 namespace wz::app {
@@ -149,7 +152,7 @@ TEST_F(AnalyticsIntake, AppOpenCarriesDeviceIdentityAndSkinProperties) {
     EXPECT_NEAR(p["$screen_dpi"].get<double>(), 160 * 320.0 / 1170, 1e-9);
     EXPECT_EQ(p[kRuntimeBuildProperty], "sdl-2.26.5");
     EXPECT_EQ(p["$user_id"], "user-42");
-    EXPECT_EQ(p["$device_id"], "uuid-7");
+    EXPECT_EQ(p["$device_id"], wz::sha256_hex("uuid-7")) << "the device account's credential never leaves as it is";
     EXPECT_FALSE(p.contains("$distinct_id"));
     EXPECT_EQ(p["account_type"], "facebook");
     EXPECT_EQ(p["skin_id"], "dark");
@@ -184,7 +187,7 @@ TEST_F(AnalyticsIntake, IdentityRulesAndEventProperties) {
     EXPECT_EQ((*priv)["game_mode"], "classic-private");
     EXPECT_EQ((*priv)["game_id"], "ABC123");
     EXPECT_EQ((*priv)["$user_id"], "") << "signed out: sent as an empty string";
-    EXPECT_EQ((*priv)["$device_id"], "uuid-1");
+    EXPECT_EQ((*priv)["$device_id"], wz::sha256_hex("uuid-1"));
     EXPECT_FALSE(priv->contains("$distinct_id"));
 
     ASSERT_EQ(by_event["unhandled_error"].size(), 1u);
@@ -240,6 +243,65 @@ TEST_F(AnalyticsIntake, StoredFalseSendsNothingUntilAnAuthorisedAnswer) {
     auto got = received(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]["event"], "accout_delete");
+}
+
+// A real legacy server beside the stand-in, in its data directory, so one CA
+// serves both: what the intake's device identifier is worth there.
+class DeviceIdentity : public AnalyticsIntake {
+protected:
+    static void SetUpTestSuite() {
+        AnalyticsIntake::SetUpTestSuite();
+        if (HasFatalFailure()) return;
+        legacy_ = wz::legacy::testing::LegacyServer::start("100,10,10", json::object(), &stand_in().dir());
+    }
+    static void TearDownTestSuite() {
+        legacy_.reset();
+        AnalyticsIntake::TearDownTestSuite();
+    }
+    void SetUp() override {
+        AnalyticsIntake::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NE(legacy_, nullptr) << "the legacy server did not start";
+    }
+
+    // The player that a device sign-in with this identifier gets.
+    static std::string signs_in_as(const std::string& phone_id) {
+        auto http = legacy_->client();
+        auto r = http->post_form("/api/phoneauth",
+                                 "phone_id=" + phone_id + "&client_id=" + wz::legacy::testing::kClientId);
+        EXPECT_EQ(r.status, 200) << r.body;
+        auto j = r.json();
+        return j.is_object() && j.contains("UserId") ? std::to_string(j["UserId"].get<std::int64_t>()) : "";
+    }
+
+    inline static std::unique_ptr<wz::legacy::testing::LegacyServer> legacy_;
+};
+
+TEST_F(DeviceIdentity, TheIntakeGetsADigestThatSignsInNobody) {
+    Analytics service(home());
+    std::vector<ApiEvent> events;
+    auto account = LegacyAccount::create(LegacyAccountOptions{*http_, settings(), legacy_->process().base_url(),
+                                                              wz::legacy::testing::kClientId, nullptr, nullptr,
+                                                              [&service] { service.logSignUp(); }});
+    account->setEventListener([&](const ApiEvent& e) { events.push_back(e); });
+    account->verifyToken();  // a first start registers the device account
+    ASSERT_EQ(received(1).size(), 1u);
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0].code, 200) << events[0].message.value_or("");
+    service.logAppOpen();
+    auto got = received(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]["event"], "sign_up");
+
+    const std::string phone = settings().session.getString("phone_uuid").value_or("");
+    const std::string player = settings().session.getString("user_id").value_or("");
+    ASSERT_FALSE(phone.empty());
+    const std::string sent = got[0]["properties"].value("$device_id", "");
+    EXPECT_EQ(sent, wz::sha256_hex(phone));
+    EXPECT_EQ(got[1]["properties"]["$device_id"], sent) << "every event of the install joins up";
+
+    EXPECT_EQ(signs_in_as(phone), player) << "the stored identifier is the account's credential";
+    EXPECT_NE(signs_in_as(sent), player) << "what the intake holds must not sign in as the player";
 }
 
 TEST(AnalyticsSwitch, MasterSwitchOffSendsNothing) {
@@ -331,6 +393,49 @@ TEST(AnalyticsTracking, CheckAttAsksOnlyWhereARealDeviceCanAnswer) {
         EXPECT_EQ(service.enabled(), !c.asks);
         EXPECT_EQ(settings().getBool("global_analytics"), c.asks ? std::optional<bool>(false) : std::nullopt)
             << "unchanged where nothing was asked";
+    }
+}
+
+TEST(AnalyticsTracking, WhereThePromptIsDueNothingGoesOutBeforeAnAnswerAllowsIt) {
+    struct Row {
+        const char* name;
+        const char* profile;
+        bool simulator;
+        std::optional<bool> stored;
+        std::optional<bool> answer;  // none: no prompt is shown
+        std::size_t sent_before_answer, sent_after_answer;
+    };
+    const Row rows[] = {
+        {"iOS 17 first launch, denied", "phone-notch", false, std::nullopt, false, 0, 0},
+        {"iOS 17 first launch, allowed", "phone-notch", false, std::nullopt, true, 0, 1},
+        {"iOS 16 first launch, allowed", "phone-small", false, std::nullopt, true, 0, 1},
+        {"iOS 17 allowed on an earlier launch", "phone-notch", false, true, true, 1, 2},
+        {"iOS 17 denied on an earlier launch", "phone-notch", false, false, false, 0, 0},
+        {"iOS simulator", "phone-notch", true, std::nullopt, std::nullopt, 1, 2},
+        {"android first launch", "android-tall", false, std::nullopt, std::nullopt, 1, 2},
+        {"android, stored false", "android-tall", false, false, std::nullopt, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Store store;
+        if (row.stored) settings().setValue("global_analytics", *row.stored);
+        platform::FakeHttpClient fake;
+        platform::MemoryPreferences platform_prefs;
+        Prompt prompt;
+        platform::RememberedTracking tracking(platform_prefs, prompt.prompt());
+        AnalyticsHome h;
+        h.http = &fake;
+        h.tracking = &tracking;
+        h.device = platform::device_profile(row.profile).value();
+        h.device.simulator = row.simulator;
+        Analytics service(h);
+        service.logAppOpen();
+        service.checkATT();
+        EXPECT_EQ(fake.requests().size(), row.sent_before_answer);
+        ASSERT_EQ(prompt.shown, row.answer ? 1 : 0);
+        if (row.answer) prompt.pending(*row.answer);
+        service.logSignIn();
+        EXPECT_EQ(fake.requests().size(), row.sent_after_answer);
     }
 }
 

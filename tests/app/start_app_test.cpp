@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/helpers/random.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/sounds.h"
 #include "client/app/helpers/system.h"
@@ -16,6 +17,16 @@ namespace wz::app {
 namespace {
 
 using platform::PrefValue;
+
+std::unique_ptr<engine::Engine> headless_engine(const char* profile, platform::Clock& clock) {
+    engine::EngineOptions o;
+    o.device = platform::device_profile(profile).value();
+    o.headless = true;
+    o.clock = &clock;
+    auto made = engine::Engine::create(std::move(o));
+    EXPECT_TRUE(made.ok()) << made.error().message;
+    return made.ok() ? std::move(made.value()) : nullptr;
+}
 
 // The start-up sequence in-process on each device profile, with fakes for
 // the stores and the system.
@@ -43,13 +54,9 @@ TEST(StartApp, SequenceOnEachPlatform) {
             home.clock = &clock;
             return home;
         });
-        engine::EngineOptions o;
-        o.device = platform::device_profile(row.profile).value();
-        o.headless = true;
-        o.clock = &clock;
-        auto made = engine::Engine::create(std::move(o));
-        ASSERT_TRUE(made.ok()) << made.error().message;
-        engine::Engine& e = *made.value();
+        auto made = headless_engine(row.profile, clock);
+        ASSERT_NE(made, nullptr);
+        engine::Engine& e = *made;
 
         start_app(e, system);
         e.step(50);
@@ -73,10 +80,40 @@ TEST(StartApp, SequenceOnEachPlatform) {
 
         // What start-up made app-wide goes with this row's engine.
         reset_sounds();
-        made.value().reset();
+        made.reset();
         reset_settings();
         reset_system();
     }
+    set_settings_factory({});
+}
+
+// Anyone who knows the launch time could rebuild the draws of a generator
+// seeded from the clock; start-up leaves the self-seeded one as it is.
+TEST(StartApp, LeavesTheSharedGeneratorUnseeded) {
+    platform::ManualClock clock(1760000000);
+    platform::RecordingSystem system;
+    set_settings_factory([&] {
+        SettingsHome home;
+        auto p = std::make_unique<platform::MemoryPreferences>();
+        EXPECT_TRUE(p->set("global_skin", std::string("royale")).ok());  // nothing to draw
+        home.preferences = std::move(p);
+        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+        home.clock = &clock;
+        return home;
+    });
+    auto e = headless_engine("phone-notch", clock);
+    ASSERT_NE(e, nullptr);
+    seed_random(7);
+    const std::mt19937 before = random_engine();
+    start_app(*e, system);
+    e->step(50);
+    EXPECT_EQ(e->scenes().current_id(), "lobby");
+    EXPECT_TRUE(random_engine() == before);
+
+    reset_sounds();
+    e.reset();
+    reset_settings();
+    reset_system();
     set_settings_factory({});
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "client/engine/easing.h"
 #include "client/engine/shapes.h"
 #include "tests/engine/engine_fixture.h"
@@ -144,6 +147,35 @@ TEST_F(TimersTest, FrameStepsRunInTheirOrderAndAThrowDoesNotStopTheFrame) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("timer failed"), std::string::npos);
     EXPECT_NE(errors[0].find("std::runtime_error caught in timer callback"), std::string::npos) << errors[0];
+}
+
+TEST_F(TimersTest, WhatThrowsEveryBeatIsStoppedExceptANetworkPoll) {
+    struct Row {
+        const char* name;
+        std::function<void(std::function<void()>)> install;
+        int runs_in_a_second;
+    };
+    const Row rows[] = {
+        {"repeating timer", [&](std::function<void()> f) { engine->every(100, [f](int) { f(); }); }, 1},
+        {"frame listener", [&](std::function<void()> f) { engine->on_frame([f](const FrameTime&) { f(); }); }, 1},
+        // One request's callback threw inside the poll; later answers still need it.
+        {"network poll", [&](std::function<void()> f) { engine->add_network_poll(f); }, 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start("phone-small");
+        errors.clear();
+        int runs = 0, neighbour = 0;
+        row.install([&] {
+            ++runs;
+            throw std::runtime_error("every beat");
+        });
+        engine->every(100, [&](int) { ++neighbour; });
+        engine->step(1000);
+        EXPECT_EQ(runs, row.runs_in_a_second);
+        EXPECT_EQ(errors.size(), static_cast<std::size_t>(row.runs_in_a_second));
+        EXPECT_EQ(neighbour, 10) << "the others go on";
+    }
 }
 
 }  // namespace

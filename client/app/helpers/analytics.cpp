@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/app/helpers/settings.h"
+#include "common/sha256.h"
 
 namespace wz::app {
 namespace {
@@ -13,6 +14,19 @@ using nlohmann::json;
 
 int ios_major_version(const std::string& version) {
     return std::atoi(version.c_str());  // the number at the start; 0 when there is none
+}
+
+// Where a real device can answer the tracking prompt (iOS 14 and later).
+bool asks_for_tracking(const AnalyticsHome& home) {
+    const auto& d = home.device;
+    return home.tracking && !d.simulator && d.platform == "ios" && ios_major_version(d.os_version) >= 14;
+}
+
+// The device account's identifier is its only credential, so the intake gets
+// a one-way digest of it: the same on every event of an install, useless for
+// signing in.
+std::string device_id_digest(const std::string& phone_uuid) {
+    return phone_uuid.empty() ? std::string() : wz::sha256_hex(phone_uuid);
 }
 
 json device_properties(const AnalyticsHome& home) {
@@ -54,7 +68,11 @@ Analytics::Analytics(AnalyticsHome home) : home_(std::move(home)), device_(devic
     // A service with no client never sends or reads the store, so it stays
     // usable where no store exists (the error handler before start-up).
     if (!home_.http) return;
-    if (auto stored = settings().getBool("global_analytics")) enabled_ = *stored;
+    // Where the player is asked, nothing goes out before an answer allows it.
+    if (auto stored = settings().getBool("global_analytics"))
+        enabled_ = *stored;
+    else
+        enabled_ = !asks_for_tracking(home_);
 }
 
 Analytics::~Analytics() { *alive_ = false; }
@@ -73,7 +91,7 @@ void Analytics::logEvent(const std::string& name, json properties) {
     properties.erase("$device_id");
     properties.erase("$distinct_id");
     if (user_id) properties["$user_id"] = *user_id;
-    if (device_id) properties["$device_id"] = *device_id;
+    if (device_id) properties["$device_id"] = device_id_digest(*device_id);
     if (!user_id && !device_id) properties["$distinct_id"] = "no_user_id";
     properties["account_type"] = account_type_name(store.session.getAccountType());
     properties.erase("skin_id");
@@ -122,8 +140,7 @@ void Analytics::updateProfile(const std::string& name, const std::string& avatar
 }
 
 void Analytics::checkATT() {
-    const auto& d = home_.device;
-    if (d.simulator || d.platform != "ios" || ios_major_version(d.os_version) < 14 || !home_.tracking) return;
+    if (!asks_for_tracking(home_)) return;
     std::weak_ptr<bool> alive = alive_;
     home_.tracking->request_authorization([this, alive](platform::TrackingStatus status) {
         if (alive.expired()) return;

@@ -1,7 +1,9 @@
 #pragma once
 // `analytics`: usage events to the analytics service's HTTP API, one request
 // per event, answers ignored. Sends nothing while `_enabled` is false
-// (remembered in `global_analytics`) or the build's master switch is off.
+// (remembered in `global_analytics`; on iOS 14 and later false until the
+// tracking prompt is answered) or the build's master switch is off. The
+// device account's identifier goes out only as its SHA-256 digest.
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,20 +1,15 @@
 #include "client/app/helpers/uuid.h"
 
-#include <openssl/rand.h>
-
 #include <array>
 #include <cstdint>
-#include <random>
+
+#include "client/app/helpers/random.h"
 
 namespace wz::app::uuid {
 
 std::string create() {
     std::array<std::uint8_t, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        // OpenSSL could not seed itself; fall back to the kernel's source directly.
-        std::random_device device;
-        for (auto& b : bytes) b = static_cast<std::uint8_t>(device());
-    }
+    secure_random_bytes(bytes.data(), bytes.size());
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
     static constexpr char kHex[] = "0123456789abcdef";
