@@ -281,16 +281,27 @@ void CurlHttpClient::poll() {
     // this client; after that, nothing here may be touched.
     std::vector<RequestId> order;
     order.swap(s.ready_order);
-    std::shared_ptr<bool> alive = s.alive;
-    for (RequestId id : order) {
-        auto it = s.ready.find(id);
+    // A callback that throws leaves the poll early: the answers not yet
+    // handed out wait for the next poll, and polling is possible again.
+    struct Resume {
+        State& s;
+        std::shared_ptr<bool> alive;
+        const std::vector<RequestId>& order;
+        std::size_t next = 0;
+        ~Resume() {
+            if (!*alive) return;
+            s.ready_order.insert(s.ready_order.begin(), order.begin() + static_cast<std::ptrdiff_t>(next), order.end());
+            s.polling = false;
+        }
+    } resume{s, s.alive, order};
+    while (resume.next < order.size()) {
+        auto it = s.ready.find(order[resume.next++]);
         if (it == s.ready.end()) continue;
         State::Ready r = std::move(it->second);
         s.ready.erase(it);
         if (r.done) r.done(r.response);
-        if (!*alive) return;
+        if (!*resume.alive) return;
     }
-    s.polling = false;
 }
 
 std::size_t CurlHttpClient::active_count() const { return state_->active.size() + state_->ready.size(); }

@@ -289,5 +289,31 @@ TEST_F(CurlHttp, CancelledCallbacksNeverRun) {
     EXPECT_FALSE(doomed);
 }
 
+// A callback that throws ends its poll, not the client: the answers behind it
+// come on the next poll and later requests still get theirs.
+TEST_F(CurlHttp, ACallbackThatThrowsLeavesTheClientWorking) {
+    auto server = start(certs_->server_cert, certs_->server_key);
+    CurlHttpClient client({certs_->ca_file});
+    std::vector<std::string> got;
+    client.send(get(server->url("/one")), [&](const HttpResponse&) { throw std::runtime_error("boom"); });
+    client.send(get(server->url("/two")), [&](const HttpResponse& r) { got.push_back(r.body); });
+    int thrown = 0;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while ((got.empty() || thrown == 0) && Clock::now() < deadline) {
+        try {
+            client.poll();
+        } catch (const std::runtime_error&) {
+            ++thrown;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(thrown, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "GET /two ");
+    auto later = send_and_wait(client, get(server->url("/three")));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->body, "GET /three ");
+}
+
 }  // namespace
 }  // namespace wz::platform
