@@ -21,6 +21,7 @@
 #include "server/core/auth/password.h"
 #include "server/core/auth/rate_limiter.h"
 #include "server/core/auth/tokens.h"
+#include "server/core/delayed_calls.h"
 #include "server/core/http/forms.h"
 #include "server/core/http/multipart.h"
 #include "server/core/log.h"
@@ -28,6 +29,7 @@
 #include "server/core/storage/sqlite_database.h"
 #include "server/core/words/dawg.h"
 #include "server/core/words/dealer.h"
+#include "server/core/words/posting_window.h"
 #include "server/core/words/round_clock.h"
 #include "server/legacy/badges.h"
 #include "server/legacy/blocking_pool.h"
@@ -227,7 +229,11 @@ public:
     }
 
     void install(Router& r);
-    void stop() { committer_.stop(); }
+    // The committer's last answers may be held: flush those after it.
+    void stop() {
+        committer_.stop();
+        held_answers_.stop();
+    }
     void tick_gauges();
     void clean_up();
 
@@ -285,6 +291,7 @@ private:
     LegacySettings s_;
     std::unique_ptr<Database> db_;
     LegacyStore store_;
+    wz::server::DelayedCalls held_answers_;  // outlives the committer, whose answers it holds
     wz::server::GroupCommitter committer_;
     wz::server::Dawg dawg_;
     wz::server::RoundClock clock_;
@@ -792,24 +799,13 @@ void LegacyService::answers(const Request& req, Reply reply) {
     auto word_list = param(*form, "word_list");
     if (!word_list) return reply(bad_request("word_list is required"));
 
-    std::int64_t now = now_ms();
-    auto moment = clock_.at(now);
-    const auto& lengths = clock_.lengths();
-    if (moment.stage == wz::server::kStageGame && moment.ms_left_in_stage > s_.early_post_grace_ms)
-        return reply(Response::error(409, "the round's play is still on"));
-    auto b = board_for(c.room, moment.round_number);
-    if (moment.stage == wz::server::kStageResults) {
-        // Too late to count; a repeat of a post that did count is answered as before.
-        auto had = store_.has_answer(moment.round_number, c.room, c.player_id);
-        if (!had.ok()) return reply(storage_failure());
-        if (!had.value()) return reply(Response::error(409, "the round's answers are closed"));
-        return reply(json_body("{\"Time\":0,\"Answers\":" + b->answers_json + "}"));
-    }
-    std::int64_t time_ms = moment.stage == wz::server::kStageGame ? moment.ms_left_in_stage + lengths.answers_ms
-                                                                    : moment.ms_left_in_stage;
+    using wz::server::PostingPhase;
+    auto posting = wz::server::posting_moment(clock_, s_.posting, now_ms());
+    if (posting.phase == PostingPhase::play) return reply(Response::error(409, wz::server::refusal_reason(posting.phase)));
+    auto b = board_for(c.room, posting.round);
     Verdict v = judge(b->words, *word_list);
     StoredAnswer a;
-    a.round = moment.round_number;
+    a.round = posting.round;
     a.room = c.room;
     a.player_id = c.player_id;
     a.points = v.points;
@@ -817,19 +813,34 @@ void LegacyService::answers(const Request& req, Reply reply) {
     a.longest = v.longest;
     a.longest_length = static_cast<int>(v.longest_length);
     a.posted_us = now_us();
-    a.week = week_key(iso_week_warsaw(moment.round_start_ms));
+    a.week = week_key(iso_week_warsaw(clock_.round_start_ms(posting.round)));
     for (std::size_t i = 0; i < v.accepted.size(); ++i) a.word_list += (i ? "," : "") + v.accepted[i];
+    auto answered = std::make_shared<bool>(false);
     auto shared_reply = std::make_shared<Reply>(std::move(reply));
     committer_.submit(
-        [a = std::move(a)](Database& db) -> wz::Status {
+        [a = std::move(a), phase = posting.phase, answered](Database& db) -> wz::Status {
+            // Checked in the committer, so two first posts cannot both find the round unposted.
+            if (phase != PostingPhase::window) {
+                auto mine = LegacyStore::has_answer(db, a.round, a.room, a.player_id);
+                if (!mine.ok()) return mine.error();
+                *answered = mine.value();
+                if (*answered) return wz::success();  // a repeat, answered as before
+                auto anybody = LegacyStore::round_has_answers(db, a.round, a.room);
+                if (!anybody.ok()) return anybody.error();
+                if (!wz::server::first_post_counts(phase, anybody.value())) return wz::success();
+            }
             auto inserted = LegacyStore::insert_answer(db, a);
             if (!inserted.ok()) return inserted.error();
-            return wz::success();  // a repeat changes nothing and is still an answer
+            *answered = true;  // a repeat changes nothing and is still answered
+            return wz::success();
         },
-        [shared_reply, body = "{\"Time\":" + std::to_string(time_ms) + ",\"Answers\":" + b->answers_json + "}"](
+        [self = shared_from_this(), shared_reply, answered, posting,
+         body = "{\"Time\":" + std::to_string(posting.ms_left_at_reply) + ",\"Answers\":" + b->answers_json + "}"](
             wz::Status stored) {
             if (!stored.ok()) return (*shared_reply)(storage_failure());
-            (*shared_reply)(json_body(body));
+            if (!*answered) return (*shared_reply)(Response::error(409, wz::server::refusal_reason(posting.phase)));
+            self->held_answers_.after(posting.reply_at_ms - now_ms(),
+                                      [shared_reply, body] { (*shared_reply)(json_body(body)); });
         });
 }
 

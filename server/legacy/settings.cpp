@@ -42,7 +42,9 @@ wz::Result<LegacySettings> load_settings(wz::server::ServiceContext& ctx) {
     if (ctx.stages) s.stages = {ctx.stages->game * 1000, ctx.stages->answers * 1000, ctx.stages->results * 1000};
     // A post may arrive a little before the client's end of play; never so
     // early that a late copy of the previous round's post could land in it.
-    s.early_post_grace_ms = std::min<std::int64_t>(5000, s.stages.game_ms / 4);
+    s.posting.early_ms = std::min<std::int64_t>(5000, s.stages.game_ms / 4);
+    WZ_TRY(window, c.get_int_in("rounds.postingWindowMs", 2000, 0, 60000));
+    s.posting.window_ms = window;
 
     WZ_TRY(secret, c.read_file_setting("boardSecretFile", ctx.data_dir));
     s.board_secret = strip(secret);

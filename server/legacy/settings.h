@@ -13,6 +13,7 @@
 #include "server/core/auth/rate_limiter.h"
 #include "server/core/http/service_main.h"
 #include "server/core/words/dealer.h"
+#include "server/core/words/posting_window.h"
 #include "server/core/words/round_clock.h"
 #include "server/legacy/providers_client.h"
 
@@ -38,7 +39,7 @@ struct LegacySettings {
     unsigned blocking_threads = 4;
     std::size_t rank_rows = 100;
     std::int64_t rank_cache_ms = 5000;
-    std::int64_t early_post_grace_ms = 5000;
+    wz::server::PostingRules posting;
 };
 
 wz::Result<LegacySettings> load_settings(wz::server::ServiceContext& context);

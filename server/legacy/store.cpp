@@ -177,9 +177,16 @@ wz::Status LegacyStore::insert_round_player(Database& db, std::int64_t round, co
                       {round, room, player_id});
 }
 
-wz::Result<bool> LegacyStore::has_answer(std::int64_t round, const std::string& room, std::int64_t player_id) {
-    auto rows = db_.query("SELECT 1 AS one FROM answers WHERE round_no = ? AND room = ? AND player_id = ?",
-                          {round, room, player_id});
+wz::Result<bool> LegacyStore::has_answer(Database& db, std::int64_t round, const std::string& room,
+                                         std::int64_t player_id) {
+    auto rows = db.query("SELECT 1 AS one FROM answers WHERE round_no = ? AND room = ? AND player_id = ?",
+                         {round, room, player_id});
+    if (!rows.ok()) return rows.error();
+    return !rows->empty();
+}
+
+wz::Result<bool> LegacyStore::round_has_answers(Database& db, std::int64_t round, const std::string& room) {
+    auto rows = db.query("SELECT 1 AS one FROM answers WHERE round_no = ? AND room = ? LIMIT 1", {round, room});
     if (!rows.ok()) return rows.error();
     return !rows->empty();
 }

@@ -95,8 +95,11 @@ public:
     static wz::Result<bool> insert_answer(wz::server::Database& db, const StoredAnswer& answer);
     static wz::Status insert_round_player(wz::server::Database& db, std::int64_t round, const std::string& room,
                                           std::int64_t player_id);
+    static wz::Result<bool> has_answer(wz::server::Database& db, std::int64_t round, const std::string& room,
+                                       std::int64_t player_id);
+    // Whether anybody has posted in the round of the room.
+    static wz::Result<bool> round_has_answers(wz::server::Database& db, std::int64_t round, const std::string& room);
 
-    wz::Result<bool> has_answer(std::int64_t round, const std::string& room, std::int64_t player_id);
     wz::Result<std::int64_t> count_round_players(std::int64_t round, const std::string& room);
     // Every post of a round with the poster's name and avatar, unordered.
     wz::Result<std::vector<RoundResult>> round_results(std::int64_t round, const std::string& room);

@@ -26,13 +26,6 @@ Response storage_failure(std::string_view what, const wz::Error& error) {
     return Response::error(503, "storage unavailable, try again");
 }
 
-// The round whose words may still be posted at this moment, if any.
-std::optional<std::int64_t> answers_round(const wz::server::RoundMoment& moment, const GameOptions& options) {
-    if (moment.stage != wz::server::kStageGame) return moment.round_number;
-    if (moment.ms_left_in_stage <= options.early_answers_ms) return moment.round_number;
-    return std::nullopt;
-}
-
 // The round whose results may be asked for at this moment, if any.
 std::optional<std::int64_t> results_round(const wz::server::RoundMoment& moment, std::int64_t game_ms,
                                           const GameOptions& options) {
@@ -44,9 +37,10 @@ std::optional<std::int64_t> results_round(const wz::server::RoundMoment& moment,
 }  // namespace
 
 RoyaleGame::RoyaleGame(wz::server::Database& db, wz::server::GroupCommitter& committer, RoundBoards& boards,
-                       RankingCalendar calendar, const wz::server::Thesaurus* thesaurus, GameOptions options)
+                       RankingCalendar calendar, const wz::server::Thesaurus* thesaurus, GameOptions options,
+                       wz::server::Defer defer)
     : db_(db), committer_(committer), boards_(boards), calendar_(std::move(calendar)), thesaurus_(thesaurus),
-      options_(options), clock_(options.stages) {}
+      options_(options), defer_(std::move(defer)), clock_(options.stages) {}
 
 wz::Result<std::int64_t> RoyaleGame::players_now(std::int64_t now_ms) {
     return RoyaleStore::player_count(db_, clock_.at(now_ms).round_number);
@@ -143,13 +137,13 @@ void RoyaleGame::post_answers(const Player& player, std::string_view body, std::
         std::string upper = utf8::upper(text);
         if (seen.insert(upper).second) words.push_back(std::move(upper));
     }
-    auto moment = clock_.at(now_ms);
-    auto round = answers_round(moment, options_);
-    if (!round) return reply(Response::error(409, "the round is still in play"));
-    auto board = boards_.get(*round);
-    const std::int64_t start = clock_.round_start_ms(*round);
-    const std::int64_t answers_end = start + options_.stages.game_ms + options_.stages.answers_ms;
-    const std::int64_t time_left = std::max<std::int64_t>(0, answers_end - now_ms);
+    using wz::server::PostingPhase;
+    const auto posting = wz::server::posting_moment(
+        clock_, {.early_ms = options_.early_answers_ms, .window_ms = options_.posting_window_ms}, now_ms);
+    if (posting.phase == PostingPhase::play) return reply(Response::error(409, wz::server::refusal_reason(posting.phase)));
+    const std::int64_t round = posting.round;
+    auto board = boards_.get(round);
+    const std::int64_t start = clock_.round_start_ms(round);
 
     int points = 0;
     std::string longest;
@@ -159,20 +153,36 @@ void RoyaleGame::post_answers(const Player& player, std::string_view body, std::
         points += worth;
         if (utf8::length(word) > utf8::length(longest)) longest = word;
     }
-    auto posted = std::make_shared<PostedAnswers>();
+    // Stays empty when the post is refused.
+    auto posted = std::make_shared<std::optional<PostedAnswers>>();
     committer_.submit(
-        [player, round = *round, start, words, points, longest, now_ms, posted](wz::server::Database& db) -> wz::Status {
+        [player, round, start, words, points, longest, now_ms, posted, phase = posting.phase](
+            wz::server::Database& db) -> wz::Status {
+            // Checked in the committer, so two first posts cannot both find the round unposted.
+            if (phase != PostingPhase::window) {
+                auto mine = RoyaleStore::posted_words(db, round, player.user_id);
+                if (!mine) return mine.error();
+                if (mine.value()) {
+                    *posted = PostedAnswers{false, std::move(*mine.value())};
+                    return wz::success();
+                }
+                auto anybody = RoyaleStore::anybody_posted(db, round);
+                if (!anybody) return anybody.error();
+                if (!wz::server::first_post_counts(phase, anybody.value())) return wz::success();
+            }
             auto stored = RoyaleStore::post_answers(db, round, start, player, words, points, longest, now_ms);
             if (!stored) return stored.error();
             *posted = std::move(stored.value());
             return wz::success();
         },
-        [reply = std::move(reply), posted, board, time_left](wz::Status status) {
+        [reply = std::move(reply), posted, board, posting, now_ms, defer = defer_](wz::Status status) {
             if (!status) return reply(storage_failure("answers", status.error()));
-            std::unordered_set<std::string> found(posted->words.begin(), posted->words.end());
+            if (!posted->has_value()) return reply(Response::error(409, wz::server::refusal_reason(posting.phase)));
+            std::unordered_set<std::string> found((*posted)->words.begin(), (*posted)->words.end());
             json answers = json::array();
             for (const auto& word : board->words) answers.push_back({{"word", word}, {"found", found.count(word) > 0}});
-            reply(Response::json(200, {{"time", time_left}, {"answers", std::move(answers)}}));
+            auto answer = Response::json(200, {{"time", posting.ms_left_at_reply}, {"answers", std::move(answers)}});
+            defer(posting.reply_at_ms - now_ms, [reply, answer = std::move(answer)] { reply(answer); });
         });
 }
 

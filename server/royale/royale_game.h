@@ -7,15 +7,19 @@
 // Writes go through the GroupCommitter and are answered from its `done`, so
 // an acknowledged join, report, post or vote is on disk. A repeated post of
 // the same round (the app's hedged second copy) changes nothing and gets the
-// same answer as the first.
+// same answer as the first. The answer to a post lists the board's words, so
+// posts of the posting window are answered only when it closes, and a first
+// post after that counts only while nobody's has (posting_window.h).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "server/core/delayed_calls.h"
 #include "server/core/http/response.h"
 #include "server/core/http/router.h"
 #include "server/core/storage/database.h"
 #include "server/core/storage/group_committer.h"
+#include "server/core/words/posting_window.h"
 #include "server/core/words/round_clock.h"
 #include "server/core/words/thesaurus.h"
 #include "server/royale/ranking_period.h"
@@ -29,6 +33,9 @@ struct GameOptions {
     // A post that arrives this long before play ends still counts for the
     // round: the app's clock may run a little ahead of ours.
     std::int64_t early_answers_ms = 2000;
+    // Posts until this long after play ends all count; their answers wait
+    // for its close.
+    std::int64_t posting_window_ms = 2000;
     // Results asked for this long into the next round still get the previous
     // round's (a hedged second copy goes out 3 s after the first).
     std::int64_t late_results_ms = 5000;
@@ -41,7 +48,8 @@ struct GameOptions {
 class RoyaleGame {
 public:
     RoyaleGame(wz::server::Database& db, wz::server::GroupCommitter& committer, RoundBoards& boards,
-               RankingCalendar calendar, const wz::server::Thesaurus* thesaurus, GameOptions options);
+               RankingCalendar calendar, const wz::server::Thesaurus* thesaurus, GameOptions options,
+               wz::server::Defer defer);
 
     wz::server::Response status(std::int64_t now_ms);
     void join(const Player& player, std::int64_t now_ms, wz::server::Reply reply);
@@ -65,6 +73,7 @@ private:
     RankingCalendar calendar_;
     const wz::server::Thesaurus* thesaurus_;
     GameOptions options_;
+    wz::server::Defer defer_;
     wz::server::RoundClock clock_;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "server/core/delayed_calls.h"
 #include "server/core/http/forms.h"
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
@@ -28,6 +29,7 @@ namespace {
 // Everything the handlers share; lives until the process ends (handlers hold it).
 struct RoyaleState {
     std::unique_ptr<wz::server::SqliteDatabase> db;
+    wz::server::DelayedCalls held_answers;  // outlives the committer, whose last answers it may hold
     std::unique_ptr<wz::server::GroupCommitter> committer;
     wz::server::Dawg dawg;
     std::optional<wz::server::Thesaurus> thesaurus;
@@ -98,13 +100,15 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
     auto ranking_limit = config.get_int_in("ranking.limit", 100, 1, 100000);
     auto early = config.get_int_in("rounds.early_answers_ms", 2000, 0, 60000);
     auto late = config.get_int_in("rounds.late_results_ms", 5000, 0, 60000);
+    auto window = config.get_int_in("rounds.posting_window_ms", 2000, 0, 60000);
     auto offset = config.get_int("clock_offset_ms", 0);
-    for (auto* r : {&results_limit, &ranking_limit, &early, &late, &offset})
+    for (auto* r : {&results_limit, &ranking_limit, &early, &late, &window, &offset})
         if (!*r) return r->error();
     options.results_limit = static_cast<std::size_t>(results_limit.value());
     options.ranking_limit = static_cast<std::size_t>(ranking_limit.value());
     options.early_answers_ms = early.value();
     options.late_results_ms = late.value();
+    options.posting_window_ms = window.value();
     state->clock_offset_ms = offset.value();
 
     auto zone = config.get_string("ranking.time_zone", "Europe/Warsaw");
@@ -171,8 +175,12 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
 
     state->boards = std::make_unique<RoundBoards>(state->dawg, board_secret, salt.value(), dealer);
     state->game = std::make_unique<RoyaleGame>(*state->db, *state->committer, *state->boards, calendar.value(),
-                                               state->thesaurus ? &*state->thesaurus : nullptr, options);
+                                               state->thesaurus ? &*state->thesaurus : nullptr, options,
+                                               state->held_answers.defer());
 
+    // The committer stops first (the last registered runs first): its last
+    // answers may still be held, and go out when the held ones are flushed.
+    context.at_stop([state] { state->held_answers.stop(); });
     context.at_stop([state] { state->committer->stop(); });
     wz::server::Metrics* metrics = &context.metrics;
     auto tick = [state, metrics] {

@@ -10,7 +10,9 @@
 //                             "hashs": [{"hash": md5(WORD + salt), "points"}]}
 //   PATCH /game/reportpoints {"points"[, "prevPlace"]} -> {"place", "message": {"text"}}   409 outside play
 //   POST  /game/answers      ["WORD", …] -> {"time", "answers": [{"word", "found"}]}, shortest first;
-//                            the first post of a round counts, a repeat gets the same answer
+//                            the first post of a round counts, a repeat gets the same answer;
+//                            answered when the posting window closes; 409 for a first post
+//                            once the list is out and in the results stage
 //   GET   /game/results      {"time", "userId", "place",
 //                             "results": [{"userId", "user", "avatar", "points", "longest"}]}
 //   GET   /dictionary?word=W {"word", "meanings": […]}

@@ -98,12 +98,30 @@ wz::Result<PostedAnswers> RoyaleStore::post_answers(Database& db, std::int64_t r
         posted.words = words;
         return posted;
     }
-    auto rows = db.query("SELECT words FROM royale_entries WHERE round = ? AND user_id = ?", {round, player.user_id});
+    auto stored = posted_words(db, round, player.user_id);
+    if (!stored) return stored.error();
+    if (!stored.value()) return wz::failure("the post of round " + std::to_string(round) + " is gone");
+    posted.words = std::move(*stored.value());
+    return posted;
+}
+
+wz::Result<std::optional<std::vector<std::string>>> RoyaleStore::posted_words(Database& db, std::int64_t round,
+                                                                             const std::string& user_id) {
+    auto rows = db.query("SELECT words FROM royale_entries WHERE round = ? AND user_id = ? AND answered = 1",
+                         {round, user_id});
     if (!rows) return rows.error();
+    if (rows->empty()) return std::optional<std::vector<std::string>>();
     auto stored = nlohmann::json::parse(rows->front().get_string("words"), nullptr, false);
     if (!stored.is_array()) return wz::failure("stored words of round " + std::to_string(round) + " are not a list");
-    for (const auto& word : stored) posted.words.push_back(word.get<std::string>());
-    return posted;
+    std::vector<std::string> words;
+    for (const auto& word : stored) words.push_back(word.get<std::string>());
+    return std::optional<std::vector<std::string>>(std::move(words));
+}
+
+wz::Result<bool> RoyaleStore::anybody_posted(Database& db, std::int64_t round) {
+    auto rows = db.query("SELECT 1 AS one FROM royale_entries WHERE round = ? AND answered = 1 LIMIT 1", {round});
+    if (!rows) return rows.error();
+    return !rows->empty();
 }
 
 wz::Result<bool> RoyaleStore::vote(Database& db, std::int64_t board, const std::string& user_id, int vote,

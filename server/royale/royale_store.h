@@ -67,6 +67,12 @@ public:
                                                   std::int64_t round_start_ms, const Player& player,
                                                   const std::vector<std::string>& words, int points,
                                                   const std::string& longest, std::int64_t now_ms);
+    // The stored words of the player's post of the round; none before a post.
+    static wz::Result<std::optional<std::vector<std::string>>> posted_words(wz::server::Database& db,
+                                                                           std::int64_t round,
+                                                                           const std::string& user_id);
+    // Whether anybody has posted words in the round.
+    static wz::Result<bool> anybody_posted(wz::server::Database& db, std::int64_t round);
     // Whether this vote was stored (false: the player had voted on that board).
     static wz::Result<bool> vote(wz::server::Database& db, std::int64_t board, const std::string& user_id,
                                  int vote, std::int64_t now_ms);

@@ -22,12 +22,21 @@ TEST(Durability, AcknowledgedAnswersSurviveSigkill) {
         auto http = server->client();
         for (int i = 0; i < kPlayers; ++i) players.push_back(device_session(*http));
     }
-    auto http = server->client();
-    wait_for_stage(server->clock(), "game", 300);
-    auto board = http->get(with_token("/api/board", players[0])).json();
-    std::vector<std::string> words = board_words(board);
-    ASSERT_FALSE(words.empty());
+    // Past the posting window every post is answered at once, so answers
+    // stream while the server dies. Each player has a room of their own,
+    // where nobody else has had the word list.
     wait_for_stage(server->clock(), "answers", 18000);
+    auto http = server->client();
+    std::vector<std::string> rooms;
+    std::vector<std::vector<std::string>> room_words;
+    for (int i = 0; i < kPlayers; ++i) {
+        rooms.push_back("dur" + std::to_string(100 + i));
+        auto board = http->get(with_token("/api/board", players[static_cast<std::size_t>(i)], rooms.back())).json();
+        room_words.push_back(board_words(board));
+        ASSERT_FALSE(room_words.back().empty());
+    }
+    const std::int64_t left = server->clock().at(wall_ms()).ms_left_in_stage;
+    if (left > 22000) std::this_thread::sleep_for(std::chrono::milliseconds(left - 22000));
 
     // Player i posts the first (i % words) + 1 words, so each has its own score.
     std::mutex mutex;
@@ -39,6 +48,7 @@ TEST(Durability, AcknowledgedAnswersSurviveSigkill) {
             auto client = server->client();
             client->set_timeout_ms(3000);
             for (int i = t; i < kPlayers; i += kThreads) {
+                const auto& words = room_words[static_cast<std::size_t>(i)];
                 std::string list;
                 int points = 0;
                 std::size_t n = static_cast<std::size_t>(i) % words.size() + 1;
@@ -47,8 +57,9 @@ TEST(Durability, AcknowledgedAnswersSurviveSigkill) {
                     int len = static_cast<int>(wz::utf8::length(words[w]));
                     points += (len - 2) * (len - 2);
                 }
-                auto r = client->post_form(with_token("/api/answers", players[static_cast<std::size_t>(i)]),
-                                           "word_list=" + list);
+                auto r = client->post_form(
+                    with_token("/api/answers", players[static_cast<std::size_t>(i)], rooms[static_cast<std::size_t>(i)]),
+                    "word_list=" + list);
                 if (r.status == 200) {
                     std::lock_guard lock(mutex);
                     acknowledged_points[static_cast<std::size_t>(i)] = points;

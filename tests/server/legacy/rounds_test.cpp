@@ -1,7 +1,8 @@
-// Classic rounds against a real server with short stages: board, answers,
-// results, weekly ranking, rooms, hedged repeats, two instances on one
-// database.
+// Classic rounds against a real server with short stages: board, answers
+// (held to the posting window's close, refused to a copier), results, weekly
+// ranking, rooms, hedged repeats, two instances on one database.
 #include <algorithm>
+#include <future>
 #include <map>
 #include <set>
 
@@ -66,14 +67,30 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     EXPECT_GT(status["Time"].get<int>(), 2000);
     EXPECT_LE(status["Time"].get<int>(), 14000);
 
-    wait_for_stage(server->clock(), "answers", 2000);
-    // a: a few real words, one invented, one repeated in lower case; b: every word.
+    // Just after play, as players post when their clocks run out. a: a few
+    // real words, one invented, one repeated in lower case; b: every word.
+    wait_for_stage(server->clock(), "answers", 2800);
+    const std::int64_t window_close = server->clock().at(wall_ms()).round_start_ms + 8000 + 2000;
     std::vector<std::string> a_words = {words[0], words[1], words.back()};
     std::string a_post = joined(a_words) + ",QQQQ," + wz::utf8::lower(words[0]);
-    auto posted = http->post_form(with_token("/api/answers", a), "word_list=" + a_post);
+    auto post_at_once = [&server](const Session& s, std::string list) {
+        return std::async(std::launch::async, [&server, &s, list] {
+            auto own = server->client();
+            auto answer = own->post_form(with_token("/api/answers", s), "word_list=" + list);
+            return std::pair(answer, wall_ms());
+        });
+    };
+    auto a_sent = post_at_once(a, a_post);
+    auto b_sent = post_at_once(b, joined(words));
+    auto [posted, a_answered_ms] = a_sent.get();
+    auto [b_posted, b_answered_ms] = b_sent.get();
     ASSERT_EQ(posted.status, 200) << posted.body;
+    ASSERT_EQ(b_posted.status, 200) << b_posted.body;
+    // Nobody has the list before every post of the window is in.
+    EXPECT_GE(a_answered_ms, window_close);
+    EXPECT_GE(b_answered_ms, window_close);
     json answers = posted.json();
-    EXPECT_LE(answers["Time"].get<int>(), 3000);
+    EXPECT_LE(answers["Time"].get<int>(), 1000) << "what is left of the answers stage when it leaves";
     std::vector<std::string> listed;
     for (const auto& e : answers["Answers"]) listed.push_back(e["Word"]);
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), std::set<std::string>(words.begin(), words.end()));
@@ -83,7 +100,8 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     // The hedged second copy, and a later different post: neither changes a's answer.
     EXPECT_EQ(http->post_form(with_token("/api/answers", a), "word_list=" + a_post).status, 200);
     EXPECT_EQ(http->post_form(with_token("/api/answers", a), "word_list=" + joined(words)).status, 200);
-    ASSERT_EQ(http->post_form(with_token("/api/answers", b), "word_list=" + joined(words)).status, 200);
+    // The list is out: another account posting all of it gets nothing.
+    EXPECT_EQ(http->post_form(with_token("/api/answers", idle), "word_list=" + joined(words)).status, 409);
 
     wait_for_stage(server->clock(), "results", 2000);
     // Too late now, unless it repeats a post that counted.

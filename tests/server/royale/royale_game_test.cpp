@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <future>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,13 @@ protected:
         GameOptions options;
         options.stages = kStages;
         game_ = std::make_unique<RoyaleGame>(*db_, *committer_, *boards_, RankingCalendar::create("Europe/Warsaw").value(),
-                                             nullptr, options);
+                                             nullptr, options, [this](std::int64_t delay_ms, std::function<void()> fn) {
+                                                 {
+                                                     std::lock_guard lock(held_mutex_);
+                                                     held_ms_.push_back(delay_ms);
+                                                 }
+                                                 fn();
+                                             });
     }
     void TearDown() override {
         committer_->stop();
@@ -83,6 +90,14 @@ protected:
         return wait([&](auto reply) { game_->vote(p, board, v, now, std::move(reply)); });
     }
 
+    // How long each answer was held back, in the order they were handed on.
+    std::vector<std::int64_t> held() {
+        std::lock_guard lock(held_mutex_);
+        return held_ms_;
+    }
+
+    std::mutex held_mutex_;
+    std::vector<std::int64_t> held_ms_;
     std::filesystem::path dir_;
     std::unique_ptr<wz::server::SqliteDatabase> db_;
     std::unique_ptr<wz::server::GroupCommitter> committer_;
@@ -166,7 +181,7 @@ TEST_F(RoyaleGameTest, PostedWordsAreJudgedByTheServerAndARepeatChangesNothing) 
     auto first = post(kAlice, words, in_answers(round_, 500));
     ASSERT_EQ(first.status, 200) << first.body;
     auto answer = body(first);
-    EXPECT_EQ(answer["time"], kStages.answers_ms - 500);
+    EXPECT_EQ(answer["time"], kStages.answers_ms - 2000) << "counted from the window's close, when it leaves";
     ASSERT_EQ(answer["answers"].size(), board->words.size());
     std::size_t found = 0;
     for (std::size_t i = 0; i < board->words.size(); ++i) {
@@ -196,6 +211,60 @@ TEST_F(RoyaleGameTest, PostedWordsAreJudgedByTheServerAndARepeatChangesNothing) 
         EXPECT_EQ(wait([&](auto reply) { game_->post_answers(kCarol, text, in_answers(round_ + 2), std::move(reply)); }).status,
                   400)
             << text;
+}
+
+TEST_F(RoyaleGameTest, TheWordListLeavesWhenTheWindowClosesAndIsNoUseToACopier) {
+    const auto& words = boards_->get(round_)->words;
+    const json all = words;
+    const std::int64_t play_end = start(round_) + kStages.game_ms;
+    const Player kCopier{"104", "Kopista", ""};
+    struct Row {
+        const char* name;
+        const Player& player;
+        json posted;
+        std::int64_t at;
+        int status;
+        std::int64_t held_ms;  // -1: refused, nothing handed on
+    };
+    const Row rows[] = {
+        {"last moments of play", kAlice, json{words[0]}, play_end - 1000, 200, 3000},
+        {"just after play", kBob, json{words[1]}, play_end + 500, 200, 1500},
+        {"a hedged copy in the window", kAlice, json{words[0]}, play_end + 1500, 200, 500},
+        {"the whole list once it is out", kCopier, all, play_end + 2500, 409, -1},
+        {"a repeat after the window", kBob, json{words[1]}, play_end + 3000, 200, 0},
+        {"a first post in the results stage", kCopier, all, in_results(round_), 409, -1},
+        {"a repeat in the results stage", kAlice, json{words[0]}, in_results(round_), 200, 0},
+    };
+    for (const auto& row : rows) {
+        const std::size_t before = held().size();
+        auto answer = post(row.player, row.posted, row.at);
+        ASSERT_EQ(answer.status, row.status) << row.name << ": " << answer.body.substr(0, 200);
+        if (row.held_ms < 0) {
+            EXPECT_EQ(held().size(), before) << row.name;
+            continue;
+        }
+        ASSERT_EQ(held().size(), before + 1) << row.name;
+        EXPECT_EQ(held().back(), row.held_ms) << row.name << ": released at the window's close";
+        const auto found = body(answer)["answers"];
+        ASSERT_EQ(found.size(), words.size()) << row.name;
+        int counted = 0;
+        for (const auto& entry : found) counted += entry["found"].get<bool>();
+        EXPECT_EQ(counted, 1) << row.name << ": the player's own post, unchanged";
+    }
+    auto results = body(game_->results(kAlice, in_results(round_, 2000)));
+    ASSERT_EQ(results["results"].size(), 2u) << "the copier is nowhere";
+    for (const auto& row : results["results"]) EXPECT_NE(row["userId"], 104);
+}
+
+TEST_F(RoyaleGameTest, AFirstPostAfterTheWindowCountsOnlyInARoundNobodyPostedIn) {
+    const auto& words = boards_->get(round_)->words;
+    const std::int64_t late = start(round_) + kStages.game_ms + 4000;
+    auto first = post(kAlice, json{words[0]}, late);
+    ASSERT_EQ(first.status, 200) << "nobody has had the list yet: " << first.body;
+    EXPECT_EQ(held().back(), 0) << "nothing to wait for";
+    EXPECT_EQ(post(kBob, json{words[0]}, late + 100).status, 409);
+    EXPECT_EQ(post(kCarol, json{words[0]}, in_results(round_ + 1)).status, 409) << "results: not even in an empty round";
+    EXPECT_EQ(body(game_->results(kCarol, in_results(round_ + 1)))["results"].size(), 0u);
 }
 
 TEST_F(RoyaleGameTest, ResultsListEveryoneInPlaceOrderWithTheRequestersPlace) {

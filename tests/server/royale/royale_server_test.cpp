@@ -203,6 +203,9 @@ TEST(RoyaleServer, PlaysARoundFromJoinToRanking) {
     ASSERT_EQ(second.status, 200) << second.body;
     EXPECT_EQ(first.json()["answers"], second.json()["answers"]);
     EXPECT_EQ(first.json()["answers"].size(), words.size());
+    // The list is out: a second account posting all of it gets nothing.
+    const auto copier = bearer(server->token("104", "Kopista"));
+    EXPECT_EQ(http.post_json("/game/answers", json(words), copier).status, 409);
     bool gauge = false;
     for (int i = 0; i < 30 && !gauge; ++i) {
         gauge = http.get("/metrics").body.find("royale_players_in_round 1") != std::string::npos;
@@ -212,6 +215,10 @@ TEST(RoyaleServer, PlaysARoundFromJoinToRanking) {
 
 
     ASSERT_TRUE(wait_for_stage("results", 1000, round));
+    // Too late to count, unless it repeats a post that counted.
+    const auto latecomer = bearer(server->token("105", "Spóźniony"));
+    EXPECT_EQ(http.post_json("/game/answers", posted, latecomer).status, 409);
+    EXPECT_EQ(http.post_json("/game/answers", posted, alice).status, 200);
     auto results = http.get("/game/results", alice).json();
     ASSERT_EQ(results["results"].size(), 1u);
     const int points = results["results"][0]["points"].get<int>();
