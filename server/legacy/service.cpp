@@ -420,8 +420,6 @@ void LegacyService::phone_auth(const Request& req, Reply reply) {
 }
 
 void LegacyService::email_auth(const Request& req, Reply reply) {
-    if (auto wait = limiter_.retry_after(req.remote_address))
-        return reply(wz::server::SignInRateLimiter::too_many_attempts(*wait));
     auto form = wz::server::form_params(req);
     if (!form.ok()) return reply(bad_request(form.error().message));
     auto email = param(*form, "email");
@@ -430,7 +428,12 @@ void LegacyService::email_auth(const Request& req, Reply reply) {
     if (!client || !is_client_id(*client)) return reply(bad_request("client_id must be 24 hexadecimal digits"));
     if (!email || !password || password->empty()) return reply(bad_request("email and password are required"));
     auto address = normalise_email(*email);
-    run_blocking(std::move(reply), [this, address, password = *password, remote = req.remote_address]() -> Response {
+    // Guesses at a malformed address are counted under what was sent.
+    std::string account = address ? *address : email->substr(0, 254);
+    if (auto wait = limiter_.admit(req.remote_address, account))
+        return reply(wz::server::SignInRateLimiter::too_many_attempts(*wait));
+    run_blocking(std::move(reply), [this, address, account, password = *password,
+                                    remote = req.remote_address]() -> Response {
         std::optional<Player> player;
         if (address) {
             auto found = store_.find_by_login(AccountKind::email, *address);
@@ -441,11 +444,8 @@ void LegacyService::email_auth(const Request& req, Reply reply) {
         // tell which addresses have accounts.
         static const std::string dummy = wz::server::hash_password("dummy-password", s_.password_cost).value();
         bool good = wz::server::verify_password(password, player ? player->password_hash : dummy) && player;
-        if (!good) {
-            limiter_.record_failure(remote);
-            return Response::error(401, "e-mail address or password is wrong");
-        }
-        limiter_.record_success(remote);
+        if (!good) return Response::error(401, "e-mail address or password is wrong");
+        limiter_.succeeded(remote, account);
         return issue_tokens(*player, false);
     });
 }
