@@ -20,6 +20,7 @@
 #include "server/core/auth/jwt.h"
 #include "server/core/auth/password.h"
 #include "server/core/auth/rate_limiter.h"
+#include "server/core/auth/revocations.h"
 #include "server/core/auth/tokens.h"
 #include "server/core/http/forms.h"
 #include "server/core/http/multipart.h"
@@ -207,10 +208,11 @@ struct ProviderRoute;
 class LegacyService : public std::enable_shared_from_this<LegacyService> {
 public:
     LegacyService(wz::server::ServiceContext& ctx, LegacySettings settings, std::unique_ptr<Database> db,
-                  wz::server::Dawg dawg)
+                  std::unique_ptr<wz::server::RevocationList> revocations, wz::server::Dawg dawg)
         : metrics_(ctx.metrics),
           s_(std::move(settings)),
           db_(std::move(db)),
+          revocations_(std::move(revocations)),
           store_(*db_),
           committer_(*db_),
           dawg_(std::move(dawg)),
@@ -284,6 +286,7 @@ private:
     wz::server::Metrics& metrics_;
     LegacySettings s_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<wz::server::RevocationList> revocations_;
     LegacyStore store_;
     wz::server::GroupCommitter committer_;
     wz::server::Dawg dawg_;
@@ -606,6 +609,13 @@ void LegacyService::delete_account(const Request& req, Reply reply) {
     if (!player_id) return reply(unauthorized());
     auto player = store_.find_by_id(*player_id);
     if (!player.ok()) return reply(storage_failure());
+    // The royale server reads this list: revoked first, so a deleted account
+    // never keeps a token it honours. Should the deletion then fail, signing
+    // in again gives a token issued after the revocation.
+    if (auto revoked = revocations_->revoke(std::to_string(*player_id), now_ms() / 1000); !revoked.ok()) {
+        wz::server::log_line("account tokens not revoked: " + revoked.error().message);
+        return reply(storage_failure());
+    }
     if (auto deleted = store_.delete_player(*player_id); !deleted.ok()) {
         wz::server::log_line("account not deleted: " + deleted.error().message);
         return reply(storage_failure());
@@ -917,7 +927,11 @@ void LegacyService::tick_gauges() {
                        "Players who fetched the board of the current public round");
 }
 
-void LegacyService::clean_up() { (void)store_.delete_expired_sessions(now_ms()); }
+void LegacyService::clean_up() {
+    (void)store_.delete_expired_sessions(now_ms());
+    // A day beyond the longest token life, so no clock skew revives one.
+    (void)revocations_->prune(now_ms() / 1000 - s_.token_seconds - 86400);
+}
 
 void LegacyService::install(Router& r) {
     auto self = shared_from_this();
@@ -957,12 +971,14 @@ wz::Status setup_legacy(wz::server::ServiceContext& ctx, Router& router) {
     if (!db.ok()) return ctx.config.error_at("database", db.error().message);
     if (auto schema = LegacyStore::create_schema(*db.value()); !schema.ok())
         return ctx.config.error_at("database", schema.error().message);
+    auto revocations = wz::server::RevocationList::open(settings->revoked_file);
+    if (!revocations.ok()) return ctx.config.error_at("tokens.revokedFile", revocations.error().message);
     std::error_code ec;
     std::filesystem::create_directories(settings->avatars_dir, ec);
     if (ec) return ctx.config.error_at("avatars.dir", "cannot create " + settings->avatars_dir.string() + ": " + ec.message());
 
     auto service = std::make_shared<LegacyService>(ctx, std::move(settings).value(), std::move(db).value(),
-                                                   std::move(dawg).value());
+                                                   std::move(revocations).value(), std::move(dawg).value());
     service->install(router);
     service->tick_gauges();
     std::weak_ptr<LegacyService> weak = service;

@@ -10,6 +10,7 @@
 // same answer as the first.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "server/core/http/response.h"
@@ -52,6 +53,10 @@ public:
     // vote: +1 or -1.
     void vote(const Player& player, std::int64_t board_id, int vote, std::int64_t now_ms, wz::server::Reply reply);
     wz::server::Response ranking(RankingPeriod period, std::int64_t now_ms);
+
+    // Erases what is stored of a deleted account. A failure is logged; the
+    // revocations are taken in again, and so erased again, at every start.
+    void forget_player(const std::string& user_id);
 
     // Players joined to the round running at now_ms (the /metrics gauge).
     wz::Result<std::int64_t> players_now(std::int64_t now_ms);

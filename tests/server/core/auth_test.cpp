@@ -12,7 +12,9 @@
 #include "server/core/auth/jwt.h"
 #include "server/core/auth/password.h"
 #include "server/core/auth/rate_limiter.h"
+#include "server/core/auth/revocations.h"
 #include "server/core/auth/tokens.h"
+#include "tests/server/support/test_data_dir.h"
 
 using namespace wz::server;
 using nlohmann::json;
@@ -25,7 +27,7 @@ class JwtTest : public ::testing::Test {
 protected:
     KeyPair key = KeyPair::generate().value();
     KeyPair other = KeyPair::generate().value();
-    JwtExpectations expect{"wyrazomat-legacy", "wyrazomat-royale", kNow, 30, true};
+    JwtExpectations expect{"wyrazomat-legacy", "wyrazomat-royale", kNow, 30, true, 7200};
     json claims{{"sub", "42"}, {"iss", "wyrazomat-legacy"}, {"aud", "wyrazomat-royale"},
                 {"iat", kNow}, {"exp", kNow + 3600}};
 
@@ -88,6 +90,11 @@ TEST_F(JwtTest, Rejections) {
     aud_list["aud"] = json::array({"x", "y"});
     json tampered = claims;
     tampered["sub"] = "1";
+    json long_lived = claims, no_iat = claims, future_iat = claims;
+    long_lived["exp"] = kNow + 7200 + 31;
+    no_iat.erase("iat");
+    future_iat["iat"] = kNow + 31;
+    future_iat["exp"] = kNow + 3600;
 
     struct Row {
         const char* name;
@@ -110,6 +117,9 @@ TEST_F(JwtTest, Rejections) {
         {"audience list without ours", signed_with(aud_list), "audience"},
         {"wrong issuer", signed_with(wrong_iss), "issuer"},
         {"no exp", signed_with(no_exp), "no exp"},
+        {"exp beyond the issued lifetime", signed_with(long_lived), "lives longer"},
+        {"no iat", signed_with(no_iat), "no usable iat"},
+        {"iat ahead of now", signed_with(future_iat), "future"},
         {"two parts", part(good, 0) + "." + part(good, 1), "three"},
         {"four parts", good + ".x", "three"},
         {"empty", "", "three"},
@@ -129,6 +139,10 @@ TEST_F(JwtTest, Rejections) {
     edge["nbf"] = kNow + 30;
     edge["aud"] = json::array({"x", "wyrazomat-royale"});
     EXPECT_TRUE(jwt_verify(signed_with(edge), pub, expect).ok());
+    json longest = claims;
+    longest["iat"] = kNow + 30;
+    longest["exp"] = kNow + 30 + 7200 + 30;
+    EXPECT_TRUE(jwt_verify(signed_with(longest), pub, expect).ok()) << "the whole lifetime, within the leeway";
 }
 
 TEST_F(JwtTest, KeyLoadingRejectsOtherKinds) {
@@ -319,6 +333,47 @@ TEST(RateLimiterTest, MemoryStaysBoundedUnderManyAddresses) {
     EXPECT_TRUE(limiter.admit("10.0.0.999", "someone"));
     EXPECT_TRUE(limiter.admit("10.0.1.1", "user999"));
     EXPECT_FALSE(limiter.admit("10.0.0.0", "user0"));
+}
+
+// Two processes in practice: the issuer writes the file, a verifier reads it.
+TEST(RevocationListTest, ReachesAnotherReaderOfTheFile) {
+    auto dir = wz::test::TestDataDir::create();
+    ASSERT_TRUE(dir.ok()) << dir.error().message;
+    const auto file = dir->path() / "revoked.db";
+    auto issuer = RevocationList::open(file);
+    auto reader = RevocationList::open(file);
+    ASSERT_TRUE(issuer.ok() && reader.ok());
+    RevocationList& in = *issuer.value();
+    RevocationList& out = *reader.value();
+    using Subjects = std::vector<std::string>;
+
+    ASSERT_TRUE(in.revoke("42", 1000).ok());
+    EXPECT_FALSE(out.revoked("42", 1000)) << "not before the reader looks";
+    EXPECT_EQ(out.refresh(0).value(), Subjects{"42"});
+    EXPECT_EQ(out.refresh(0).value(), Subjects{}) << "nothing new";
+    struct Row {
+        const char* subject;
+        std::int64_t issued_at;
+        bool revoked;
+    } rows[] = {{"42", 999, true}, {"42", 1000, true}, {"42", 1001, false}, {"43", 999, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(out.revoked(row.subject, row.issued_at), row.revoked) << row.subject << " issued at " << row.issued_at;
+
+    // Pruning keeps the newest row, so numbering never starts over below
+    // what the reader has seen and a later revocation still reaches it.
+    ASSERT_TRUE(in.revoke("44", 2000).ok());
+    EXPECT_EQ(out.refresh(0).value(), Subjects{"44"});
+    ASSERT_TRUE(in.prune(3000).ok());
+    ASSERT_TRUE(in.revoke("45", 3000).ok());
+    EXPECT_EQ(out.refresh(0).value(), Subjects{"45"});
+
+    // Revocations older than the longest token life are forgotten.
+    EXPECT_EQ(out.refresh(2500).value(), Subjects{});
+    EXPECT_FALSE(out.revoked("44", 1));
+    EXPECT_TRUE(out.revoked("45", 1));
+    auto late = RevocationList::open(file);
+    ASSERT_TRUE(late.ok());
+    EXPECT_EQ(late.value()->refresh(2500).value(), Subjects{"45"}) << "a reader started later takes in what is stored";
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // real server.
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "server/core/auth/jwt.h"
+#include "server/core/storage/sqlite_database.h"
 #include "server/legacy/pictures.h"
 #include "tests/server/legacy/legacy_fixture.h"
 
@@ -345,6 +347,45 @@ TEST_F(AccountsTest, DeletionEndsTheSessionsAndFreesTheName) {
     Session reborn = register_email("Kuba" + tag, "kuba" + tag + "@x.pl");
     EXPECT_NE(reborn.user_id, s.user_id);
 }
+
+#ifdef WZ_ROYALE_BINARY
+// The royale server beside it honours NewToken until the account is deleted
+// here; then, within seconds, it refuses the token and forgets the player.
+TEST_F(AccountsTest, DeletedAccountIsRefusedByTheRoyaleServerWithinSeconds) {
+    auto royale = start_royale_beside(server_->dir(), "100,10,10");
+    ASSERT_TRUE(royale.ok()) << royale.error().message;
+    wz::test::HttpsClient arena(royale.value()->base_url(), server_->dir().ca_file().string());
+    auto royale_db = wz::server::SqliteDatabase::open(server_->data_dir() / "royale.db");
+    ASSERT_TRUE(royale_db.ok()) << royale_db.error().message;
+    auto stored_rows = [&](const Session& who) -> std::size_t {
+        auto rows = royale_db.value()->query("SELECT display_name FROM royale_players WHERE user_id = ?",
+                                             {std::to_string(who.user_id)});
+        EXPECT_TRUE(rows.ok());
+        return rows.ok() ? rows->size() : 0;
+    };
+    auto within_seconds = [](const std::function<bool()>& done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    Session leaving = device_session(*http_), staying = device_session(*http_);
+    wait_for_stage(server_->clock(), "game", 15000);
+    for (const Session* s : {&leaving, &staying}) {
+        ASSERT_EQ(arena.get("/game/joinplayer", wz::test::bearer(s->jwt)).status, 200);
+        ASSERT_EQ(stored_rows(*s), 1u);
+    }
+
+    ASSERT_EQ(http_->post_form(with_token("/api/deleteaccount", leaving), "").status, 200);
+    const auto token = wz::test::bearer(leaving.jwt);
+    within_seconds([&] { return arena.get("/game/status", token).status != 200; });
+    EXPECT_EQ(arena.get("/game/status", token).status, 401) << "still honoured 5 s after the deletion";
+    EXPECT_EQ(arena.get("/game/joinplayer", token).status, 401);
+    within_seconds([&] { return stored_rows(leaving) == 0; });
+    EXPECT_EQ(stored_rows(leaving), 0u) << "the deleted player's name stays in the royale store";
+    EXPECT_EQ(arena.get("/game/status", wz::test::bearer(staying.jwt)).status, 200);
+    EXPECT_EQ(stored_rows(staying), 1u);
+}
+#endif
 
 TEST_F(AccountsTest, ServiceEndpoints) {
     EXPECT_EQ(http_->get("/healthz").status, 200);
