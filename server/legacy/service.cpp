@@ -20,6 +20,7 @@
 #include "server/core/auth/jwt.h"
 #include "server/core/auth/password.h"
 #include "server/core/auth/rate_limiter.h"
+#include "server/core/auth/revocations.h"
 #include "server/core/auth/tokens.h"
 #include "server/core/delayed_calls.h"
 #include "server/core/http/forms.h"
@@ -209,10 +210,11 @@ struct ProviderRoute;
 class LegacyService : public std::enable_shared_from_this<LegacyService> {
 public:
     LegacyService(wz::server::ServiceContext& ctx, LegacySettings settings, std::unique_ptr<Database> db,
-                  wz::server::Dawg dawg)
+                  std::unique_ptr<wz::server::RevocationList> revocations, wz::server::Dawg dawg)
         : metrics_(ctx.metrics),
           s_(std::move(settings)),
           db_(std::move(db)),
+          revocations_(std::move(revocations)),
           store_(*db_),
           committer_(*db_),
           dawg_(std::move(dawg)),
@@ -290,6 +292,7 @@ private:
     wz::server::Metrics& metrics_;
     LegacySettings s_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<wz::server::RevocationList> revocations_;
     LegacyStore store_;
     wz::server::DelayedCalls held_answers_;  // outlives the committer, whose answers it holds
     wz::server::GroupCommitter committer_;
@@ -427,8 +430,6 @@ void LegacyService::phone_auth(const Request& req, Reply reply) {
 }
 
 void LegacyService::email_auth(const Request& req, Reply reply) {
-    if (auto wait = limiter_.retry_after(req.remote_address))
-        return reply(wz::server::SignInRateLimiter::too_many_attempts(*wait));
     auto form = wz::server::form_params(req);
     if (!form.ok()) return reply(bad_request(form.error().message));
     auto email = param(*form, "email");
@@ -437,7 +438,12 @@ void LegacyService::email_auth(const Request& req, Reply reply) {
     if (!client || !is_client_id(*client)) return reply(bad_request("client_id must be 24 hexadecimal digits"));
     if (!email || !password || password->empty()) return reply(bad_request("email and password are required"));
     auto address = normalise_email(*email);
-    run_blocking(std::move(reply), [this, address, password = *password, remote = req.remote_address]() -> Response {
+    // Guesses at a malformed address are counted under what was sent.
+    std::string account = address ? *address : email->substr(0, 254);
+    if (auto wait = limiter_.admit(req.remote_address, account))
+        return reply(wz::server::SignInRateLimiter::too_many_attempts(*wait));
+    run_blocking(std::move(reply), [this, address, account, password = *password,
+                                    remote = req.remote_address]() -> Response {
         std::optional<Player> player;
         if (address) {
             auto found = store_.find_by_login(AccountKind::email, *address);
@@ -448,11 +454,8 @@ void LegacyService::email_auth(const Request& req, Reply reply) {
         // tell which addresses have accounts.
         static const std::string dummy = wz::server::hash_password("dummy-password", s_.password_cost).value();
         bool good = wz::server::verify_password(password, player ? player->password_hash : dummy) && player;
-        if (!good) {
-            limiter_.record_failure(remote);
-            return Response::error(401, "e-mail address or password is wrong");
-        }
-        limiter_.record_success(remote);
+        if (!good) return Response::error(401, "e-mail address or password is wrong");
+        limiter_.succeeded(remote, account);
         return issue_tokens(*player, false);
     });
 }
@@ -613,6 +616,13 @@ void LegacyService::delete_account(const Request& req, Reply reply) {
     if (!player_id) return reply(unauthorized());
     auto player = store_.find_by_id(*player_id);
     if (!player.ok()) return reply(storage_failure());
+    // The royale server reads this list: revoked first, so a deleted account
+    // never keeps a token it honours. Should the deletion then fail, signing
+    // in again gives a token issued after the revocation.
+    if (auto revoked = revocations_->revoke(std::to_string(*player_id), now_ms() / 1000); !revoked.ok()) {
+        wz::server::log_line("account tokens not revoked: " + revoked.error().message);
+        return reply(storage_failure());
+    }
     if (auto deleted = store_.delete_player(*player_id); !deleted.ok()) {
         wz::server::log_line("account not deleted: " + deleted.error().message);
         return reply(storage_failure());
@@ -928,7 +938,11 @@ void LegacyService::tick_gauges() {
                        "Players who fetched the board of the current public round");
 }
 
-void LegacyService::clean_up() { (void)store_.delete_expired_sessions(now_ms()); }
+void LegacyService::clean_up() {
+    (void)store_.delete_expired_sessions(now_ms());
+    // A day beyond the longest token life, so no clock skew revives one.
+    (void)revocations_->prune(now_ms() / 1000 - s_.token_seconds - 86400);
+}
 
 void LegacyService::install(Router& r) {
     auto self = shared_from_this();
@@ -968,12 +982,14 @@ wz::Status setup_legacy(wz::server::ServiceContext& ctx, Router& router) {
     if (!db.ok()) return ctx.config.error_at("database", db.error().message);
     if (auto schema = LegacyStore::create_schema(*db.value()); !schema.ok())
         return ctx.config.error_at("database", schema.error().message);
+    auto revocations = wz::server::RevocationList::open(settings->revoked_file);
+    if (!revocations.ok()) return ctx.config.error_at("tokens.revokedFile", revocations.error().message);
     std::error_code ec;
     std::filesystem::create_directories(settings->avatars_dir, ec);
     if (ec) return ctx.config.error_at("avatars.dir", "cannot create " + settings->avatars_dir.string() + ": " + ec.message());
 
     auto service = std::make_shared<LegacyService>(ctx, std::move(settings).value(), std::move(db).value(),
-                                                   std::move(dawg).value());
+                                                   std::move(revocations).value(), std::move(dawg).value());
     service->install(router);
     service->tick_gauges();
     std::weak_ptr<LegacyService> weak = service;

@@ -60,6 +60,8 @@ wz::Result<LegacySettings> load_settings(wz::server::ServiceContext& ctx) {
     s.session_cache_ms = cache_ms;
     WZ_TRY(grace, c.get_int_in("tokens.renewedGraceSeconds", 300, 0, 86400));
     s.renewed_token_grace_seconds = grace;
+    WZ_TRY(revoked, c.get_string("tokens.revokedFile", "revoked.db"));
+    s.revoked_file = ctx.in_data_dir(revoked);
 
     WZ_TRY(key_file, c.get_string("jwt.privateKeyFile", "keys/legacy-jwt.pem"));
     auto key = wz::server::KeyPair::load_pem_file(ctx.in_data_dir(key_file));

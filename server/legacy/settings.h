@@ -23,6 +23,7 @@ struct LegacySettings {
     std::filesystem::path database_file;
     std::filesystem::path dictionary_file;
     std::filesystem::path avatars_dir;
+    std::filesystem::path revoked_file;
     std::string public_url;
     wz::server::StageLengths stages;
     std::string board_secret;

@@ -12,11 +12,17 @@ wz::Result<Player> TokenVerifier::verify(const wz::server::Request& request, std
     expect.audience = rules_.audience;
     expect.now_seconds = now_seconds;
     expect.leeway_seconds = rules_.leeway_seconds;
+    expect.max_lifetime_seconds = rules_.max_lifetime_seconds;
     auto claims = wz::server::jwt_verify(*token, key_, expect);
     // The verifier's reason (expired, bad signature …) is fine to give back;
     // it never contains the token.
     if (!claims) return wz::failure("invalid token: " + claims.error().message);
-    return player_from_claims(claims.value());
+    auto player = player_from_claims(claims.value());
+    // jwt_verify has checked that iat is a usable number.
+    auto issued_at = static_cast<std::int64_t>(claims.value()["iat"].get<double>());
+    if (player && revocations_.revoked(player->user_id, issued_at))
+        return wz::failure("invalid token: the account was deleted");
+    return player;
 }
 
 wz::Result<Player> player_from_claims(const nlohmann::json& claims) {

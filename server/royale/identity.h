@@ -1,8 +1,9 @@
 #pragma once
 // Who is asking: the bearer token is the JWT the legacy server hands out at
 // sign-in. It is verified with the legacy public key, EdDSA only, with issuer,
-// audience and expiry checked; the player comes from its claims. The token
-// itself is never logged or echoed.
+// audience, expiry and the issued lifetime checked, and refused once the
+// legacy server has revoked its account; the player comes from its claims.
+// The token itself is never logged or echoed.
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "common/result.h"
 #include "server/core/auth/jwt.h"
+#include "server/core/auth/revocations.h"
 #include "server/core/http/request.h"
 #include "server/royale/royale_store.h"
 
@@ -19,11 +21,13 @@ struct TokenRules {
     std::string issuer = "wyrazomat-legacy";
     std::string audience = "wyrazomat-royale";
     std::int64_t leeway_seconds = 30;
+    std::int64_t max_lifetime_seconds = 7 * 24 * 3600;  // the legacy server's token life
 };
 
 class TokenVerifier {
 public:
-    TokenVerifier(wz::server::PublicKey key, TokenRules rules) : key_(std::move(key)), rules_(std::move(rules)) {}
+    TokenVerifier(wz::server::PublicKey key, TokenRules rules, const wz::server::RevocationList& revocations)
+        : key_(std::move(key)), rules_(std::move(rules)), revocations_(revocations) {}
 
     // The player, or an error whose text is safe to answer with 401.
     wz::Result<Player> verify(const wz::server::Request& request, std::int64_t now_seconds) const;
@@ -31,6 +35,7 @@ public:
 private:
     wz::server::PublicKey key_;
     TokenRules rules_;
+    const wz::server::RevocationList& revocations_;
 };
 
 // The player from verified claims: "sub" (text or number) is the id, "name"

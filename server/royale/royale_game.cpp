@@ -84,6 +84,13 @@ void RoyaleGame::join(const Player& player, std::int64_t now_ms, Reply reply) {
         });
 }
 
+void RoyaleGame::forget_player(const std::string& user_id) {
+    committer_.submit([user_id](wz::server::Database& db) { return RoyaleStore::forget_player(db, user_id); },
+                      [](wz::Status status) {
+                          if (!status) wz::server::log_line("deleted account not erased: " + status.error().message);
+                      });
+}
+
 void RoyaleGame::report_points(const Player& player, std::string_view body, std::int64_t now_ms, Reply reply) {
     auto parsed = wz::server::parse_json_body(body);
     if (!parsed) return reply(Response::error(400, parsed.error().message));

@@ -12,6 +12,7 @@
 // post after that counts only while nobody's has (posting_window.h).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "server/core/delayed_calls.h"
@@ -60,6 +61,10 @@ public:
     // vote: +1 or -1.
     void vote(const Player& player, std::int64_t board_id, int vote, std::int64_t now_ms, wz::server::Reply reply);
     wz::server::Response ranking(RankingPeriod period, std::int64_t now_ms);
+
+    // Erases what is stored of a deleted account. A failure is logged; the
+    // revocations are taken in again, and so erased again, at every start.
+    void forget_player(const std::string& user_id);
 
     // Players joined to the round running at now_ms (the /metrics gauge).
     wz::Result<std::int64_t> players_now(std::int64_t now_ms);

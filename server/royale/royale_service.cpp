@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "server/core/auth/revocations.h"
 #include "server/core/delayed_calls.h"
 #include "server/core/http/forms.h"
+#include "server/core/log.h"
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
 #include "server/core/words/dawg.h"
@@ -35,6 +37,7 @@ struct RoyaleState {
     std::optional<wz::server::Thesaurus> thesaurus;
     std::unique_ptr<RoundBoards> boards;
     std::unique_ptr<RoyaleGame> game;
+    std::unique_ptr<wz::server::RevocationList> revocations;
     std::unique_ptr<TokenVerifier> tokens;
     std::int64_t clock_offset_ms = 0;
 
@@ -120,15 +123,20 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
     auto issuer = config.get_string("token.issuer", rules.issuer);
     auto audience = config.get_string("token.audience", rules.audience);
     auto leeway = config.get_int_in("token.leeway_seconds", rules.leeway_seconds, 0, 3600);
+    auto lifetime = config.get_int_in("token.max_lifetime_seconds", rules.max_lifetime_seconds, 60, 366LL * 24 * 3600);
     auto key_file = config.get_string("token.public_key_file", "keys/legacy-jwt.pub.pem");
-    if (!issuer) return issuer.error();
-    if (!audience) return audience.error();
-    if (!leeway) return leeway.error();
-    if (!key_file) return key_file.error();
-    rules = {issuer.value(), audience.value(), leeway.value()};
+    auto revoked_file = config.get_string("token.revoked_file", "revoked.db");
+    for (auto* r : {&issuer, &audience, &key_file, &revoked_file})
+        if (!*r) return r->error();
+    for (auto* r : {&leeway, &lifetime})
+        if (!*r) return r->error();
+    rules = {issuer.value(), audience.value(), leeway.value(), lifetime.value()};
     auto key = wz::server::PublicKey::load_pem_file(context.in_data_dir(key_file.value()));
     if (!key) return config.error_at("token.public_key_file", key.error().message);
-    state->tokens = std::make_unique<TokenVerifier>(key.value(), rules);
+    auto revocations = wz::server::RevocationList::open(context.in_data_dir(revoked_file.value()));
+    if (!revocations) return config.error_at("token.revoked_file", revocations.error().message);
+    state->revocations = std::move(revocations.value());
+    state->tokens = std::make_unique<TokenVerifier>(key.value(), rules, *state->revocations);
 
     auto secret_name = config.get_string("board_secret_file", "keys/board-secret");
     if (!secret_name) return secret_name.error();
@@ -194,6 +202,19 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
     };
     tick();
     context.every(std::chrono::milliseconds(1000), tick);
+
+    // A revocation older than this voids only tokens that have expired anyway.
+    const std::int64_t revocation_life = rules.max_lifetime_seconds + 2 * rules.leeway_seconds;
+    auto take_in_revocations = [state, revocation_life] {
+        auto fresh = state->revocations->refresh(RoyaleState::wall_ms() / 1000 - revocation_life);
+        if (!fresh) {
+            wz::server::log_line("revoked accounts not read: " + fresh.error().message);
+            return;
+        }
+        for (const auto& user_id : fresh.value()) state->game->forget_player(user_id);
+    };
+    take_in_revocations();
+    context.every(std::chrono::milliseconds(1000), take_in_revocations);
 
     router.add("GET", "/game/status", authorised(state, [state](const Request&, const Player&, Reply reply) {
                    reply(state->game->status(state->now_ms()));

@@ -140,6 +140,14 @@ wz::Result<std::int64_t> RoyaleStore::player_count(Database& db, std::int64_t ro
     return rows->front().get_int("n");
 }
 
+wz::Status RoyaleStore::forget_player(Database& db, const std::string& user_id) {
+    for (const char* sql : {"DELETE FROM royale_entries WHERE user_id = ?", "DELETE FROM royale_votes WHERE user_id = ?",
+                            "DELETE FROM royale_players WHERE user_id = ?"}) {
+        if (auto status = db.execute(sql, {user_id}); !status) return status;
+    }
+    return wz::success();
+}
+
 wz::Result<std::int64_t> RoyaleStore::high_score(Database& db, const std::string& user_id, std::int64_t before_round) {
     auto rows = db.query("SELECT MAX(points) AS best FROM royale_entries WHERE user_id = ? AND round < ?",
                          {user_id, before_round});

@@ -77,6 +77,9 @@ public:
     static wz::Result<bool> vote(wz::server::Database& db, std::int64_t board, const std::string& user_id,
                                  int vote, std::int64_t now_ms);
 
+    // Everything stored of a player whose account was deleted.
+    static wz::Status forget_player(wz::server::Database& db, const std::string& user_id);
+
     static wz::Result<std::int64_t> player_count(wz::server::Database& db, std::int64_t round);
     // Best judged points of the player in rounds before `before_round`.
     static wz::Result<std::int64_t> high_score(wz::server::Database& db, const std::string& user_id,

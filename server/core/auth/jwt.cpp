@@ -268,10 +268,18 @@ wz::Result<nlohmann::json> jwt_verify(std::string_view token, const PublicKey& k
     };
     if (c.contains("exp") && !number("exp")) return wz::failure("token exp is not a usable number");
     if (c.contains("nbf") && !number("nbf")) return wz::failure("token nbf is not a usable number");
-    if (auto exp = number("exp")) {
+    auto exp = number("exp");
+    if (exp) {
         if (expect.now_seconds > *exp + expect.leeway_seconds) return wz::failure("token has expired");
     } else if (expect.require_exp) {
         return wz::failure("token has no exp");
+    }
+    if (expect.max_lifetime_seconds > 0) {
+        auto iat = number("iat");
+        if (!iat) return wz::failure("token has no usable iat");
+        if (*iat > expect.now_seconds + expect.leeway_seconds) return wz::failure("token is issued in the future");
+        if (exp && *exp - *iat > expect.max_lifetime_seconds + expect.leeway_seconds)
+            return wz::failure("token lives longer than tokens are issued for");
     }
     if (auto nbf = number("nbf"); nbf && expect.now_seconds + expect.leeway_seconds < *nbf) {
         return wz::failure("token is not valid yet");

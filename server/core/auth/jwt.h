@@ -59,9 +59,13 @@ struct JwtExpectations {
     std::int64_t now_seconds = 0;
     std::int64_t leeway_seconds = 30;
     bool require_exp = true;
+    // When set, "iat" is required, may not lie ahead of now, and "exp" may lie
+    // at most this long (plus the leeway) after it: a token that claims a
+    // longer life than the issuer grants is refused whoever signed it.
+    std::int64_t max_lifetime_seconds = 0;
 };
 
-// The claims when alg is EdDSA, the signature holds and iss/aud/exp/nbf pass.
+// The claims when alg is EdDSA, the signature holds and iss/aud/exp/nbf/iat pass.
 wz::Result<nlohmann::json> jwt_verify(std::string_view token, const PublicKey& key,
                                       const JwtExpectations& expect);
 // The decoded header, unverified: only for choosing a key by "kid".

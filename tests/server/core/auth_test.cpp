@@ -4,12 +4,17 @@
 #include <openssl/hmac.h>
 #include <openssl/pem.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "server/core/auth/jwt.h"
 #include "server/core/auth/password.h"
 #include "server/core/auth/rate_limiter.h"
+#include "server/core/auth/revocations.h"
 #include "server/core/auth/tokens.h"
+#include "tests/server/support/test_data_dir.h"
 
 using namespace wz::server;
 using nlohmann::json;
@@ -22,7 +27,7 @@ class JwtTest : public ::testing::Test {
 protected:
     KeyPair key = KeyPair::generate().value();
     KeyPair other = KeyPair::generate().value();
-    JwtExpectations expect{"wyrazomat-legacy", "wyrazomat-royale", kNow, 30, true};
+    JwtExpectations expect{"wyrazomat-legacy", "wyrazomat-royale", kNow, 30, true, 7200};
     json claims{{"sub", "42"}, {"iss", "wyrazomat-legacy"}, {"aud", "wyrazomat-royale"},
                 {"iat", kNow}, {"exp", kNow + 3600}};
 
@@ -85,6 +90,11 @@ TEST_F(JwtTest, Rejections) {
     aud_list["aud"] = json::array({"x", "y"});
     json tampered = claims;
     tampered["sub"] = "1";
+    json long_lived = claims, no_iat = claims, future_iat = claims;
+    long_lived["exp"] = kNow + 7200 + 31;
+    no_iat.erase("iat");
+    future_iat["iat"] = kNow + 31;
+    future_iat["exp"] = kNow + 3600;
 
     struct Row {
         const char* name;
@@ -107,6 +117,9 @@ TEST_F(JwtTest, Rejections) {
         {"audience list without ours", signed_with(aud_list), "audience"},
         {"wrong issuer", signed_with(wrong_iss), "issuer"},
         {"no exp", signed_with(no_exp), "no exp"},
+        {"exp beyond the issued lifetime", signed_with(long_lived), "lives longer"},
+        {"no iat", signed_with(no_iat), "no usable iat"},
+        {"iat ahead of now", signed_with(future_iat), "future"},
         {"two parts", part(good, 0) + "." + part(good, 1), "three"},
         {"four parts", good + ".x", "three"},
         {"empty", "", "three"},
@@ -126,6 +139,10 @@ TEST_F(JwtTest, Rejections) {
     edge["nbf"] = kNow + 30;
     edge["aud"] = json::array({"x", "wyrazomat-royale"});
     EXPECT_TRUE(jwt_verify(signed_with(edge), pub, expect).ok());
+    json longest = claims;
+    longest["iat"] = kNow + 30;
+    longest["exp"] = kNow + 30 + 7200 + 30;
+    EXPECT_TRUE(jwt_verify(signed_with(longest), pub, expect).ok()) << "the whole lifetime, within the leeway";
 }
 
 TEST_F(JwtTest, KeyLoadingRejectsOtherKinds) {
@@ -204,35 +221,27 @@ TEST(RateLimiterTest, GrowingLockOnInjectedClock) {
     std::int64_t now = 0;
     SignInRateLimiter limiter(RateLimiterOptions{3, 1000, 2.0, 5000, 60000, 1000}, [&] { return now; });
     const std::string a = "203.0.113.5", b = "198.51.100.7";
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(limiter.retry_after(a)) << "free failure " << i;
-        limiter.record_failure(a);
-    }
-    EXPECT_FALSE(limiter.retry_after(a)) << "three free failures lock nothing";
-    limiter.record_failure(a);  // 4th: 1 s
-    EXPECT_EQ(limiter.retry_after(a), 1);
-    EXPECT_FALSE(limiter.retry_after(b)) << "other addresses are untouched";
+    // Each attempt is at another account, so only the address's count grows.
+    int n = 0;
+    auto guess = [&](const std::string& address) { return limiter.admit(address, "victim" + std::to_string(++n) + "@x.pl"); };
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(guess(a)) << "free failure " << i;
+    EXPECT_FALSE(guess(a)) << "the 4th is still checked, and locks for 1 s";
+    EXPECT_EQ(guess(a), 1);
+    EXPECT_FALSE(guess(b)) << "other addresses are untouched";
     now += 999;
-    EXPECT_EQ(limiter.retry_after(a), 1) << "rounded up";
+    EXPECT_EQ(guess(a), 1) << "rounded up, and a refused attempt counts nothing";
     now += 1;
-    EXPECT_FALSE(limiter.retry_after(a));
-    limiter.record_failure(a);  // 5th: 2 s
-    EXPECT_EQ(limiter.retry_after(a), 2);
+    EXPECT_FALSE(guess(a));  // 5th: 2 s
+    EXPECT_EQ(guess(a), 2);
     now += 2000;
-    limiter.record_failure(a);  // 6th: 4 s
-    EXPECT_EQ(limiter.retry_after(a), 4);
+    EXPECT_FALSE(guess(a));  // 6th: 4 s
+    EXPECT_EQ(guess(a), 4);
     now += 4000;
-    limiter.record_failure(a);  // 7th: 8 s capped at 5
-    EXPECT_EQ(limiter.retry_after(a), 5);
-
-    limiter.record_success(a);
-    EXPECT_FALSE(limiter.retry_after(a)) << "success forgets";
-    for (int i = 0; i < 4; ++i) limiter.record_failure(a);
-    EXPECT_TRUE(limiter.retry_after(a));
-    now += 60000;
-    EXPECT_FALSE(limiter.retry_after(a));
-    limiter.record_failure(a);
-    EXPECT_FALSE(limiter.retry_after(a)) << "a quiet hour starts the count over";
+    EXPECT_FALSE(guess(a));  // 7th: 8 s capped at 5
+    EXPECT_EQ(guess(a), 5);
+    now += 5000 + 60000;
+    EXPECT_FALSE(guess(a));
+    EXPECT_FALSE(guess(a)) << "a quiet hour starts the count over";
 
     Response r = SignInRateLimiter::too_many_attempts(7);
     EXPECT_EQ(r.status, 429);
@@ -240,16 +249,131 @@ TEST(RateLimiterTest, GrowingLockOnInjectedClock) {
     EXPECT_EQ(r.headers[0], (std::pair<std::string, std::string>{"Retry-After", "7"}));
 }
 
+// Ways around a count of failures, each on a fresh limiter with two free
+// failures: at most three guesses at the victim may be checked.
+TEST(RateLimiterTest, NoWayAroundTheCount) {
+    struct Attempt {
+        std::string address, account;
+        bool right = false;  // the password is right
+    };
+    auto wrong = [](std::string address, std::string account) { return Attempt{address, account, false}; };
+    auto right = [](std::string address, std::string account) { return Attempt{address, account, true}; };
+    std::vector<Attempt> own_success_between;
+    for (int i = 0; i < 10; ++i) {
+        own_success_between.push_back(wrong("10.0.0.1", "victim"));
+        own_success_between.push_back(right("10.0.0.1", "own"));
+    }
+    std::vector<Attempt> many_addresses;
+    for (int i = 0; i < 10; ++i) many_addresses.push_back(wrong("10.0.1." + std::to_string(i), "victim"));
+    std::vector<Attempt> success_elsewhere_between;
+    for (int i = 0; i < 10; ++i) {
+        success_elsewhere_between.push_back(wrong("10.0.2." + std::to_string(i), "victim"));
+        success_elsewhere_between.push_back(right("10.0.3." + std::to_string(i), "own" + std::to_string(i)));
+    }
+    std::vector<Attempt> many_accounts;
+    for (int i = 0; i < 10; ++i) many_accounts.push_back(wrong("10.0.4.1", "victim" + std::to_string(i)));
+    struct Row {
+        const char* name;
+        std::vector<Attempt> attempts;
+        int most_checked;  // wrong guesses let through
+    } rows[] = {
+        {"own success between guesses", own_success_between, 3},
+        {"one guess from each of many addresses", many_addresses, 3},
+        {"successes from other addresses between guesses", success_elsewhere_between, 3},
+        {"one address, guesses at many accounts", many_accounts, 3},
+    };
+    for (const auto& row : rows) {
+        SignInRateLimiter limiter(RateLimiterOptions{2, 60000, 2.0, 600000, 3600000, 1000}, [] { return 0; });
+        int checked = 0;
+        for (const auto& attempt : row.attempts) {
+            if (limiter.admit(attempt.address, attempt.account)) continue;
+            if (attempt.right) limiter.succeeded(attempt.address, attempt.account);
+            else ++checked;
+        }
+        EXPECT_EQ(checked, row.most_checked) << row.name;
+    }
+}
+
+TEST(RateLimiterTest, SuccessTakesBackOnlyItsOwnAttempt) {
+    SignInRateLimiter limiter(RateLimiterOptions{2, 60000, 2.0, 600000, 3600000, 1000}, [] { return 0; });
+    // The owner mistypes twice, then gets in with the attempt that would have
+    // locked: the account starts over, the address keeps two failures, unlocked.
+    EXPECT_FALSE(limiter.admit("10.0.0.1", "ola@x.pl"));
+    EXPECT_FALSE(limiter.admit("10.0.0.1", "ola@x.pl"));
+    EXPECT_FALSE(limiter.admit("10.0.0.1", "ola@x.pl"));
+    limiter.succeeded("10.0.0.1", "ola@x.pl");
+    EXPECT_FALSE(limiter.admit("10.0.0.2", "ola@x.pl"));
+    EXPECT_FALSE(limiter.admit("10.0.0.2", "ola@x.pl")) << "the account's failures were forgotten";
+    EXPECT_FALSE(limiter.admit("10.0.0.1", "jan@x.pl")) << "the address's third failure is checked, and locks";
+    EXPECT_TRUE(limiter.admit("10.0.0.1", "ola@x.pl"));
+    EXPECT_FALSE(limiter.admit("10.0.0.3", "jan@x.pl")) << "jan has one failure";
+}
+
+TEST(RateLimiterTest, ConcurrentGuessesAreCountedBeforeTheyAreChecked) {
+    SignInRateLimiter limiter(RateLimiterOptions{5, 60000, 2.0, 600000, 3600000, 1000});
+    std::atomic<int> admitted{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 60; ++i) {
+        threads.emplace_back([&] {
+            if (!limiter.admit("10.0.0.1", "victim@x.pl")) admitted.fetch_add(1);
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(admitted.load(), 6) << "five free guesses and the one that locks";
+}
+
 TEST(RateLimiterTest, MemoryStaysBoundedUnderManyAddresses) {
     std::int64_t now = 0;
     SignInRateLimiter limiter(RateLimiterOptions{0, 100000, 2.0, 100000, 3600000, 100}, [&] { return now; });
     for (int i = 0; i < 1000; ++i) {
         ++now;
-        limiter.record_failure("10.0.0." + std::to_string(i));
+        limiter.admit("10.0.0." + std::to_string(i), "user" + std::to_string(i));
     }
-    // The newest addresses are still tracked, the oldest were dropped.
-    EXPECT_TRUE(limiter.retry_after("10.0.0.999"));
-    EXPECT_FALSE(limiter.retry_after("10.0.0.0"));
+    // The newest addresses and accounts are still tracked, the oldest were dropped.
+    EXPECT_TRUE(limiter.admit("10.0.0.999", "someone"));
+    EXPECT_TRUE(limiter.admit("10.0.1.1", "user999"));
+    EXPECT_FALSE(limiter.admit("10.0.0.0", "user0"));
+}
+
+// Two processes in practice: the issuer writes the file, a verifier reads it.
+TEST(RevocationListTest, ReachesAnotherReaderOfTheFile) {
+    auto dir = wz::test::TestDataDir::create();
+    ASSERT_TRUE(dir.ok()) << dir.error().message;
+    const auto file = dir->path() / "revoked.db";
+    auto issuer = RevocationList::open(file);
+    auto reader = RevocationList::open(file);
+    ASSERT_TRUE(issuer.ok() && reader.ok());
+    RevocationList& in = *issuer.value();
+    RevocationList& out = *reader.value();
+    using Subjects = std::vector<std::string>;
+
+    ASSERT_TRUE(in.revoke("42", 1000).ok());
+    EXPECT_FALSE(out.revoked("42", 1000)) << "not before the reader looks";
+    EXPECT_EQ(out.refresh(0).value(), Subjects{"42"});
+    EXPECT_EQ(out.refresh(0).value(), Subjects{}) << "nothing new";
+    struct Row {
+        const char* subject;
+        std::int64_t issued_at;
+        bool revoked;
+    } rows[] = {{"42", 999, true}, {"42", 1000, true}, {"42", 1001, false}, {"43", 999, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(out.revoked(row.subject, row.issued_at), row.revoked) << row.subject << " issued at " << row.issued_at;
+
+    // Pruning keeps the newest row, so numbering never starts over below
+    // what the reader has seen and a later revocation still reaches it.
+    ASSERT_TRUE(in.revoke("44", 2000).ok());
+    EXPECT_EQ(out.refresh(0).value(), Subjects{"44"});
+    ASSERT_TRUE(in.prune(3000).ok());
+    ASSERT_TRUE(in.revoke("45", 3000).ok());
+    EXPECT_EQ(out.refresh(0).value(), Subjects{"45"});
+
+    // Revocations older than the longest token life are forgotten.
+    EXPECT_EQ(out.refresh(2500).value(), Subjects{});
+    EXPECT_FALSE(out.revoked("44", 1));
+    EXPECT_TRUE(out.revoked("45", 1));
+    auto late = RevocationList::open(file);
+    ASSERT_TRUE(late.ok());
+    EXPECT_EQ(late.value()->refresh(2500).value(), Subjects{"45"}) << "a reader started later takes in what is stored";
 }
 
 }  // namespace

@@ -57,13 +57,13 @@ int main(int argc, char** argv) {
             reply(Response::json(200, {{"item", r.path.substr(7)}}));
         });
         router.add_sync("POST", "/signin", [limiter](const Request& r) {
-            if (auto wait = limiter->retry_after(r.remote_address)) return SignInRateLimiter::too_many_attempts(*wait);
             auto p = form_params(r);
+            std::string user = p.ok() && p->count("user") ? p->at("user") : "";
+            if (auto wait = limiter->admit(r.remote_address, user)) return SignInRateLimiter::too_many_attempts(*wait);
             if (p.ok() && p->count("password") && p->at("password") == "good") {
-                limiter->record_success(r.remote_address);
+                limiter->succeeded(r.remote_address, user);
                 return Response::json(200, {{"ok", true}});
             }
-            limiter->record_failure(r.remote_address);
             return Response::error(401, "wrong password");
         });
         auto stages = context.stages;

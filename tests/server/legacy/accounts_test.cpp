@@ -1,7 +1,12 @@
 // Accounts, sessions, profile, name change, avatars and deletion against a
 // real server.
 
+#include <algorithm>
+#include <functional>
+#include <thread>
+
 #include "server/core/auth/jwt.h"
+#include "server/core/storage/sqlite_database.h"
 #include "server/legacy/pictures.h"
 #include "tests/server/legacy/legacy_fixture.h"
 
@@ -119,8 +124,10 @@ TEST_F(AccountsTest, EmailRegistrationAndSignIn) {
 
 TEST_F(AccountsTest, RepeatedFailedSignInsAreLimitedAtOnce) {
     // This suite's server allows two free failures, then locks for a minute.
+    auto http = server_->client();
+    http->set_local_address("127.0.0.9");
     auto attempt = [&] {
-        return http_->post_form("/api/simpleauth", std::string("email=nobody@x.pl&password=wrong1&client_id=") + kClientId);
+        return http->post_form("/api/simpleauth", std::string("email=nobody@x.pl&password=wrong1&client_id=") + kClientId);
     };
     EXPECT_EQ(attempt().status, 401);
     EXPECT_EQ(attempt().status, 401);
@@ -133,6 +140,73 @@ TEST_F(AccountsTest, RepeatedFailedSignInsAreLimitedAtOnce) {
     EXPECT_GE(std::stoi(*locked.header("retry-after")), 1);
     // Answered without hashing or waiting: far below the lock itself.
     EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+// Ways around the limit, each from its own loopback addresses at its own
+// victim. With two free failures, three wrong guesses are checked at most;
+// after them even the victim's right password is refused unchecked.
+TEST_F(AccountsTest, SignInLimitHasNoWayAround) {
+    std::string tag = std::to_string(wall_ms() % 1000000);
+    const std::string own = "own" + tag + "@x.pl";
+    register_email("Own " + tag, own, "own-pass");
+    struct Attempt {
+        std::string from, email, password;
+    };
+    struct Row {
+        const char* name;
+        std::string victim;
+        std::vector<Attempt> attempts;
+        bool together;  // all sent at once, each on its own connection
+    };
+    std::vector<Row> rows = {{"own success between guesses", "v1-" + tag + "@x.pl", {}, false},
+                             {"sixty guesses at once", "v2-" + tag + "@x.pl", {}, true},
+                             {"one guess from each of ten addresses", "v3-" + tag + "@x.pl", {}, false}};
+    for (int i = 0; i < 10; ++i) {
+        rows[0].attempts.push_back({"127.0.0.11", rows[0].victim, "wrong-pass"});
+        rows[0].attempts.push_back({"127.0.0.11", own, "own-pass"});
+        rows[2].attempts.push_back({"127.0.0." + std::to_string(20 + i), rows[2].victim, "wrong-pass"});
+    }
+    for (int i = 0; i < 60; ++i) rows[1].attempts.push_back({"127.0.0.12", rows[1].victim, "wrong-pass"});
+
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        register_email("Victim" + std::to_string(r) + tag, row.victim, "victim-pass");
+        std::vector<long> statuses(row.attempts.size());
+        auto send = [&](std::size_t i) {
+            auto http = server_->client();
+            http->set_local_address(row.attempts[i].from);
+            statuses[i] = http->post_form("/api/simpleauth", "email=" + row.attempts[i].email + "&password=" +
+                                                                 row.attempts[i].password + "&client_id=" + kClientId)
+                              .status;
+        };
+        if (row.together) {
+            std::vector<std::thread> threads;
+            for (std::size_t i = 0; i < row.attempts.size(); ++i) threads.emplace_back(send, i);
+            for (auto& t : threads) t.join();
+        } else {
+            for (std::size_t i = 0; i < row.attempts.size(); ++i) send(i);
+        }
+        int checked = 0, refused = 0;
+        for (std::size_t i = 0; i < row.attempts.size(); ++i) {
+            if (row.attempts[i].email != row.victim) continue;
+            checked += statuses[i] == 401;
+            refused += statuses[i] == 429;
+        }
+        EXPECT_EQ(checked, 3) << row.name;
+        EXPECT_EQ(checked + refused, std::count_if(row.attempts.begin(), row.attempts.end(),
+                                                   [&](const Attempt& a) { return a.email == row.victim; }))
+            << row.name << ": every other guess is refused";
+        auto http = server_->client();
+        http->set_local_address("127.0.0." + std::to_string(40 + r));
+        EXPECT_EQ(http->post_form("/api/simpleauth", "email=" + row.victim + "&password=victim-pass&client_id=" + kClientId)
+                      .status,
+                  429)
+            << row.name << ": the account itself is locked";
+    }
+    auto http = server_->client();
+    http->set_local_address("127.0.0.50");
+    EXPECT_EQ(http->post_form("/api/simpleauth", "email=" + own + "&password=own-pass&client_id=" + kClientId).status, 200)
+        << "the attacker's own account is not locked by the guesses at others";
 }
 
 TEST_F(AccountsTest, RenewalGivesNewTokensAndKeepsTheOldOneBriefly) {
@@ -273,6 +347,45 @@ TEST_F(AccountsTest, DeletionEndsTheSessionsAndFreesTheName) {
     Session reborn = register_email("Kuba" + tag, "kuba" + tag + "@x.pl");
     EXPECT_NE(reborn.user_id, s.user_id);
 }
+
+#ifdef WZ_ROYALE_BINARY
+// The royale server beside it honours NewToken until the account is deleted
+// here; then, within seconds, it refuses the token and forgets the player.
+TEST_F(AccountsTest, DeletedAccountIsRefusedByTheRoyaleServerWithinSeconds) {
+    auto royale = start_royale_beside(server_->dir(), "100,10,10");
+    ASSERT_TRUE(royale.ok()) << royale.error().message;
+    wz::test::HttpsClient arena(royale.value()->base_url(), server_->dir().ca_file().string());
+    auto royale_db = wz::server::SqliteDatabase::open(server_->data_dir() / "royale.db");
+    ASSERT_TRUE(royale_db.ok()) << royale_db.error().message;
+    auto stored_rows = [&](const Session& who) -> std::size_t {
+        auto rows = royale_db.value()->query("SELECT display_name FROM royale_players WHERE user_id = ?",
+                                             {std::to_string(who.user_id)});
+        EXPECT_TRUE(rows.ok());
+        return rows.ok() ? rows->size() : 0;
+    };
+    auto within_seconds = [](const std::function<bool()>& done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    Session leaving = device_session(*http_), staying = device_session(*http_);
+    wait_for_stage(server_->clock(), "game", 15000);
+    for (const Session* s : {&leaving, &staying}) {
+        ASSERT_EQ(arena.get("/game/joinplayer", wz::test::bearer(s->jwt)).status, 200);
+        ASSERT_EQ(stored_rows(*s), 1u);
+    }
+
+    ASSERT_EQ(http_->post_form(with_token("/api/deleteaccount", leaving), "").status, 200);
+    const auto token = wz::test::bearer(leaving.jwt);
+    within_seconds([&] { return arena.get("/game/status", token).status != 200; });
+    EXPECT_EQ(arena.get("/game/status", token).status, 401) << "still honoured 5 s after the deletion";
+    EXPECT_EQ(arena.get("/game/joinplayer", token).status, 401);
+    within_seconds([&] { return stored_rows(leaving) == 0; });
+    EXPECT_EQ(stored_rows(leaving), 0u) << "the deleted player's name stays in the royale store";
+    EXPECT_EQ(arena.get("/game/status", wz::test::bearer(staying.jwt)).status, 200);
+    EXPECT_EQ(stored_rows(staying), 1u);
+}
+#endif
 
 TEST_F(AccountsTest, ServiceEndpoints) {
     EXPECT_EQ(http_->get("/healthz").status, 200);

@@ -147,6 +147,8 @@ TEST(RoyaleServer, RefusesEveryTokenThatDoesNotHold) {
         {"wrong audience", bearer(server->token("5", "X", {{"aud", "wyrazomat-classic"}}))},
         {"wrong issuer", bearer(server->token("5", "X", {{"iss", "someone-else"}}))},
         {"no subject", bearer(server->token("5", "X", {{"sub", nullptr}}))},
+        {"longer life than tokens are issued for", bearer(server->token("5", "X", {{"exp", now + 8 * 24 * 3600}}))},
+        {"no iat", bearer(server->token("5", "X", {{"iat", nullptr}}))},
     };
     struct Call {
         const char* method;

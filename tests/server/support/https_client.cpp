@@ -64,6 +64,8 @@ HttpResponse HttpsClient::request(std::string_view method, std::string_view path
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // Loopback only: never through a proxy from the environment.
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    std::string interface = "host!" + local_address_;
+    if (!local_address_.empty()) curl_easy_setopt(curl, CURLOPT_INTERFACE, interface.c_str());
     curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file_.c_str());
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);

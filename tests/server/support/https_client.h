@@ -39,6 +39,9 @@ public:
 
     void set_base_url(std::string base_url) { base_url_ = std::move(base_url); }
     void set_timeout_ms(long ms) { timeout_ms_ = ms; }
+    // Connects from this loopback address (127.0.0.2 …), so a test can be
+    // several clients as the server sees them.
+    void set_local_address(std::string address) { local_address_ = std::move(address); }
 
     HttpResponse get(std::string_view path_and_query, const Headers& headers = {});
     // body sent as it stands with Content-Type application/x-www-form-urlencoded
@@ -50,7 +53,7 @@ public:
                          const Headers& headers = {});
 
 private:
-    std::string base_url_, ca_file_;
+    std::string base_url_, ca_file_, local_address_;
     long timeout_ms_ = 15000;
     void* curl_ = nullptr;  // CURL*
 };
