@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/sha256.h"
+
 namespace wz::server {
+
+using wz::sha256_hex;
 
 std::string random_bytes(std::size_t count);
 std::string random_token_hex(std::size_t bytes = 32);        // 64 hex digits
 std::string random_token_base64url(std::size_t bytes = 32);  // 43 characters
-std::string sha256_hex(std::string_view bytes);
 // What to store and look up for a token.
 inline std::string token_digest(std::string_view token) { return sha256_hex(token); }
 // Comparison whose time depends only on the lengths.
