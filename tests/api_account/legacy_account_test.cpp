@@ -53,14 +53,14 @@ protected:
     }
     ~AccountTest() override { engine::set_console_sink(previous_sink_); }
 
-    std::shared_ptr<LegacyAccount> make() {
+    std::shared_ptr<LegacyAccount> make(std::shared_ptr<DeviceAccountCreation> creation = nullptr) {
         auto client = LegacyAccount::create(LegacyAccountOptions{
             http_, settings_, kBase, kClient,
             [this](SignInListener l) {
                 ++facebook_logins_;
                 l(facebook_result_);
             },
-            [this](SignInListener l) { l(apple_result_); }, [this] { ++sign_ups_; }});
+            [this](SignInListener l) { l(apple_result_); }, [this] { ++sign_ups_; }, std::move(creation)});
         client->setEventListener([this](const ApiEvent& e) { events_.push_back(e); });
         return client;
     }
@@ -546,6 +546,31 @@ TEST_F(AccountTest, ALateSignInAnswerDoesNotOverwriteAnotherAccount) {
     poll();
     poll();
     EXPECT_EQ(settings_.session.getString("token"), "");
+}
+
+// A panel paused and resumed before the first creation answered: the new
+// client waits for that answer instead of creating a second account.
+TEST_F(AccountTest, AClientThatNeedsAnAccountWhileOneIsBeingCreatedWaitsForIt) {
+    script("POST", kBase + "/api/createphoneaccount", 200, auth_body("first", 3600, "server-id"), 2);
+    auto creation = std::make_shared<DeviceAccountCreation>();
+    auto first = make(creation);
+    first->verifyToken();
+    first.reset();
+    auto second = make(creation);
+    second->verifyToken();
+    poll();
+    EXPECT_EQ(http_.count("POST", kBase + "/api/createphoneaccount"), 1);
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_FALSE(events_[0].isError);
+    EXPECT_EQ(events_[0].action, "register");
+    EXPECT_EQ(settings_.session.getString("phone_uuid"), "server-id");
+    EXPECT_EQ(sign_ups_, 1);
+
+    // Once answered, the next need signs the same account in.
+    clock_.advance_ms(3600 * 1000);
+    script("POST", kBase + "/api/phoneauth", 200, auth_body("again"));
+    make(creation)->verifyToken();
+    EXPECT_EQ(last_request().url, kBase + "/api/phoneauth");
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct Installed {
     engine::Engine* engine = nullptr;
     ApiSetup setup;
     std::unique_ptr<LegacyAvatar> avatar;
+    std::shared_ptr<DeviceAccountCreation> device_creation = std::make_shared<DeviceAccountCreation>();
     NoHttpClient none;
 };
 
@@ -81,6 +82,7 @@ void reset_api() {
     i.http = nullptr;
     i.engine = nullptr;
     i.setup = ApiSetup{};
+    i.device_creation = std::make_shared<DeviceAccountCreation>();
 }
 
 namespace api {
@@ -89,7 +91,8 @@ std::shared_ptr<LegacyAccount> getAccountApi() {
     Installed& i = installed();
     return LegacyAccount::create(LegacyAccountOptions{i.http ? *i.http : i.none, settings(), i.setup.legacy_url,
                                                       i.setup.client_id, i.setup.facebook_login,
-                                                      i.setup.apple_login, i.setup.log_sign_up});
+                                                      i.setup.apple_login, i.setup.log_sign_up,
+                                                      i.device_creation});
 }
 
 std::unique_ptr<LegacyClassic> getClassicApi() {

@@ -111,7 +111,9 @@ std::shared_ptr<LegacyAccount> LegacyAccount::create(LegacyAccountOptions option
     return std::shared_ptr<LegacyAccount>(new LegacyAccount(std::move(options)));
 }
 
-LegacyAccount::LegacyAccount(LegacyAccountOptions options) : options_(std::move(options)) {}
+LegacyAccount::LegacyAccount(LegacyAccountOptions options) : options_(std::move(options)) {
+    if (!options_.device_creation) options_.device_creation = std::make_shared<DeviceAccountCreation>();
+}
 
 void LegacyAccount::setEventListener(ApiListener listener) { listener_ = std::move(listener); }
 
@@ -214,6 +216,12 @@ void LegacyAccount::device_sign_in() {
     if (!stored || stored->empty()) {
         // Kept unless the answer names the account's identifier itself: a
         // forgotten one would make the next sign-in create another account.
+        auto& creation = *options_.device_creation;
+        if (creation.in_flight) {
+            creation.waiting.push_back(weak_from_this());
+            return;
+        }
+        creation.in_flight = true;
         std::string id = uuid::create();
         send_auth("/api/createphoneaccount", {{"phone_id", id}, {"client_id", options_.client_id}},
                   accountTypes::device, "register", false, id);
@@ -268,12 +276,21 @@ void LegacyAccount::send_auth(const std::string& path, const Fields& fields, int
     request.headers = {{"Content-Type", kFormContentType}};
     request.body = form_body(fields);
     std::weak_ptr<LegacyAccount> weak = weak_from_this();
+    // Only a creation answers the clients waiting for it.
+    std::shared_ptr<DeviceAccountCreation> creation = sign_in.new_phone_id ? options_.device_creation : nullptr;
     options_.http.send(std::move(request), [weak, settings = &options_.settings, log_sign_up = options_.log_sign_up,
-                                            sign_in = std::move(sign_in)](const platform::HttpResponse& r) {
+                                            sign_in = std::move(sign_in), creation](const platform::HttpResponse& r) {
         // The server has signed in or created the account whether or not
         // anyone still listens; dropping its tokens would cost that account.
         ApiEvent event = store_sign_in(*settings, log_sign_up, sign_in, r);
+        std::vector<std::weak_ptr<LegacyAccount>> waiting;
+        if (creation) {
+            creation->in_flight = false;
+            waiting.swap(creation->waiting);
+        }
         if (auto self = weak.lock()) self->on_auth_answer(event, sign_in);
+        for (auto& w : waiting)
+            if (auto other = w.lock()) other->on_auth_answer(event, sign_in);
     });
 }
 

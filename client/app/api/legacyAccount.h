@@ -38,6 +38,17 @@ wz::Result<nlohmann::json> profile_from_json(const nlohmann::json& answer);
 
 using ProviderLogin = std::function<void(SignInListener)>;
 
+class LegacyAccount;
+
+// A device account creation on its way, shared by every account client of
+// the app: a client that needs one while another's is in flight waits for
+// that answer instead of creating a second account (a panel paused and
+// resumed before the first answer came).
+struct DeviceAccountCreation {
+    bool in_flight = false;
+    std::vector<std::weak_ptr<LegacyAccount>> waiting;
+};
+
 struct LegacyAccountOptions {
     platform::HttpClient& http;
     Settings& settings;          // session keys and the wall clock
@@ -46,6 +57,7 @@ struct LegacyAccountOptions {
     ProviderLogin facebook_login;  // empty: every Facebook sign-in is cancelled
     ProviderLogin apple_login;
     std::function<void()> log_sign_up;  // analytics, after a new device account
+    std::shared_ptr<DeviceAccountCreation> device_creation;  // empty: this client's own
 };
 
 class LegacyAccount : public std::enable_shared_from_this<LegacyAccount> {
