@@ -267,7 +267,8 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
     Router router;
     PeriodicRunner periodic;
     std::vector<std::function<void()>> stop_hooks;
-    ServiceContext context{config, options->data_dir, metrics, options->stages, {}, {}};
+    ServiceContext context{config, options->data_dir, metrics, options->stages, {}, {},
+                           server_options.handler_timeout};
     context.every = [&periodic](std::chrono::milliseconds period, std::function<void()> fn) {
         periodic.add(period, std::move(fn));
     };

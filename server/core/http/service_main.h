@@ -22,6 +22,7 @@
 #include "common/result.h"
 #include "server/core/config.h"
 #include "server/core/http/router.h"
+#include "server/core/http/server.h"
 #include "server/core/metrics.h"
 
 namespace wz::server {
@@ -42,6 +43,9 @@ struct ServiceContext {
     // Called once at shutdown, after the listener stopped and before setup's
     // objects go away (flush committers here). Last registered runs first.
     std::function<void(std::function<void()>)> at_stop;
+    // How long a handler may take before its request is answered 503 for it;
+    // work still queued after that is wasted.
+    std::chrono::milliseconds handler_timeout = ServerOptions{}.handler_timeout;
 
     // A path from the config resolved against data_dir (absolute paths stay).
     std::filesystem::path in_data_dir(const std::filesystem::path& relative) const;
