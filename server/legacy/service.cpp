@@ -26,6 +26,7 @@
 #include "server/core/log.h"
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
+#include "server/core/storage/write_probe.h"
 #include "server/core/words/dawg.h"
 #include "server/core/words/dealer.h"
 #include "server/core/words/round_clock.h"
@@ -233,6 +234,7 @@ public:
     void stop() { committer_.stop(); }
     void tick_gauges();
     void clean_up();
+    wz::Status probe_storage() { return wz::server::probe_write(*db_); }
 
 private:
     // --- sessions -------------------------------------------------------
@@ -994,6 +996,10 @@ wz::Status setup_legacy(wz::server::ServiceContext& ctx, Router& router) {
     });
     ctx.every(std::chrono::minutes(10), [weak] {
         if (auto s = weak.lock()) s->clean_up();
+    });
+    ctx.add_health_check("storage", [weak]() -> wz::Status {
+        if (auto s = weak.lock()) return s->probe_storage();
+        return wz::failure("the service has stopped");
     });
     ctx.at_stop([service] { service->stop(); });
     return wz::success();

@@ -8,7 +8,7 @@
 //
 // Settings read here (all optional): http.threads, http.body_limit_bytes,
 // http.header_limit_bytes, http.read_timeout_ms, http.idle_timeout_ms, http.handshake_timeout_ms,
-// http.log_requests.
+// http.log_requests, health.interval_ms.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -43,6 +43,9 @@ struct ServiceContext {
     // Called once at shutdown, after the listener stopped and before setup's
     // objects go away (flush committers here). Last registered runs first.
     std::function<void(std::function<void()>)> at_stop;
+    // A check GET /healthz reports on (HealthChecks::add); the check must
+    // stay valid until the program ends.
+    std::function<void(std::string name, std::function<wz::Status()> check)> add_health_check;
     // How long a handler may take before its request is answered 503 for it;
     // work still queued after that is wasted.
     std::chrono::milliseconds handler_timeout = ServerOptions{}.handler_timeout;
