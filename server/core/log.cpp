@@ -46,4 +46,29 @@ void log_line(std::string_view text) {
     std::fflush(stderr);
 }
 
+std::optional<std::string> RepeatLimiter::admit(std::string_view cause, std::string_view text,
+                                                Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    auto it = seen_.find(std::string(cause));
+    if (it != seen_.end() && now - it->second.written < interval_) {
+        ++it->second.held_back;
+        return std::nullopt;
+    }
+    std::string line(text);
+    if (it != seen_.end() && it->second.held_back > 0) {
+        line += " (" + std::to_string(it->second.held_back) + " more like it held back in " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - it->second.written).count()) +
+                " s)";
+    }
+    // Causes are few; a map that grows anyway is a bug elsewhere, not a reason to run out of memory.
+    if (it == seen_.end() && seen_.size() >= 1000) seen_.clear();
+    seen_[std::string(cause)] = Seen{now, 0};
+    return line;
+}
+
+void log_cause(std::string_view cause, std::string_view text) {
+    static RepeatLimiter limiter(kRepeatedCauseInterval);
+    if (auto line = limiter.admit(cause, text, RepeatLimiter::Clock::now())) log_line(*line);
+}
+
 }  // namespace wz::server

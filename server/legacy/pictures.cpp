@@ -16,18 +16,38 @@ namespace {
 bool is_png(std::string_view b) { return b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0; }
 bool is_jpeg(std::string_view b) { return b.size() >= 3 && std::memcmp(b.data(), "\xff\xd8\xff", 3) == 0; }
 
-wz::Result<Rgba> decode_png(std::string_view bytes) {
-    png_image img;
+wz::Error too_large() {
+    return wz::Error{"picture is larger than " + std::to_string(kAvatarSide) + " x " + std::to_string(kAvatarSide)};
+}
+
+// Reads the chunks before the first image data, never the pixels; on
+// failure the image is freed already.
+wz::Status begin_png(png_image& img, std::string_view bytes) {
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
-        std::string why = img.message;
+    if (png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return wz::success();
+    std::string why = img.message;
+    png_image_free(&img);
+    return wz::failure("not a readable PNG: " + why);
+}
+
+// libpng refuses sides over a million by default, so they fit an int.
+PictureSize size_of(const png_image& img) { return {static_cast<int>(img.width), static_cast<int>(img.height)}; }
+
+wz::Result<PictureSize> png_size(std::string_view bytes) {
+    png_image img;
+    if (auto begun = begin_png(img, bytes); !begun.ok()) return begun.error();
+    PictureSize size = size_of(img);
+    png_image_free(&img);
+    return size;
+}
+
+wz::Result<Rgba> decode_png(std::string_view bytes) {
+    png_image img;
+    if (auto begun = begin_png(img, bytes); !begun.ok()) return begun.error();
+    if (!fits_avatar(size_of(img))) {
         png_image_free(&img);
-        return wz::failure("not a readable PNG: " + why);
-    }
-    if (img.width == 0 || img.height == 0 || img.width > kMaxDecodedSide || img.height > kMaxDecodedSide) {
-        png_image_free(&img);
-        return wz::failure("picture is larger than 4096 x 4096");
+        return too_large();
     }
     img.format = PNG_FORMAT_RGBA;
     Rgba out;
@@ -56,15 +76,39 @@ void on_jpeg_error(j_common_ptr cinfo) {
 
 void ignore_jpeg_message(j_common_ptr) {}
 
-// libjpeg reports errors by longjmp; nothing with a destructor may live
-// between setjmp and the calls that can jump, hence the plain buffers.
-wz::Result<Rgba> decode_jpeg(std::string_view bytes) {
-    jpeg_decompress_struct cinfo;
-    JpegError err;
+void catch_jpeg_errors(jpeg_decompress_struct& cinfo, JpegError& err) {
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = on_jpeg_error;
     err.mgr.output_message = ignore_jpeg_message;
     err.message[0] = 0;
+}
+
+void read_from_memory(jpeg_decompress_struct& cinfo, std::string_view bytes) {
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+}
+
+// libjpeg reports errors by longjmp; nothing with a destructor may live
+// between setjmp and the calls that can jump, hence the plain buffers.
+wz::Result<PictureSize> jpeg_size(std::string_view bytes) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    catch_jpeg_errors(cinfo, err);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return wz::failure(std::string("not a readable JPEG: ") + err.message);
+    }
+    jpeg_create_decompress(&cinfo);
+    read_from_memory(cinfo, bytes);
+    jpeg_read_header(&cinfo, TRUE);
+    PictureSize size{static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
+    jpeg_destroy_decompress(&cinfo);
+    return size;
+}
+
+wz::Result<Rgba> decode_jpeg(std::string_view bytes) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    catch_jpeg_errors(cinfo, err);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     if (setjmp(err.jump)) {
@@ -73,12 +117,11 @@ wz::Result<Rgba> decode_jpeg(std::string_view bytes) {
         return wz::failure(std::string("not a readable JPEG: ") + err.message);
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    read_from_memory(cinfo, bytes);
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxDecodedSide ||
-        cinfo.image_height > kMaxDecodedSide) {
+    if (!fits_avatar({static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)})) {
         jpeg_destroy_decompress(&cinfo);
-        return wz::failure("picture is larger than 4096 x 4096");
+        return too_large();
     }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
@@ -109,6 +152,16 @@ wz::Result<Rgba> decode_jpeg(std::string_view bytes) {
 
 }  // namespace
 
+bool fits_avatar(PictureSize size) {
+    return size.width > 0 && size.height > 0 && size.width <= kAvatarSide && size.height <= kAvatarSide;
+}
+
+wz::Result<PictureSize> picture_size(std::string_view bytes) {
+    if (is_png(bytes)) return png_size(bytes);
+    if (is_jpeg(bytes)) return jpeg_size(bytes);
+    return wz::failure("picture is neither PNG nor JPEG");
+}
+
 wz::Result<Rgba> decode_picture(std::string_view bytes) {
     if (is_png(bytes)) return decode_png(bytes);
     if (is_jpeg(bytes)) return decode_jpeg(bytes);
@@ -134,34 +187,10 @@ wz::Result<std::string> encode_png(const Rgba& image) {
     return out;
 }
 
-Rgba scale_down(const Rgba& image, int side) {
-    if (image.width <= side && image.height <= side) return image;
-    double f = static_cast<double>(side) / std::max(image.width, image.height);
-    Rgba out;
-    out.width = std::max(1, static_cast<int>(std::lround(image.width * f)));
-    out.height = std::max(1, static_cast<int>(std::lround(image.height * f)));
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    // Box filter: each output pixel averages the source pixels it covers.
-    for (int y = 0; y < out.height; ++y) {
-        int y0 = y * image.height / out.height, y1 = std::max(y0 + 1, (y + 1) * image.height / out.height);
-        for (int x = 0; x < out.width; ++x) {
-            int x0 = x * image.width / out.width, x1 = std::max(x0 + 1, (x + 1) * image.width / out.width);
-            unsigned long sum[4] = {0, 0, 0, 0};
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx)
-                    for (int c = 0; c < 4; ++c) sum[c] += image.pixels[(static_cast<std::size_t>(sy) * image.width + sx) * 4 + c];
-            unsigned long n = static_cast<unsigned long>(y1 - y0) * (x1 - x0);
-            for (int c = 0; c < 4; ++c)
-                out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] = static_cast<std::uint8_t>(sum[c] / n);
-        }
-    }
-    return out;
-}
-
 wz::Result<std::string> avatar_from_upload(std::string_view bytes) {
     auto decoded = decode_picture(bytes);
     if (!decoded.ok()) return decoded.error();
-    return encode_png(scale_down(decoded.value(), kAvatarSide));
+    return encode_png(decoded.value());
 }
 
 namespace {

@@ -28,6 +28,7 @@
 #include "server/core/log.h"
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
+#include "server/core/storage/write_probe.h"
 #include "server/core/words/dawg.h"
 #include "server/core/words/dealer.h"
 #include "server/core/words/posting_window.h"
@@ -37,6 +38,7 @@
 #include "server/legacy/judge.h"
 #include "server/legacy/names.h"
 #include "server/legacy/pictures.h"
+#include "server/legacy/player_slots.h"
 #include "server/legacy/providers_client.h"
 #include "server/legacy/ranking.h"
 #include "server/legacy/room.h"
@@ -219,7 +221,9 @@ public:
           committer_(*db_),
           dawg_(std::move(dawg)),
           clock_(s_.stages),
-          pool_(s_.blocking_threads),
+          accounts_pool_(s_.blocking_threads, kAccountsQueue),
+          pictures_pool_(s_.picture_threads, kPicturesQueue),
+          handler_timeout_(ctx.handler_timeout),
           providers_(s_.providers),
           limiter_(s_.sign_in_limits) {
         for (const auto& b : all_badges()) {
@@ -238,6 +242,7 @@ public:
     }
     void tick_gauges();
     void clean_up();
+    wz::Status probe_storage() { return wz::server::probe_write(*db_); }
 
 private:
     // --- sessions -------------------------------------------------------
@@ -247,7 +252,8 @@ private:
 
     // --- accounts -------------------------------------------------------
     using Job = std::function<Response()>;
-    void run_blocking(Reply reply, Job job);
+    void run_blocking(Reply reply, Job job) { run_on(accounts_pool_, std::move(reply), std::move(job)); }
+    void run_on(BlockingPool& pool, Reply reply, Job job);
     Response get_or_create(AccountKind kind, const std::string& login_key, std::string preferred_name,
                            bool with_phone_id);
     std::string display_name_for(const std::string& preferred);
@@ -298,7 +304,14 @@ private:
     wz::server::GroupCommitter committer_;
     wz::server::Dawg dawg_;
     wz::server::RoundClock clock_;
-    BlockingPool pool_;
+    // Sign-in waits on hashing, never behind pictures; a picture queue of
+    // whole upload bodies is kept short.
+    static constexpr std::size_t kAccountsQueue = 4096;
+    static constexpr std::size_t kPicturesQueue = 64;
+    PlayerSlots uploads_;
+    BlockingPool accounts_pool_;
+    BlockingPool pictures_pool_;
+    std::chrono::milliseconds handler_timeout_;
     ProvidersClient providers_;
     wz::server::SignInRateLimiter limiter_;
     std::map<std::string, std::string> badge_pictures_;
@@ -370,9 +383,11 @@ Response LegacyService::issue_tokens(const Player& p, bool with_phone_id) {
 
 // ------------------------------------------------------------------ accounts
 
-void LegacyService::run_blocking(Reply reply, Job job) {
+void LegacyService::run_on(BlockingPool& pool, Reply reply, Job job) {
     auto shared_reply = std::make_shared<Reply>(std::move(reply));
-    bool queued = pool_.post([self = shared_from_this(), shared_reply, job = std::move(job)] {
+    auto deadline = BlockingPool::Clock::now() + handler_timeout_;
+    auto dropped = [shared_reply] { (*shared_reply)(Response::error(503, "server busy, try again")); };
+    bool queued = pool.post([self = shared_from_this(), shared_reply, job = std::move(job)] {
         Response r;
         try {
             r = job();
@@ -381,8 +396,8 @@ void LegacyService::run_blocking(Reply reply, Job job) {
             r = Response::error(500, "internal error");
         }
         (*shared_reply)(std::move(r));
-    });
-    if (!queued) (*shared_reply)(Response::error(503, "server busy, try again"));
+    }, deadline, dropped);
+    if (!queued) dropped();
 }
 
 std::string LegacyService::display_name_for(const std::string& preferred) {
@@ -650,7 +665,17 @@ void LegacyService::upload_avatar(const Request& req, Reply reply) {
     const auto* part = wz::server::find_part(parts.value(), "avatar");
     if (!part) return reply(bad_request("field avatar is missing"));
     if (part->data.size() > s_.avatar_max_bytes) return reply(Response::error(413, "picture is too large"));
-    run_blocking(std::move(reply), [this, id = *player_id, data = part->data]() -> Response {
+    // The header is cheap to read here, so a refused picture never takes a
+    // place in the pool, and one player's uploads take one place at most.
+    auto size = picture_size(part->data);
+    if (!size.ok()) return reply(bad_request(size.error().message));
+    if (!fits_avatar(size.value())) {
+        auto side = std::to_string(kAvatarSide);
+        return reply(Response::error(413, "picture is larger than " + side + " x " + side));
+    }
+    auto claim = uploads_.claim(*player_id);
+    if (!claim) return reply(Response::error(429, "an upload of this player is in progress"));
+    run_on(pictures_pool_, std::move(reply), [this, claim, id = *player_id, data = part->data]() -> Response {
         auto png = avatar_from_upload(data);
         if (!png.ok()) return bad_request(png.error().message);
         auto player = store_.find_by_id(id);
@@ -998,6 +1023,10 @@ wz::Status setup_legacy(wz::server::ServiceContext& ctx, Router& router) {
     });
     ctx.every(std::chrono::minutes(10), [weak] {
         if (auto s = weak.lock()) s->clean_up();
+    });
+    ctx.add_health_check("storage", [weak]() -> wz::Status {
+        if (auto s = weak.lock()) return s->probe_storage();
+        return wz::failure("the service has stopped");
     });
     ctx.at_stop([service] { service->stop(); });
     return wz::success();

@@ -107,6 +107,8 @@ wz::Result<LegacySettings> load_settings(wz::server::ServiceContext& ctx) {
 
     WZ_TRY(threads, c.get_int_in("blockingThreads", 4, 1, 64));
     s.blocking_threads = static_cast<unsigned>(threads);
+    WZ_TRY(picture_threads, c.get_int_in("pictureThreads", 2, 1, 64));
+    s.picture_threads = static_cast<unsigned>(picture_threads);
     WZ_TRY(rank_rows, c.get_int_in("rank.rows", 100, 1, 10000));
     s.rank_rows = static_cast<std::size_t>(rank_rows);
     WZ_TRY(rank_cache, c.get_int_in("rank.cacheMs", 5000, 0, 600000));

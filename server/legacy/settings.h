@@ -38,6 +38,7 @@ struct LegacySettings {
     wz::server::PasswordCost password_cost;
     wz::server::RateLimiterOptions sign_in_limits;
     unsigned blocking_threads = 4;
+    unsigned picture_threads = 2;
     std::size_t rank_rows = 100;
     std::int64_t rank_cache_ms = 5000;
     wz::server::PostingRules posting;

@@ -9,7 +9,6 @@
 
 #include "common/utf8.h"
 #include "server/core/http/json_body.h"
-#include "server/core/log.h"
 #include "server/royale/identity.h"
 #include "server/royale/place_message.h"
 
@@ -21,10 +20,8 @@ using wz::server::Reply;
 
 namespace {
 
-Response storage_failure(std::string_view what, const wz::Error& error) {
-    wz::server::log_line(std::string("storage failure (") + std::string(what) + "): " + error.message);
-    return Response::error(503, "storage unavailable, try again");
-}
+// The storage layer has logged the cause (once per interval, not per request).
+Response storage_failure() { return Response::error(503, "storage unavailable, try again"); }
 
 // The round whose results may be asked for at this moment, if any.
 std::optional<std::int64_t> results_round(const wz::server::RoundMoment& moment, std::int64_t game_ms,
@@ -49,7 +46,7 @@ wz::Result<std::int64_t> RoyaleGame::players_now(std::int64_t now_ms) {
 Response RoyaleGame::status(std::int64_t now_ms) {
     auto moment = clock_.at(now_ms);
     auto players = RoyaleStore::player_count(db_, moment.round_number);
-    if (!players) return storage_failure("status", players.error());
+    if (!players) return storage_failure();
     // Until the end of the whole round, as the lobby's "Koniec rundy" counts
     // down: a player who comes in after play is sent to wait for the next one.
     return Response::json(200, {{"players", players.value()}, {"time", moment.ms_left_in_round}});
@@ -59,7 +56,7 @@ void RoyaleGame::join(const Player& player, std::int64_t now_ms, Reply reply) {
     auto moment = clock_.at(now_ms);
     auto board = boards_.get(moment.round_number);
     auto best = RoyaleStore::high_score(db_, player.user_id, moment.round_number);
-    if (!best) return reply(storage_failure("joinplayer", best.error()));
+    if (!best) return reply(storage_failure());
     const bool playing = moment.stage == wz::server::kStageGame;
     json letters = json::array();
     for (const auto& letter : board->board.letters) letters.push_back(letter);
@@ -79,7 +76,7 @@ void RoyaleGame::join(const Player& player, std::int64_t now_ms, Reply reply) {
             return RoyaleStore::join(db, round, start, player, now_ms);
         },
         [reply = std::move(reply), answer = std::move(answer)](wz::Status status) {
-            if (!status) return reply(storage_failure("joinplayer", status.error()));
+            if (!status) return reply(storage_failure());
             reply(Response::json(200, answer));
         });
 }
@@ -123,7 +120,7 @@ void RoyaleGame::report_points(const Player& player, std::string_view body, std:
             return wz::success();
         },
         [reply = std::move(reply), place, previous_place](wz::Status status) {
-            if (!status) return reply(storage_failure("reportpoints", status.error()));
+            if (!status) return reply(storage_failure());
             reply(Response::json(200, {{"place", *place}, {"message", {{"text", place_message(*place, previous_place)}}}}));
         });
 }
@@ -183,7 +180,7 @@ void RoyaleGame::post_answers(const Player& player, std::string_view body, std::
             return wz::success();
         },
         [reply = std::move(reply), posted, board, posting, now_ms, defer = defer_](wz::Status status) {
-            if (!status) return reply(storage_failure("answers", status.error()));
+            if (!status) return reply(storage_failure());
             if (!posted->has_value()) return reply(Response::error(409, wz::server::refusal_reason(posting.phase)));
             std::unordered_set<std::string> found((*posted)->words.begin(), (*posted)->words.end());
             json answers = json::array();
@@ -198,7 +195,7 @@ Response RoyaleGame::results(const Player& player, std::int64_t now_ms) {
     auto round = results_round(moment, options_.stages.game_ms, options_);
     if (!round) return Response::error(409, "no finished round to show");
     auto standings = RoyaleStore::standings(db_, *round);
-    if (!standings) return storage_failure("results", standings.error());
+    if (!standings) return storage_failure();
     const std::int64_t results_end = clock_.round_start_ms(*round + 1);
     const std::int64_t time_left = std::max<std::int64_t>(0, results_end - now_ms);
 
@@ -242,7 +239,7 @@ void RoyaleGame::vote(const Player& player, std::int64_t board_id, int vote, std
             return wz::success();
         },
         [reply = std::move(reply), stored](wz::Status status) {
-            if (!status) return reply(storage_failure("vote", status.error()));
+            if (!status) return reply(storage_failure());
             reply(Response::json(200, {{"counted", *stored}}));
         });
 }
@@ -253,7 +250,7 @@ Response RoyaleGame::ranking(RankingPeriod period, std::int64_t now_ms) {
     std::int64_t before_round = moment.stage == wz::server::kStageGame ? moment.round_number : moment.round_number + 1;
     auto span = calendar_.span(period, now_ms);
     auto ranked = RoyaleStore::ranking(db_, span.begin_ms, span.end_ms, before_round);
-    if (!ranked) return storage_failure("ranking", ranked.error());
+    if (!ranked) return storage_failure();
     json items = json::array();
     const auto& all = ranked.value();
     for (std::size_t i = 0; i < all.size() && i < options_.ranking_limit; ++i) {

@@ -11,6 +11,7 @@
 #include "server/core/log.h"
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
+#include "server/core/storage/write_probe.h"
 #include "server/core/words/dawg.h"
 #include "server/core/words/thesaurus.h"
 #include "server/royale/identity.h"
@@ -190,6 +191,7 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
     // answers may still be held, and go out when the held ones are flushed.
     context.at_stop([state] { state->held_answers.stop(); });
     context.at_stop([state] { state->committer->stop(); });
+    context.add_health_check("storage", [state] { return wz::server::probe_write(*state->db); });
     wz::server::Metrics* metrics = &context.metrics;
     auto tick = [state, metrics] {
         const std::int64_t now = state->now_ms();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/core/http/health.h"
 #include "server/core/http/server.h"
 #include "server/core/log.h"
 
@@ -216,6 +217,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
     }
 
     ServerOptions server_options;
+    std::chrono::milliseconds health_interval{};
     server_options.host = options->host;
     server_options.port = options->port;
     server_options.certificate_file = options->data_dir / "tls" / "server.pem";
@@ -228,10 +230,12 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         auto idle_ms = config.get_int_in("http.idle_timeout_ms", 60000, 100, 3600000);
         auto handshake_ms = config.get_int_in("http.handshake_timeout_ms", 10000, 100, 600000);
         auto log = config.get_bool("http.log_requests", true);
+        auto health_ms = config.get_int_in("health.interval_ms", 5000, 100, 600000);
         for (const wz::Error* e : {threads.ok() ? nullptr : &threads.error(), body.ok() ? nullptr : &body.error(),
                                    header.ok() ? nullptr : &header.error(), read_ms.ok() ? nullptr : &read_ms.error(),
                                    idle_ms.ok() ? nullptr : &idle_ms.error(),
-                                   handshake_ms.ok() ? nullptr : &handshake_ms.error(), log.ok() ? nullptr : &log.error()}) {
+                                   handshake_ms.ok() ? nullptr : &handshake_ms.error(), log.ok() ? nullptr : &log.error(),
+                                   health_ms.ok() ? nullptr : &health_ms.error()}) {
             if (e) {
                 std::cerr << definition.name << ": " << e->message << std::endl;
                 return 2;
@@ -244,6 +248,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         server_options.idle_timeout = std::chrono::milliseconds(*idle_ms);
         server_options.handshake_timeout = std::chrono::milliseconds(*handshake_ms);
         server_options.log_requests = *log;
+        health_interval = std::chrono::milliseconds(*health_ms);
     }
     for (const auto& file : {server_options.certificate_file, server_options.private_key_file}) {
         if (!std::filesystem::is_regular_file(file, fs_error)) {
@@ -266,16 +271,21 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
     Metrics metrics;
     Router router;
     PeriodicRunner periodic;
+    HealthChecks health;
     std::vector<std::function<void()>> stop_hooks;
-    ServiceContext context{config, options->data_dir, metrics, options->stages, {}, {}};
+    ServiceContext context{config, options->data_dir, metrics, options->stages, {}, {}, {},
+                           server_options.handler_timeout};
     context.every = [&periodic](std::chrono::milliseconds period, std::function<void()> fn) {
         periodic.add(period, std::move(fn));
     };
     context.at_stop = [&stop_hooks](std::function<void()> fn) { stop_hooks.push_back(std::move(fn)); };
+    context.add_health_check = [&health](std::string name, std::function<wz::Status()> check) {
+        health.add(std::move(name), std::move(check));
+    };
+    periodic.add(health_interval, [&health] { health.run_all(); });
 
-    router.add_sync("GET", "/healthz", [name = definition.name](const Request&) {
-        return Response::json(200, {{"status", "ok"}, {"service", name}});
-    });
+    router.add_sync("GET", "/healthz",
+                    [&health, name = definition.name](const Request&) { return health.answer(name); });
     router.add_sync("GET", "/metrics", [&metrics](const Request&) {
         return Response::text(200, metrics.render(), "text/plain; version=0.0.4; charset=utf-8");
     });

@@ -8,7 +8,7 @@
 //
 // Settings read here (all optional): http.threads, http.body_limit_bytes,
 // http.header_limit_bytes, http.read_timeout_ms, http.idle_timeout_ms, http.handshake_timeout_ms,
-// http.log_requests.
+// http.log_requests, health.interval_ms.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "common/result.h"
 #include "server/core/config.h"
 #include "server/core/http/router.h"
+#include "server/core/http/server.h"
 #include "server/core/metrics.h"
 
 namespace wz::server {
@@ -42,6 +43,12 @@ struct ServiceContext {
     // Called once at shutdown, after the listener stopped and before setup's
     // objects go away (flush committers here). Last registered runs first.
     std::function<void(std::function<void()>)> at_stop;
+    // A check GET /healthz reports on (HealthChecks::add); the check must
+    // stay valid until the program ends.
+    std::function<void(std::string name, std::function<wz::Status()> check)> add_health_check;
+    // How long a handler may take before its request is answered 503 for it;
+    // work still queued after that is wasted.
+    std::chrono::milliseconds handler_timeout = ServerOptions{}.handler_timeout;
 
     // A path from the config resolved against data_dir (absolute paths stay).
     std::filesystem::path in_data_dir(const std::filesystem::path& relative) const;

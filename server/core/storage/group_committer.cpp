@@ -28,7 +28,9 @@ void GroupCommitter::submit(Write write, Done done) {
         }
     }
     // Refused without touching the database; the caller answers 503.
-    done(wz::failure(stopped ? "storage is shutting down" : "storage busy: too many writes queued"));
+    std::string why = stopped ? "storage is shutting down" : "storage busy: too many writes queued";
+    if (!stopped) log_cause(why, "storage failure: " + why);
+    done(wz::failure(why));
 }
 
 void GroupCommitter::stop() {
@@ -81,7 +83,7 @@ void GroupCommitter::commit_batch(std::deque<Item>& batch) {
         return wz::success();
     });
     if (!committed.ok()) {
-        log_line("group commit of " + std::to_string(batch.size()) + " writes failed: " + committed.error().message);
+        // The statement that failed has logged its cause.
         for (auto& r : results) r = wz::failure("storage commit failed: " + committed.error().message);
     }
     {

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/core/log.h"
+
 namespace wz::server {
 namespace {
 
@@ -41,8 +43,16 @@ public:
     sqlite3* handle() const { return db_; }
     int depth = 0;  // open transaction + savepoints
 
+    // A failed statement. Anything but a constraint (which callers expect and
+    // handle) is why a request gets 503, so it is logged here, once per cause
+    // and interval: callers answer without saying why.
     wz::Error error(std::string_view sql) const {
-        return wz::Error{std::string("sqlite: ") + sqlite3_errmsg(db_) + " (in: " + shorten(sql) + ")"};
+        const char* cause = sqlite3_errmsg(db_);
+        wz::Error e{std::string("sqlite: ") + cause + " (in: " + shorten(sql) + ")"};
+        if ((sqlite3_extended_errcode(db_) & 0xff) != SQLITE_CONSTRAINT) {
+            log_cause(cause, "storage failure: " + e.message);
+        }
+        return e;
     }
 
     wz::Result<sqlite3_stmt*> prepare(std::string_view sql) {
@@ -216,6 +226,7 @@ struct SqliteDatabase::Pool {
         if (rc != SQLITE_OK) {
             std::string m = db ? sqlite3_errmsg(db) : "out of memory";
             sqlite3_close_v2(db);
+            log_cause(m, "storage failure: " + file.string() + ": cannot open database: " + m);
             return wz::failure(file.string() + ": cannot open database: " + m);
         }
         auto c = std::make_unique<Connection>(db);

@@ -8,6 +8,7 @@
 
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
+#include "server/core/storage/write_probe.h"
 
 using namespace wz::server;
 namespace fs = std::filesystem;
@@ -87,6 +88,15 @@ TEST_F(StorageTest, RepeatedInsertIsANoOpWithPortableSql) {
     EXPECT_EQ(*first, 1);
     EXPECT_EQ(*second, 0);
     EXPECT_EQ(db_->query("SELECT words FROM answers")->front().get_string("words"), "KOT");
+}
+
+TEST_F(StorageTest, WriteProbeCommitsAChangeEveryTime) {
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(probe_write(*db_).ok()) << "probe " << i;
+    reopen();
+    auto rows = db_->query("SELECT writes FROM storage_probe");
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().get_int("writes"), 3);
 }
 
 TEST_F(StorageTest, TransactionsCommitRollBackAndNest) {

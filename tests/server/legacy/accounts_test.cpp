@@ -9,6 +9,7 @@
 #include "server/core/storage/sqlite_database.h"
 #include "server/legacy/pictures.h"
 #include "tests/server/legacy/legacy_fixture.h"
+#include "tests/server/legacy/picture_fixtures.h"
 
 namespace wz::legacy::testing {
 namespace {
@@ -290,9 +291,9 @@ TEST_F(AccountsTest, NameChange) {
 TEST_F(AccountsTest, AvatarUploadBecomesTheProfilePicture) {
     Session s = device_session(*http_);
     Rgba img;
-    img.width = 600;
-    img.height = 300;
-    img.pixels.assign(600 * 300 * 4, 200);
+    img.width = kAvatarSide;
+    img.height = kAvatarSide / 2;
+    img.pixels.assign(static_cast<std::size_t>(img.width) * img.height * 4, 200);
     std::string png = encode_png(img).value();
     auto up = http_->post_multipart(with_token("/api/avatar", s),
                                     {{"avatar", "avatars/003-cat-ai.png.txt", "image/png", png}});
@@ -325,12 +326,55 @@ TEST_F(AccountsTest, AvatarUploadBecomesTheProfilePicture) {
         {"truncated png", {{"avatar", "a.png", "image/png", png.substr(0, 50)}}, 400},
         {"wrong field", {{"picture", "a.png", "image/png", png}}, 400},
         {"too large", {{"avatar", "a.png", "image/png", std::string(3 << 20, 'x')}}, 413},
+        {"larger than the catalogue's pictures",
+         {{"avatar", "a.png", "image/png", flat_grey_png(kAvatarSide + 1, 8)}},
+         413},
     };
     for (const auto& row : rows)
         EXPECT_EQ(http_->post_multipart(with_token("/api/avatar", s), row.fields).status, row.status) << row.name;
     EXPECT_EQ(http_->post_form(with_token("/api/avatar", s), "avatar=x").status, 400);
     EXPECT_EQ(http_->get("/avatars/../legacy.db").status, 404);
     EXPECT_EQ(http_->get("/avatars/0123.png").status, 404);
+}
+
+// Many connections of one account sending small pictures that decode to
+// 64 MB each: refused from their headers, while sign-ins go on answering.
+TEST_F(AccountsTest, PictureFloodLeavesSignInAnswering) {
+    Session s = device_session(*http_);
+    const std::string bomb = flat_grey_png(4096, 4096);
+    const std::string fine = flat_grey_png(kAvatarSide, kAvatarSide);
+    auto upload = [&](wz::test::HttpsClient& http, const std::string& picture) {
+        return http.post_multipart(with_token("/api/avatar", s), {{"avatar", "a.png", "image/png", picture}}).status;
+    };
+    auto flood = [&](const std::string& picture) {
+        std::vector<std::vector<long>> statuses(6);
+        std::vector<std::thread> senders;
+        for (auto& mine : statuses) {
+            senders.emplace_back([&, mine = &mine] {
+                auto http = server_->client();
+                for (int i = 0; i < 4; ++i) mine->push_back(upload(*http, picture));
+            });
+        }
+        std::vector<long> sign_ins;
+        for (int i = 0; i < 6; ++i) {
+            sign_ins.push_back(
+                http_->post_form("/api/createphoneaccount", "phone_id=" + new_phone_id() + "&client_id=" + kClientId)
+                    .status);
+        }
+        for (auto& t : senders) t.join();
+        for (long status : sign_ins) EXPECT_EQ(status, 200);
+        std::vector<long> all;
+        for (const auto& mine : statuses) all.insert(all.end(), mine.begin(), mine.end());
+        return all;
+    };
+
+    for (long status : flood(bomb)) EXPECT_EQ(status, 413);
+    // Pictures that fit: one of the account's uploads runs at a time, the
+    // others meanwhile get 429, and the slot is free again afterwards.
+    auto fitting = flood(fine);
+    for (long status : fitting) EXPECT_TRUE(status == 200 || status == 429) << status;
+    EXPECT_NE(std::count(fitting.begin(), fitting.end(), 200L), 0);
+    EXPECT_EQ(upload(*http_, fine), 200);
 }
 
 TEST_F(AccountsTest, DeletionEndsTheSessionsAndFreesTheName) {

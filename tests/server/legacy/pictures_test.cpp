@@ -4,6 +4,7 @@
 #include <jpeglib.h>
 
 #include "server/legacy/pictures.h"
+#include "tests/server/legacy/picture_fixtures.h"
 
 namespace wz::legacy {
 namespace {
@@ -61,10 +62,10 @@ TEST(Pictures, PngRoundTripKeepsPixels) {
     EXPECT_EQ(back->pixels, img.pixels);
 }
 
-TEST(Pictures, UploadsAreBoundedAndReencodedAsPng) {
-    auto big = encode_png(gradient(1000, 500));
-    ASSERT_TRUE(big.ok());
-    auto stored = avatar_from_upload(big.value());
+TEST(Pictures, UploadsAreReencodedAsPng) {
+    auto catalogue_sized = encode_png(gradient(kAvatarSide, kAvatarSide / 2));
+    ASSERT_TRUE(catalogue_sized.ok());
+    auto stored = avatar_from_upload(catalogue_sized.value());
     ASSERT_TRUE(stored.ok()) << stored.error().message;
     auto decoded = decode_picture(stored.value());
     ASSERT_TRUE(decoded.ok());
@@ -76,10 +77,39 @@ TEST(Pictures, UploadsAreBoundedAndReencodedAsPng) {
     EXPECT_EQ(from_jpeg.value().substr(1, 3), "PNG");
 }
 
+// The size comes from the header, so a bomb is refused without decoding it.
+TEST(Pictures, SizeIsReadFromTheHeaderAlone) {
+    std::string bomb = testing::flat_grey_png(4096, 4096);
+    ASSERT_LT(bomb.size(), 100u * 1024) << "the fixture should be small";
+    struct Row {
+        const char* name;
+        std::string bytes;
+        int width, height;
+        bool fits;
+    } rows[] = {
+        {"catalogue size", encode_png(gradient(kAvatarSide, kAvatarSide)).value(), kAvatarSide, kAvatarSide, true},
+        {"png bomb", bomb, 4096, 4096, false},
+        {"png one row too tall", testing::flat_grey_png(10, kAvatarSide + 1), 10, kAvatarSide + 1, false},
+        {"jpeg one column too wide", jpeg_of(kAvatarSide + 1, 2), kAvatarSide + 1, 2, false},
+    };
+    for (const auto& row : rows) {
+        auto size = picture_size(row.bytes);
+        ASSERT_TRUE(size.ok()) << row.name << ": " << size.error().message;
+        EXPECT_EQ(size->width, row.width) << row.name;
+        EXPECT_EQ(size->height, row.height) << row.name;
+        EXPECT_EQ(fits_avatar(size.value()), row.fits) << row.name;
+        auto decoded = decode_picture(row.bytes);
+        EXPECT_EQ(decoded.ok(), row.fits) << row.name;
+        if (!row.fits && !decoded.ok()) {
+            EXPECT_NE(decoded.error().message.find("larger than"), std::string::npos)
+                << row.name << ": " << decoded.error().message;
+        }
+    }
+}
+
 TEST(Pictures, BadUploadsAreErrors) {
     auto png = encode_png(gradient(20, 20)).value();
     auto jpg = jpeg_of(20, 20);
-    auto too_wide = encode_png(gradient(kMaxDecodedSide + 1, 1)).value();
     struct Row {
         const char* name;
         std::string bytes;
@@ -89,9 +119,10 @@ TEST(Pictures, BadUploadsAreErrors) {
         {"png signature only", png.substr(0, 8)},
         {"truncated png", png.substr(0, png.size() / 2)},
         {"truncated jpeg", jpg.substr(0, 40)},
-        {"wider than the limit", too_wide},
+        {"wider than the limit", encode_png(gradient(kAvatarSide + 1, 1)).value()},
     };
     for (const auto& row : rows) EXPECT_FALSE(avatar_from_upload(row.bytes).ok()) << row.name;
+    for (const auto& row : {rows[0], rows[1], rows[2]}) EXPECT_FALSE(picture_size(row.bytes).ok()) << row.name;
 }
 
 TEST(Pictures, DrawnPicturesEncode) {

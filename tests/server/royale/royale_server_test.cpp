@@ -2,6 +2,8 @@
 // data directory, bearer tokens signed here with the data directory's
 // legacy key. Stages are a few seconds long, so each round-walking test
 // waits for at most a couple of rounds.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -313,6 +315,33 @@ TEST(RoyaleServer, AcknowledgedAnswersSurviveAKill) {
     ASSERT_EQ(ranking["items"].size(), 1u) << ranking.dump();
     EXPECT_EQ(ranking["items"][0]["id"], 102);
     EXPECT_GT(ranking["items"][0]["points"].get<int>(), 0);
+}
+
+TEST(RoyaleServer, ReadOnlyDatabaseFailsHealthAndLogsItsCauseOnce) {
+    auto server = RoyaleServer::start(nullptr, false);
+    ASSERT_TRUE(server);
+    ASSERT_EQ(server->client->get("/healthz").status, 200);
+    ASSERT_EQ(server->process->terminate(), 0);
+    for (const char* name : {"royale.db", "royale.db-wal", "royale.db-shm"}) {
+        auto file = server->dir->path() / name;
+        if (std::filesystem::exists(file)) {
+            ASSERT_EQ(::chmod(file.c_str(), 0444), 0) << name;
+        }
+    }
+    server->process->set_honour_file_modes(true);
+    ASSERT_TRUE(server->process->restart().ok()) << server->process->output();
+    server->client->set_base_url(server->process->base_url());
+
+    auto health = server->client->get("/healthz");
+    EXPECT_EQ(health.status, 503) << health.body;
+    EXPECT_EQ(health.json()["failing"], json::array({"storage"})) << health.body;
+    const auto bob = bearer(server->token("103", "Bob"));
+    wait_for_stage("game", 1500);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(server->client->get("/game/joinplayer", bob).status, 503);
+
+    auto causes = server->process->output_lines_with("storage failure:");
+    ASSERT_EQ(causes.size(), 1u) << server->process->output();
+    EXPECT_NE(causes[0].find("readonly"), std::string::npos) << causes[0];
 }
 
 }  // namespace

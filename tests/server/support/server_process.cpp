@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,9 @@ wz::Status ServerProcess::launch() {
         // Never outlive the test that started us.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
+        // Dropped from the bounding set, so exec cannot grant it back; without
+        // the right to drop it the test is not root and modes apply anyway.
+        if (options_.honour_file_modes) prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
         int out = ::open(log_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out >= 0) {
             dup2(out, 1);
@@ -144,5 +148,13 @@ wz::Status ServerProcess::restart() {
 }
 
 std::string ServerProcess::output() const { return read_file(log_file_); }
+
+std::vector<std::string> ServerProcess::output_lines_with(std::string_view needle) const {
+    std::vector<std::string> found;
+    std::istringstream in(output());
+    for (std::string line; std::getline(in, line);)
+        if (line.find(needle) != std::string::npos) found.push_back(line);
+    return found;
+}
 
 }  // namespace wz::test

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -24,6 +25,9 @@ struct ServerProcessOptions {
     std::filesystem::path data_dir;
     std::vector<std::string> extra_args;  // e.g. {"--stages", "3,1,1"}
     std::chrono::milliseconds start_timeout{30000};
+    // Run without the capability that lets root write to any file, so a
+    // read-only file is read-only to the program even when tests run as root.
+    bool honour_file_modes = false;
 };
 
 class ServerProcess {
@@ -39,8 +43,12 @@ public:
     int terminate(std::chrono::milliseconds grace = std::chrono::milliseconds(10000));
     void kill();  // SIGKILL and reap: a crash, nothing flushed
     wz::Status restart();
+    // Takes effect at the next restart().
+    void set_honour_file_modes(bool on) { options_.honour_file_modes = on; }
     // Everything the program wrote so far (stdout and stderr).
     std::string output() const;
+    // The lines of output() that contain `needle`.
+    std::vector<std::string> output_lines_with(std::string_view needle) const;
     const std::filesystem::path& log_file() const { return log_file_; }
 
 private:
