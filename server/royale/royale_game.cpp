@@ -9,6 +9,7 @@
 
 #include "common/utf8.h"
 #include "server/core/http/json_body.h"
+#include "server/core/log.h"
 #include "server/royale/identity.h"
 #include "server/royale/place_message.h"
 

@@ -282,7 +282,7 @@ TEST_F(DeviceIdentity, TheIntakeGetsADigestThatSignsInNobody) {
     std::vector<ApiEvent> events;
     auto account = LegacyAccount::create(LegacyAccountOptions{*http_, settings(), legacy_->process().base_url(),
                                                               wz::legacy::testing::kClientId, nullptr, nullptr,
-                                                              [&service] { service.logSignUp(); }});
+                                                              [&service] { service.logSignUp(); }, nullptr});
     account->setEventListener([&](const ApiEvent& e) { events.push_back(e); });
     account->verifyToken();  // a first start registers the device account
     ASSERT_EQ(received(1).size(), 1u);

@@ -57,7 +57,7 @@ protected:
                 auto r = sheet.post_form("/facebook/login", "app_id=100000000000001&user=Jan%20Kowalski&grant=full");
                 l(SignInResult{r.json().value("access_token", std::string()), false});
             },
-            nullptr, [this] { ++sign_ups_; }});
+            nullptr, [this] { ++sign_ups_; }, nullptr});
         client->setEventListener([this](const ApiEvent& e) { events_.push_back(e); });
         return client;
     }
@@ -224,7 +224,7 @@ TEST_F(AccountServer, FacebookThroughTheProvidersStandIn) {
 TEST_F(AccountServer, UnreachableServerIsANetworkError) {
     Store store;
     auto client = LegacyAccount::create(LegacyAccountOptions{*http_, store.settings, "https://127.0.0.1:1", kClientId,
-                                                             nullptr, nullptr, nullptr});
+                                                             nullptr, nullptr, nullptr, nullptr});
     client->setEventListener([this](const ApiEvent& e) { events_.push_back(e); });
     client->verifyToken();
     wait_for(1);
@@ -249,7 +249,7 @@ TEST_F(AccountServer, SilentServerEndsInOneNetworkError) {
 
     Store store;
     auto client = LegacyAccount::create(LegacyAccountOptions{*http_, store.settings, url, kClientId, nullptr, nullptr,
-                                                             nullptr});
+                                                             nullptr, nullptr});
     client->setEventListener([this](const ApiEvent& e) { events_.push_back(e); });
     client->verifyToken();
     wait_for(1);
