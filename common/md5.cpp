@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include "common/hex.h"
+
 #include <cassert>
 #include <memory>
 
@@ -18,14 +20,7 @@ std::string md5_hex(std::string_view bytes) {
         assert(false && "MD5 unavailable in this OpenSSL build");
         return {};
     }
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 0xf]);
-    }
-    return out;
+    return hex_lower(digest, length);
 }
 
 }  // namespace wz

@@ -8,21 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/hex.h"
 #include "server/core/auth/jwt.h"
 
 namespace wz::server {
-namespace {
-std::string hex(const unsigned char* bytes, std::size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out(n * 2, '0');
-    for (std::size_t i = 0; i < n; ++i) {
-        out[2 * i] = digits[bytes[i] >> 4];
-        out[2 * i + 1] = digits[bytes[i] & 15];
-    }
-    return out;
-}
-}  // namespace
-
 std::string random_bytes(std::size_t count) {
     std::string out(count, '\0');
     if (count && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) {
@@ -35,7 +24,7 @@ std::string random_bytes(std::size_t count) {
 
 std::string random_token_hex(std::size_t bytes) {
     std::string raw = random_bytes(bytes);
-    return hex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+    return wz::hex_lower(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
 std::string random_token_base64url(std::size_t bytes) { return base64url_encode(random_bytes(bytes)); }
@@ -50,7 +39,7 @@ std::string hmac_sha256_hex(std::string_view key, std::string_view data) {
     unsigned int length = 0;
     HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
          data.size(), digest, &length);
-    return hex(digest, length);
+    return wz::hex_lower(digest, length);
 }
 
 }  // namespace wz::server
