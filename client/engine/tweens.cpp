@@ -101,7 +101,11 @@ void Tweens::update(std::int64_t now_ms) {
         auto complete = t->on_complete;
         double eased = ease(t->easing, p);
         if (done) tweens_.erase(h);  // before calling out: the callbacks may start new tweens
-        errors_.guard("tween update", [&] { (*apply)(eased); });
+        // One that threw would throw again at every frame of its length.
+        if (!errors_.guard("tween update", [&] { (*apply)(eased); })) {
+            tweens_.erase(h);
+            continue;
+        }
         if (done && complete) errors_.guard("tween completion", [&] { (*complete)(); });
     }
 }

@@ -4,7 +4,8 @@
 // value() animates any number through a setter; to() animates a node's
 // position, scale, rotation and alpha. A tween belongs to its node (to()) or
 // to the owner given (value()) and stops, without its completion, once that
-// node is gone. Values are taken at the start (after the delay).
+// node is gone. Values are taken at the start (after the delay). A tween whose
+// update threw stops there, without its completion.
 #include <cstdint>
 #include <functional>
 #include <memory>

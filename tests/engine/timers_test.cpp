@@ -158,6 +158,8 @@ TEST_F(TimersTest, WhatThrowsEveryBeatIsStoppedExceptANetworkPoll) {
     const Row rows[] = {
         {"repeating timer", [&](std::function<void()> f) { engine->every(100, [f](int) { f(); }); }, 1},
         {"frame listener", [&](std::function<void()> f) { engine->on_frame([f](const FrameTime&) { f(); }); }, 1},
+        {"tween over ten seconds",
+         [&](std::function<void()> f) { engine->tween_value(0, 1, [f](double) { f(); }, TweenOptions::over(10000)); }, 1},
         // One request's callback threw inside the poll; later answers still need it.
         {"network poll", [&](std::function<void()> f) { engine->add_network_poll(f); }, 60},
     };
