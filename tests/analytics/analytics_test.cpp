@@ -396,6 +396,16 @@ TEST(AnalyticsTracking, CheckAttAsksOnlyWhereARealDeviceCanAnswer) {
     }
 }
 
+// A service home that sends to `fake` and asks `tracking` on `device`.
+AnalyticsHome tracked_home(platform::FakeHttpClient& fake, platform::Tracking& tracking,
+                           platform::DeviceInfo device) {
+    AnalyticsHome h;
+    h.http = &fake;
+    h.tracking = &tracking;
+    h.device = std::move(device);
+    return h;
+}
+
 TEST(AnalyticsTracking, WhereThePromptIsDueNothingGoesOutBeforeAnAnswerAllowsIt) {
     struct Row {
         const char* name;
@@ -423,10 +433,7 @@ TEST(AnalyticsTracking, WhereThePromptIsDueNothingGoesOutBeforeAnAnswerAllowsIt)
         platform::MemoryPreferences platform_prefs;
         Prompt prompt;
         platform::RememberedTracking tracking(platform_prefs, prompt.prompt());
-        AnalyticsHome h;
-        h.http = &fake;
-        h.tracking = &tracking;
-        h.device = platform::device_profile(row.profile).value();
+        AnalyticsHome h = tracked_home(fake, tracking, platform::device_profile(row.profile).value());
         h.device.simulator = row.simulator;
         Analytics service(h);
         service.logAppOpen();
@@ -446,11 +453,7 @@ TEST(AnalyticsTracking, RememberedAnswerIsNotAskedAgainAndIsStoredOnlyWhenItDiff
     Prompt prompt;
     {
         platform::RememberedTracking tracking(platform_prefs, prompt.prompt());
-        AnalyticsHome h;
-        h.http = &fake;
-    h.tracking = &tracking;
-        h.device = iphone();
-        Analytics service(h);
+        Analytics service(tracked_home(fake, tracking, iphone()));
         service.checkATT();
         service.checkATT();  // the lobby shown again while the prompt is up
         ASSERT_EQ(prompt.shown, 1);
@@ -460,11 +463,7 @@ TEST(AnalyticsTracking, RememberedAnswerIsNotAskedAgainAndIsStoredOnlyWhenItDiff
     }
     // The next run: the platform remembers, so no prompt, and the setting already agrees.
     platform::RememberedTracking tracking(platform_prefs, prompt.prompt());
-    AnalyticsHome h;
-    h.http = &fake;
-    h.tracking = &tracking;
-    h.device = iphone();
-    Analytics service(h);
+    Analytics service(tracked_home(fake, tracking, iphone()));
     EXPECT_FALSE(service.enabled()) << "started from the stored false";
     service.checkATT();
     EXPECT_EQ(prompt.shown, 1);
