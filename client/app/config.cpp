@@ -1,11 +1,12 @@
 #include "client/app/config.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "common/files.h"
 
 namespace wz::app {
 namespace {
@@ -101,9 +102,9 @@ std::string ad_unit(const std::string& v) {
 
 wz::Result<Config> load_config(const std::filesystem::path& file) {
     const std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return wz::failure(name + ": cannot open the configuration file");
-    json doc = json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/false);
+    auto text = wz::files::read(file);
+    if (!text.ok()) return wz::failure(name + ": cannot open the configuration file");
+    json doc = json::parse(text.value(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/false);
     if (doc.is_discarded()) return wz::failure(name + ": not valid JSON");
     if (!doc.is_object()) return wz::failure(name + ": the top level must be an object");
 

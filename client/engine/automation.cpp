@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "client/engine/engine.h"
+#include "common/files.h"
 
 namespace wz::engine {
 namespace {
@@ -130,11 +130,9 @@ ScriptSource::~ScriptSource() = default;
 
 wz::Result<std::unique_ptr<ScriptSource>> ScriptSource::open(const std::string& path) {
     if (path == "-") return std::unique_ptr<ScriptSource>(std::make_unique<StdinSource>());
-    std::ifstream in(path);
-    if (!in) return wz::failure("cannot read the script file '" + path + "'");
-    std::deque<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return std::unique_ptr<ScriptSource>(std::make_unique<LinesSource>(std::move(lines)));
+    auto text = wz::files::read(path);
+    if (!text.ok()) return wz::failure("cannot read the script file '" + path + "'");
+    return from_text(text.value());
 }
 
 std::unique_ptr<ScriptSource> ScriptSource::from_text(const std::string& text) {

@@ -5,15 +5,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <optional>
 
 #include "client/engine/automation.h"
 #include "client/engine/console.h"
 #include "client/engine/renderer.h"
+#include "common/files.h"
 
 namespace wz::engine {
 namespace {
@@ -395,12 +393,9 @@ nlohmann::ordered_json Engine::dump() {
 }
 
 wz::Status Engine::save_dump(const std::string& path) {
-    std::string text = dump().dump(1) + "\n";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return wz::failure("cannot write '" + path + "': " + std::strerror(errno));
-    out << text;
-    out.close();
-    if (!out) return wz::failure("cannot write '" + path + "': " + std::strerror(errno));
+    // Replaced whole, so a driver polling the file never reads half a dump.
+    auto written = wz::files::write_atomically(path, dump().dump(1) + "\n");
+    if (!written.ok()) return wz::failure("cannot write '" + path + "': " + written.error().message);
     return wz::success();
 }
 

@@ -9,7 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client/platform/atomic_file.h"
+#include "client/platform/move_aside.h"
+#include "common/files.h"
 #include "common/utf8.h"
 
 namespace wz::platform {
@@ -40,10 +41,10 @@ wz::Result<std::unique_ptr<FileCredentialStore>> FileCredentialStore::open(const
     fs::create_directories(data_dir, ec);
     if (ec) return wz::failure("cannot create data directory " + data_dir.string() + ": " + ec.message());
     fs::path path = data_dir / kFileName;
-    detail::remove_stale_temp_files(path);
+    wz::files::remove_stale_temp_files(path);
 
     std::map<std::string, std::string> secrets;
-    auto text = detail::read_whole_file(path);
+    auto text = wz::files::read_if_exists(path);
     std::optional<std::string> bad;
     if (!text.ok()) {
         bad = text.error().message;
@@ -64,7 +65,7 @@ wz::Result<std::unique_ptr<FileCredentialStore>> FileCredentialStore::open(const
 
 wz::Status FileCredentialStore::commit(std::map<std::string, std::string> next) {
     json doc(next);
-    auto written = detail::write_file_atomically(path_, doc.dump() + "\n", 0600);
+    auto written = wz::files::write_atomically(path_, doc.dump() + "\n", 0600);
     if (!written.ok()) return written;
     secrets_ = std::move(next);
     return wz::success();

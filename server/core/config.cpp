@@ -1,23 +1,11 @@
 #include "server/core/config.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "common/files.h"
 
 namespace wz::server {
 
-wz::Result<std::string> read_whole_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return wz::failure(file.string() + ": cannot open: " + std::strerror(errno));
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return wz::failure(file.string() + ": read failed: " + std::strerror(errno));
-    return out.str();
-}
-
 wz::Result<Config> Config::load(const std::filesystem::path& file) {
-    auto text = read_whole_file(file);
+    auto text = wz::files::read(file);
     if (!text.ok()) return text.error();
     try {
         nlohmann::json root = nlohmann::json::parse(text.value());
@@ -153,7 +141,7 @@ wz::Result<std::string> Config::read_file_setting(std::string_view key, const st
     if (!name.ok()) return name;
     std::filesystem::path file(*name);
     if (file.is_relative()) file = base_dir / file;
-    auto contents = read_whole_file(file);
+    auto contents = wz::files::read(file);
     if (!contents.ok()) return error_at(key, contents.error().message);
     return contents;
 }

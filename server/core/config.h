@@ -57,7 +57,4 @@ private:
     std::string source_;
 };
 
-// Whole file as bytes; the error names the path and the system's reason.
-wz::Result<std::string> read_whole_file(const std::filesystem::path& file);
-
 }  // namespace wz::server

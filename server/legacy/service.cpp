@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/files.h"
 #include "common/utf8.h"
 #include "server/core/auth/jwt.h"
 #include "server/core/auth/password.h"
@@ -138,35 +139,6 @@ std::string random_digits(int n) {
     std::string out;
     for (unsigned char c : b) out += static_cast<char>('0' + c % 10);
     return out;
-}
-
-// Writes the file beside its final name, syncs it and renames it over, so a
-// reader or a crash never sees half a picture.
-wz::Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return wz::failure("cannot create " + tmp.string());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            std::filesystem::remove(tmp);
-            return wz::failure("cannot write " + tmp.string());
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    std::error_code ec;
-    if (!synced) {
-        std::filesystem::remove(tmp, ec);
-        return wz::failure("cannot sync " + tmp.string());
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) return wz::failure("cannot rename " + tmp.string() + ": " + ec.message());
-    return wz::success();
 }
 
 // What one round hands out about its board, computed once per (room, round).
@@ -684,7 +656,7 @@ void LegacyService::upload_avatar(const Request& req, Reply reply) {
         std::string name = wz::server::random_token_hex(16) + ".png";
         std::error_code ec;
         std::filesystem::create_directories(s_.avatars_dir, ec);
-        if (auto written = write_file_atomically(s_.avatars_dir / name, png.value()); !written.ok()) {
+        if (auto written = wz::files::write_atomically(s_.avatars_dir / name, png.value()); !written.ok()) {
             wz::server::log_line("avatar not stored: " + written.error().message);
             return storage_failure();
         }
@@ -715,7 +687,7 @@ void LegacyService::serve_avatar(const Request& req, Reply reply) {
         return reply(std::move(r));
     }
     if (!is_avatar_file_name(name)) return reply(Response::error(404, "no such avatar"));
-    auto bytes = wz::server::read_whole_file(s_.avatars_dir / std::string(name));
+    auto bytes = wz::files::read(s_.avatars_dir / std::string(name));
     if (!bytes.ok()) return reply(Response::error(404, "no such avatar"));
     r.body = std::move(bytes).value();
     reply(std::move(r));

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/files.h"
 #include "common/utf8.h"
 #include "server/core/auth/jwt.h"
 #include "server/core/auth/tokens.h"
@@ -174,7 +175,7 @@ wz::Status setup_providers(wz::server::ServiceContext& context, wz::server::Rout
     state->facebook_app_id = app_id.value();
     auto secret_file = config.get_string("facebook.app_secret_file", "keys/facebook-app-secret");
     if (!secret_file) return secret_file.error();
-    auto secret = wz::server::read_whole_file(context.in_data_dir(secret_file.value()));
+    auto secret = wz::files::read(context.in_data_dir(secret_file.value()));
     if (!secret) return config.error_at("facebook.app_secret_file", secret.error().message);
     state->facebook_app_secret = trim(secret.value());
     if (state->facebook_app_secret.size() < 16)

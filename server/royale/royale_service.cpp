@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/files.h"
 #include "server/core/auth/revocations.h"
 #include "server/core/delayed_calls.h"
 #include "server/core/http/forms.h"
@@ -141,7 +142,7 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
 
     auto secret_name = config.get_string("board_secret_file", "keys/board-secret");
     if (!secret_name) return secret_name.error();
-    auto secret = wz::server::read_whole_file(context.in_data_dir(secret_name.value()));
+    auto secret = wz::files::read(context.in_data_dir(secret_name.value()));
     if (!secret) return config.error_at("board_secret_file", secret.error().message);
     std::string board_secret = trim_secret(secret.value());
     if (board_secret.size() < 16) return config.error_at("board_secret_file", "the secret is shorter than 16 bytes");

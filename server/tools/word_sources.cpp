@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 
+#include "common/files.h"
 #include "common/utf8.h"
 #include "server/core/words/alphabet.h"
 #include "server/core/words/board.h"
@@ -22,14 +21,6 @@ bool is_vowel(alphabet::Letter l) {
     const std::string_view s = alphabet::lower(l);
     return s == "a" || s == "ą" || s == "e" || s == "ę" || s == "i" || s == "o" || s == "ó" || s == "u" ||
            s == "y";
-}
-
-wz::Result<std::string> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return wz::failure("cannot open " + path.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return wz::failure("cannot read " + path.string());
-    return bytes;
 }
 
 template <typename Visit>
@@ -69,7 +60,7 @@ wz::Result<std::string> to_utf8(std::string_view text, const std::string& encodi
 wz::Status for_each_hunspell_base_form(const std::filesystem::path& prefix, const EntryVisitor& visit) {
     const std::filesystem::path aff_path = prefix.string() + ".aff";
     const std::filesystem::path dic_path = prefix.string() + ".dic";
-    auto aff = read_file(aff_path);
+    auto aff = wz::files::read(aff_path);
     if (!aff.ok()) return aff.error();
     std::string encoding = "ISO8859-1";  // hunspell's own default
     for_each_line(aff.value(), [&](std::string_view line) {
@@ -79,7 +70,7 @@ wz::Status for_each_hunspell_base_form(const std::filesystem::path& prefix, cons
             encoding = std::string(line);
         }
     });
-    auto dic = read_file(dic_path);
+    auto dic = wz::files::read(dic_path);
     if (!dic.ok()) return dic.error();
     auto text = to_utf8(dic.value(), encoding);
     if (!text.ok()) return wz::failure(dic_path.string() + ": " + text.error().message);
@@ -97,7 +88,7 @@ wz::Status for_each_hunspell_base_form(const std::filesystem::path& prefix, cons
 }
 
 wz::Status for_each_list_entry(const std::filesystem::path& path, const EntryVisitor& visit) {
-    auto text = read_file(path);
+    auto text = wz::files::read(path);
     if (!text.ok()) return text.error();
     for_each_line(text.value(), [&](std::string_view line) {
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);

@@ -1,14 +1,10 @@
 #include "client/app/api/legacyAvatar.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "client/app/api/requestEncoding.h"
 #include "client/app/helpers/settings.h"
 #include "client/engine/console.h"
 #include "client/platform/clock.h"
+#include "common/files.h"
 
 namespace wz::app {
 
@@ -96,20 +92,17 @@ bool LegacyAvatar::update(const std::string& filename) {
         engine::console_line("Błąd otwarcia pliku: not an avatar resource: " + filename);
         return false;
     }
-    std::ifstream in(resources_dir_ / filename, std::ios::binary);
-    if (!in) {
-        engine::console_line(std::string("Błąd otwarcia pliku: ") + std::strerror(errno));
+    auto bytes = wz::files::read(resources_dir_ / filename);
+    if (!bytes.ok()) {
+        engine::console_line("Błąd otwarcia pliku: " + bytes.error().message);
         return false;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    in.close();
 
     const std::string boundary = "----Boundary" + std::to_string(clock_.wall_seconds());
     platform::HttpRequest request;
     request.method = "POST";
     request.url = url_with_query(base_url_, "/api/avatar", {{"access_token", session_.getString("token").value_or("")}});
-    request.body = avatar_upload_body(boundary, filename, bytes.str());
+    request.body = avatar_upload_body(boundary, filename, bytes.value());
     request.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
     request.headers.emplace_back("Content-Length", std::to_string(request.body.size()));
     request.timeout_ms = kAvatarUploadTimeoutMs;

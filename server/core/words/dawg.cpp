@@ -1,15 +1,11 @@
 #include "server/core/words/dawg.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "common/files.h"
 
 namespace wz::server {
 namespace {
@@ -139,48 +135,12 @@ wz::Result<Dawg> Dawg::from_bytes(std::string_view bytes, std::string_view sourc
 }
 
 wz::Result<Dawg> Dawg::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return wz::failure("cannot open dictionary " + path.string() + ": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return wz::failure("cannot read dictionary " + path.string());
-    return from_bytes(bytes, path.string());
+    auto bytes = wz::files::read(path);
+    if (!bytes.ok()) return wz::failure("cannot load dictionary: " + bytes.error().message);
+    return from_bytes(bytes.value(), path.string());
 }
 
-wz::Status Dawg::save(const std::filesystem::path& path) const {
-    const std::string bytes = to_bytes();
-    const std::filesystem::path temp = path.string() + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return wz::failure("cannot create " + temp.string() + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return wz::failure("cannot write " + temp.string() + ": " + why);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return wz::failure("cannot flush " + temp.string() + ": " + std::strerror(errno));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return wz::failure("cannot rename " + temp.string() + " to " + path.string() + ": " + why);
-    }
-    // The rename itself lives in the directory; without this a crash may
-    // bring the old file back.
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    if (const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir_fd >= 0) {
-        ::fsync(dir_fd);
-        ::close(dir_fd);
-    }
-    return wz::success();
-}
+wz::Status Dawg::save(const std::filesystem::path& path) const { return wz::files::write_atomically(path, to_bytes()); }
 
 wz::Result<Dawg> Dawg::from_words(const std::vector<std::string>& words) {
     std::vector<std::string> keys;

@@ -3,24 +3,15 @@
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
+#include "common/files.h"
 #include "common/utf8.h"
 #include "server/core/words/encoding.h"
 
 namespace wz::server {
 namespace {
-
-wz::Result<std::string> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return wz::failure("cannot open " + path.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return wz::failure("cannot read " + path.string());
-    return bytes;
-}
 
 std::string_view first_line(std::string_view text) {
     const auto end = text.find('\n');
@@ -149,7 +140,7 @@ Thesaurus::~Thesaurus() = default;
 wz::Result<Thesaurus> Thesaurus::open(const std::filesystem::path& aff, const std::filesystem::path& dic,
                                       const std::filesystem::path& idx, const std::filesystem::path& dat) {
     auto impl = std::make_unique<Impl>();
-    auto aff_text = read_file(aff);
+    auto aff_text = wz::files::read(aff);
     if (!aff_text.ok()) return wz::failure("thesaurus: " + aff_text.error().message);
     // Hunspell opens files itself and says nothing when one is missing.
     if (std::error_code ec; !std::filesystem::is_regular_file(dic, ec)) {
@@ -161,9 +152,9 @@ wz::Result<Thesaurus> Thesaurus::open(const std::filesystem::path& aff, const st
     }
     impl->hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
 
-    auto idx_text = read_file(idx);
+    auto idx_text = wz::files::read(idx);
     if (!idx_text.ok()) return wz::failure("thesaurus: " + idx_text.error().message);
-    auto dat_text = read_file(dat);
+    auto dat_text = wz::files::read(dat);
     if (!dat_text.ok()) return wz::failure("thesaurus: " + dat_text.error().message);
     impl->dat = std::move(dat_text.value());
     impl->dat_encoding = std::string(first_line(impl->dat));

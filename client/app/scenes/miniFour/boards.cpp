@@ -1,11 +1,8 @@
 #include "client/app/scenes/miniFour/boards.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "common/files.h"
 #include "common/utf8.h"
 
 namespace wz::app::miniFour {
@@ -49,11 +46,9 @@ std::vector<Board> parseBoards(std::string_view text) {
 }
 
 wz::Result<std::vector<Board>> readBoards(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return wz::failure(file.string() + ": " + std::strerror(errno));
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return wz::failure(file.string() + ": read failed");
-    return parseBoards(text);
+    auto text = wz::files::read(file);
+    if (!text.ok()) return text.error();
+    return parseBoards(text.value());
 }
 
 }  // namespace wz::app::miniFour

@@ -1,9 +1,7 @@
 #include "client/app/scenes/miniWord/wordList.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "client/app/controls/miniWord/board.h"
+#include "common/files.h"
 #include "common/utf8.h"
 
 namespace wz::app::miniWord {
@@ -39,12 +37,9 @@ std::vector<WordEntry> parseWordList(std::string_view text) {
 }
 
 wz::Result<std::vector<WordEntry>> readWordList(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return wz::failure(path + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return wz::failure(path + ": read failed");
-    return parseWordList(text.str());
+    auto text = wz::files::read(path);
+    if (!text.ok()) return text.error();
+    return parseWordList(text.value());
 }
 
 }  // namespace wz::app::miniWord
