@@ -14,10 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/core/words/board.h"
-#include "server/core/words/dawg.h"
 #include "server/core/words/round_clock.h"
-#include "server/core/words/solver.h"
+#include "tests/server/legacy/test_words.h"
 #include "tests/server/support/https_client.h"
 #include "tests/server/support/server_process.h"
 #include "tests/server/support/test_data_dir.h"
@@ -25,29 +23,6 @@
 namespace wz::legacy::testing {
 
 inline constexpr const char* kClientId = "c83e1a7f40d92b56e1f07a3c";
-
-// Every three-letter string over common letters (Polish ones included), every
-// four-letter one over a few, and some longer words: any board then holds
-// many words, so judging has something to judge.
-inline std::vector<std::string> small_word_list() {
-    std::vector<std::string> words;
-    const std::vector<std::string> three = {"a", "e", "i", "o", "z", "n", "r", "w", "s", "c", "t", "k", "y", "ł", "ą"};
-    for (auto& a : three)
-        for (auto& b : three)
-            for (auto& c : three) words.push_back(a + b + c);
-    const std::vector<std::string> four = {"a", "e", "i", "o", "n", "r", "s", "t"};
-    for (auto& a : four)
-        for (auto& b : four)
-            for (auto& c : four)
-                for (auto& d : four) words.push_back(a + b + c + d);
-    for (const char* w : {"kotek", "osiem", "ranek", "tarcie", "stoisko", "żółwik"}) words.push_back(w);
-    return words;
-}
-
-inline const wz::server::Dawg& test_dawg() {
-    static const wz::server::Dawg dawg = wz::server::Dawg::from_words(small_word_list()).value();
-    return dawg;
-}
 
 inline std::int64_t wall_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -161,13 +136,6 @@ inline std::string with_token(const std::string& path, const Session& s, const s
     std::string out = path + "?access_token=" + s.token;
     if (!room.empty()) out += "&room_id=" + room;
     return out;
-}
-
-// The words of a board as the server sent it, found with the same dictionary.
-inline std::vector<std::string> board_words(const nlohmann::json& board) {
-    wz::server::Board b;
-    for (int i = 0; i < 16; ++i) b.letters[static_cast<std::size_t>(i)] = board["Letters"][static_cast<std::size_t>(i)].get<std::string>();
-    return wz::server::solve(test_dawg(), b);
 }
 
 #ifdef WZ_ROYALE_BINARY
