@@ -1,5 +1,6 @@
 #include "server/legacy/store.h"
 
+#include "server/core/storage/migrations.h"
 #include "server/legacy/names.h"
 
 namespace wz::legacy {
@@ -10,48 +11,53 @@ using wz::server::Value;
 
 namespace {
 
-constexpr std::string_view kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS players (
-  id BIGINT PRIMARY KEY,
-  login_kind INTEGER NOT NULL,
-  login_key TEXT NOT NULL,
-  display_name TEXT NOT NULL,
-  name_key TEXT NOT NULL UNIQUE,
-  password_hash TEXT NOT NULL DEFAULT '',
-  avatar TEXT NOT NULL DEFAULT '',
-  added_ms BIGINT NOT NULL,
-  UNIQUE (login_kind, login_key)
-);
-CREATE TABLE IF NOT EXISTS sessions (
-  token_hash TEXT PRIMARY KEY,
-  player_id BIGINT NOT NULL,
-  expires_ms BIGINT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS sessions_player ON sessions (player_id);
-CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_ms);
-CREATE TABLE IF NOT EXISTS answers (
-  round_no BIGINT NOT NULL,
-  room TEXT NOT NULL,
-  player_id BIGINT NOT NULL,
-  points INTEGER NOT NULL,
-  words INTEGER NOT NULL,
-  longest TEXT NOT NULL,
-  longest_len INTEGER NOT NULL,
-  posted_us BIGINT NOT NULL,
-  week TEXT NOT NULL,
-  word_list TEXT NOT NULL,
-  PRIMARY KEY (round_no, room, player_id)
-);
-CREATE INDEX IF NOT EXISTS answers_week ON answers (week, player_id);
-CREATE INDEX IF NOT EXISTS answers_player ON answers (player_id);
-CREATE TABLE IF NOT EXISTS round_players (
-  round_no BIGINT NOT NULL,
-  room TEXT NOT NULL,
-  player_id BIGINT NOT NULL,
-  PRIMARY KEY (round_no, room, player_id)
-);
-CREATE INDEX IF NOT EXISTS round_players_player ON round_players (player_id);
-)sql";
+// Version 1 is the schema as first shipped (before versions); never edit a
+// shipped entry, add one.
+const std::vector<wz::server::Migration> kMigrations = {
+    {1, "accounts, sessions, answers and round players",
+     {
+         "CREATE TABLE IF NOT EXISTS players (\n"
+         "  id BIGINT PRIMARY KEY,\n"
+         "  login_kind INTEGER NOT NULL,\n"
+         "  login_key TEXT NOT NULL,\n"
+         "  display_name TEXT NOT NULL,\n"
+         "  name_key TEXT NOT NULL UNIQUE,\n"
+         "  password_hash TEXT NOT NULL DEFAULT '',\n"
+         "  avatar TEXT NOT NULL DEFAULT '',\n"
+         "  added_ms BIGINT NOT NULL,\n"
+         "  UNIQUE (login_kind, login_key)\n"
+         ")",
+         "CREATE TABLE IF NOT EXISTS sessions (\n"
+         "  token_hash TEXT PRIMARY KEY,\n"
+         "  player_id BIGINT NOT NULL,\n"
+         "  expires_ms BIGINT NOT NULL\n"
+         ")",
+         "CREATE INDEX IF NOT EXISTS sessions_player ON sessions (player_id)",
+         "CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_ms)",
+         "CREATE TABLE IF NOT EXISTS answers (\n"
+         "  round_no BIGINT NOT NULL,\n"
+         "  room TEXT NOT NULL,\n"
+         "  player_id BIGINT NOT NULL,\n"
+         "  points INTEGER NOT NULL,\n"
+         "  words INTEGER NOT NULL,\n"
+         "  longest TEXT NOT NULL,\n"
+         "  longest_len INTEGER NOT NULL,\n"
+         "  posted_us BIGINT NOT NULL,\n"
+         "  week TEXT NOT NULL,\n"
+         "  word_list TEXT NOT NULL,\n"
+         "  PRIMARY KEY (round_no, room, player_id)\n"
+         ")",
+         "CREATE INDEX IF NOT EXISTS answers_week ON answers (week, player_id)",
+         "CREATE INDEX IF NOT EXISTS answers_player ON answers (player_id)",
+         "CREATE TABLE IF NOT EXISTS round_players (\n"
+         "  round_no BIGINT NOT NULL,\n"
+         "  room TEXT NOT NULL,\n"
+         "  player_id BIGINT NOT NULL,\n"
+         "  PRIMARY KEY (round_no, room, player_id)\n"
+         ")",
+         "CREATE INDEX IF NOT EXISTS round_players_player ON round_players (player_id)"
+     }},
+};
 
 constexpr std::string_view kPlayerColumns =
     "id, login_kind, login_key, display_name, password_hash, avatar, added_ms";
@@ -76,7 +82,7 @@ wz::Result<std::optional<Player>> one_player(wz::Result<wz::server::Rows> rows) 
 
 }  // namespace
 
-wz::Status LegacyStore::create_schema(Database& db) { return db.execute_script(kSchema); }
+wz::Status LegacyStore::create_schema(Database& db) { return wz::server::migrate(db, "legacy schema", kMigrations); }
 
 wz::Result<std::optional<Player>> LegacyStore::find_by_login(AccountKind kind, const std::string& key) {
     return one_player(db_.query("SELECT " + std::string(kPlayerColumns) +

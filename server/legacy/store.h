@@ -69,6 +69,7 @@ enum class CreateOutcome { created, login_taken, name_taken };
 
 class LegacyStore {
 public:
+    // Brings the schema to its latest version (migrations.h); refuses a file it does not know.
     static wz::Status create_schema(wz::server::Database& db);
 
     explicit LegacyStore(wz::server::Database& db) : db_(db) {}

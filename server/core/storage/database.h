@@ -64,6 +64,12 @@ private:
     std::vector<Row> rows_;
 };
 
+// How a database's schema compares with what some statements build on an
+// empty one: each table or index by name ("table answers").
+struct SchemaComparison {
+    std::vector<std::string> matching, missing, different;
+};
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -77,6 +83,14 @@ public:
     // Runs body in a transaction: committed when it returns success, rolled
     // back when it fails or throws. Nested calls become savepoints.
     virtual wz::Status transaction(std::function<wz::Status(Database&)> body) = 0;
+
+    // The schema version kept with the data, 0 when none was ever set (see
+    // migrations.h); both join the transaction they run in.
+    virtual wz::Result<int> schema_version() = 0;
+    virtual wz::Status set_schema_version(int version) = 0;
+    // For files from before versions: whether this schema is what `statements`
+    // build. Objects the statements do not build (another module's) are ignored.
+    virtual wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) = 0;
 };
 
 }  // namespace wz::server

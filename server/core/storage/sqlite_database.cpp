@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -154,6 +155,49 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
+// Tables and indexes by "type name", with their SQL in one spacing: SQLite
+// keeps the text as it was written, and a reflowed statement means the same.
+wz::Result<std::map<std::string, std::string>> schema_objects(Connection& c) {
+    std::string_view sql = "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL";
+    Rows rows;
+    if (auto status = c.run(sql, {}, &rows); !status.ok()) return status.error();
+    std::map<std::string, std::string> out;
+    for (const Row& r : rows) {
+        std::string text;
+        for (char ch : r.get_string("sql")) {
+            bool space = ch == ' ' || ch == '\n' || ch == '\t' || ch == '\r';
+            if (!space) text += ch;
+            else if (!text.empty() && text.back() != ' ') text += ' ';
+        }
+        out[r.get_string("type") + " " + r.get_string("name")] = text;
+    }
+    return out;
+}
+
+wz::Result<SchemaComparison> compare_schema_of(Connection& c, const std::vector<std::string_view>& statements) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        return wz::failure("sqlite: cannot open a scratch database");
+    }
+    Connection scratch(raw);
+    for (std::string_view sql : statements) {
+        if (auto built = scratch.run(sql, {}, nullptr); !built.ok()) return built.error();
+    }
+    auto expected = schema_objects(scratch);
+    if (!expected.ok()) return expected.error();
+    auto actual = schema_objects(c);
+    if (!actual.ok()) return actual.error();
+    SchemaComparison out;
+    for (const auto& [name, sql] : expected.value()) {
+        auto it = actual->find(name);
+        if (it == actual->end()) out.missing.push_back(name);
+        else if (it->second != sql) out.different.push_back(name);
+        else out.matching.push_back(name);
+    }
+    return out;
+}
+
 // The Database seen inside a transaction: bound to one leased connection.
 class ConnectionDatabase final : public Database {
 public:
@@ -174,6 +218,19 @@ public:
         return static_cast<std::int64_t>(sqlite3_changes64(c_.handle()));
     }
     wz::Status execute_script(std::string_view sql) override { return c_.exec(sql); }
+
+    wz::Result<int> schema_version() override {
+        Rows rows;
+        if (auto status = c_.run("PRAGMA user_version", {}, &rows); !status.ok()) return status.error();
+        return static_cast<int>(rows.front().get_int("user_version"));
+    }
+    wz::Status set_schema_version(int version) override {
+        // A pragma takes no bound value; an int spliced in is no injection.
+        return c_.exec("PRAGMA user_version = " + std::to_string(version));
+    }
+    wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) override {
+        return compare_schema_of(c_, statements);
+    }
 
     wz::Status transaction(std::function<wz::Status(Database&)> body) override {
         const bool outer = c_.depth == 0;
@@ -317,6 +374,18 @@ wz::Status SqliteDatabase::execute_script(std::string_view sql) {
 
 wz::Status SqliteDatabase::transaction(std::function<wz::Status(Database&)> body) {
     return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.transaction(std::move(body)); });
+}
+
+wz::Result<int> SqliteDatabase::schema_version() {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.schema_version(); });
+}
+
+wz::Status SqliteDatabase::set_schema_version(int version) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.set_schema_version(version); });
+}
+
+wz::Result<SchemaComparison> SqliteDatabase::compare_schema(const std::vector<std::string_view>& statements) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.compare_schema(statements); });
 }
 
 }  // namespace wz::server

@@ -30,6 +30,9 @@ public:
     wz::Result<std::int64_t> execute_changes(std::string_view sql, const std::vector<Value>& params = {}) override;
     wz::Status execute_script(std::string_view sql) override;
     wz::Status transaction(std::function<wz::Status(Database&)> body) override;
+    wz::Result<int> schema_version() override;
+    wz::Status set_schema_version(int version) override;
+    wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) override;
 
     struct Pool;
 

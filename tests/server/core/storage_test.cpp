@@ -218,6 +218,11 @@ public:
     wz::Status execute(std::string_view, const std::vector<Value>&) override { return wz::success(); }
     wz::Result<std::int64_t> execute_changes(std::string_view, const std::vector<Value>&) override { return 1; }
     wz::Status execute_script(std::string_view) override { return wz::success(); }
+    wz::Result<int> schema_version() override { return 0; }
+    wz::Status set_schema_version(int) override { return wz::success(); }
+    wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>&) override {
+        return SchemaComparison{};
+    }
     wz::Status transaction(std::function<wz::Status(Database&)> body) override {
         ++depth_;
         auto result = body(*this);
