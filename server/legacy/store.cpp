@@ -1,5 +1,8 @@
 #include "server/legacy/store.h"
 
+#include <set>
+#include <tuple>
+
 #include "server/core/storage/migrations.h"
 #include "server/legacy/names.h"
 
@@ -57,6 +60,15 @@ const std::vector<wz::server::Migration> kMigrations = {
          ")",
          "CREATE INDEX IF NOT EXISTS round_players_player ON round_players (player_id)"
      }},
+    // The week's ranking groups by player in a temporary tree whatever the
+    // index holds, so player_id in it served nothing, and it made every new
+    // answer land at a random place in the index; keyed by week alone, new
+    // rows (rising rowids) go at its end.
+    {2, "answers_week keyed by week alone",
+     {
+         "DROP INDEX answers_week",
+         "CREATE INDEX answers_week ON answers (week)"
+     }},
 };
 
 constexpr std::string_view kPlayerColumns =
@@ -72,6 +84,89 @@ Player player_from(const Row& r) {
     p.avatar = r.get_string("avatar");
     p.added_ms = r.get_int("added_ms");
     return p;
+}
+
+constexpr std::string_view kAnswerColumns =
+    "INSERT INTO answers (round_no, room, player_id, points, words, longest, longest_len, posted_us, week, "
+    "word_list) VALUES ";
+constexpr std::string_view kAnswerRow = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr std::string_view kIgnoreRepeats = " ON CONFLICT DO NOTHING";
+// Rows per INSERT: powers of two up to this, so a few statement texts serve
+// every batch size (each is prepared once and cached).
+constexpr std::size_t kMaxRowsPerInsert = 256;
+
+std::string insert_answers_sql(std::size_t rows) {
+    std::string sql(kAnswerColumns);
+    for (std::size_t i = 0; i < rows; ++i) (sql += i ? ", " : "") += kAnswerRow;
+    return sql += kIgnoreRepeats;
+}
+
+void add_answer_values(std::vector<Value>& values, const StoredAnswer& a) {
+    values.insert(values.end(), {a.round, a.room, a.player_id, static_cast<std::int64_t>(a.points),
+                                 static_cast<std::int64_t>(a.words), a.longest,
+                                 static_cast<std::int64_t>(a.longest_length), a.posted_us, a.week, a.word_list});
+}
+
+// Posts are checked against the stored rows only in phases where a post can
+// be refused: a post of the window counts whatever was posted.
+wz::Status write_one_post(Database& db, const AnswerPost& post) {
+    const StoredAnswer& a = post.answer;
+    if (post.phase != wz::server::PostingPhase::window) {
+        auto mine = LegacyStore::has_answer(db, a.round, a.room, a.player_id);
+        if (!mine.ok()) return mine.error();
+        *post.answered = mine.value();
+        if (*post.answered) return wz::success();  // a repeat, answered as before
+        auto anybody = LegacyStore::round_has_answers(db, a.round, a.room);
+        if (!anybody.ok()) return anybody.error();
+        if (!wz::server::first_post_counts(post.phase, anybody.value())) return wz::success();
+    }
+    auto inserted = LegacyStore::insert_answer(db, a);
+    if (!inserted.ok()) return inserted.error();
+    *post.answered = true;  // a repeat changes nothing and is still answered
+    return wz::success();
+}
+
+// All posts at once; fails as a whole on the first error.
+wz::Status write_posts_together(Database& db, std::vector<AnswerPost>& posts) {
+    using Key = std::tuple<std::int64_t, std::string, std::int64_t>;
+    std::set<Key> pending;                                   // posts of this batch to insert
+    std::set<std::pair<std::int64_t, std::string>> rounds;  // their rounds
+    std::vector<const StoredAnswer*> rows;
+    for (AnswerPost& post : posts) {
+        const StoredAnswer& a = post.answer;
+        Key key{a.round, a.room, a.player_id};
+        if (pending.count(key)) {
+            *post.answered = true;  // a repeat of an earlier post of the batch
+            continue;
+        }
+        if (post.phase != wz::server::PostingPhase::window) {
+            auto mine = LegacyStore::has_answer(db, a.round, a.room, a.player_id);
+            if (!mine.ok()) return mine.error();
+            *post.answered = mine.value();
+            if (*post.answered) continue;
+            bool anybody = rounds.count({a.round, a.room}) > 0;
+            if (!anybody) {
+                auto stored = LegacyStore::round_has_answers(db, a.round, a.room);
+                if (!stored.ok()) return stored.error();
+                anybody = stored.value();
+            }
+            if (!wz::server::first_post_counts(post.phase, anybody)) continue;
+        }
+        *post.answered = true;
+        pending.insert(std::move(key));
+        rounds.emplace(a.round, a.room);
+        rows.push_back(&a);
+    }
+    std::vector<Value> values;
+    for (std::size_t done = 0; done < rows.size();) {
+        std::size_t n = kMaxRowsPerInsert;
+        while (n > rows.size() - done) n /= 2;
+        values.clear();
+        for (std::size_t i = done; i < done + n; ++i) add_answer_values(values, *rows[i]);
+        if (auto inserted = db.execute(insert_answers_sql(n), values); !inserted.ok()) return inserted;
+        done += n;
+    }
+    return wz::success();
 }
 
 wz::Result<std::optional<Player>> one_player(wz::Result<wz::server::Rows> rows) {
@@ -168,13 +263,21 @@ wz::Status LegacyStore::delete_expired_sessions(std::int64_t now_ms) {
 }
 
 wz::Result<bool> LegacyStore::insert_answer(Database& db, const StoredAnswer& a) {
-    auto changed = db.execute_changes(
-        "INSERT INTO answers (round_no, room, player_id, points, words, longest, longest_len, posted_us, week, "
-        "word_list) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
-        {a.round, a.room, a.player_id, static_cast<std::int64_t>(a.points), static_cast<std::int64_t>(a.words),
-         a.longest, static_cast<std::int64_t>(a.longest_length), a.posted_us, a.week, a.word_list});
+    std::vector<Value> values;
+    add_answer_values(values, a);
+    auto changed = db.execute_changes(insert_answers_sql(1), values);
     if (!changed.ok()) return changed.error();
     return changed.value() == 1;
+}
+
+void LegacyStore::write_answer_posts(Database& tx, std::vector<AnswerPost>& posts, std::vector<wz::Status>& results) {
+    if (tx.transaction([&](Database& db) { return write_posts_together(db, posts); }).ok()) return;
+    // Something failed a shared statement and took every row of it along:
+    // write each alone, in its own savepoint, so only the bad one fails.
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        *posts[i].answered = false;
+        results[i] = tx.transaction([&](Database& db) { return write_one_post(db, posts[i]); });
+    }
 }
 
 wz::Status LegacyStore::insert_round_player(Database& db, std::int64_t round, const std::string& room,

@@ -1,5 +1,6 @@
 #include "server/core/storage/group_committer.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -15,13 +16,15 @@ GroupCommitter::GroupCommitter(Database& database, GroupCommitterOptions options
 
 GroupCommitter::~GroupCommitter() { stop(); }
 
-void GroupCommitter::submit(Write write, Done done) {
+void GroupCommitter::submit(Write write, Done done) { enqueue(Item{std::move(write), std::move(done), nullptr}); }
+
+void GroupCommitter::enqueue(Item item) {
     bool stopped;
     {
         std::lock_guard lock(mutex_);
         stopped = stopping_;
         if (!stopped && queue_.size() < options_.max_pending) {
-            queue_.push_back(Item{std::move(write), std::move(done)});
+            queue_.push_back(std::move(item));
             // While a commit runs nobody waits: skip the futex call.
             if (idle_) wake_.notify_one();
             return;
@@ -30,7 +33,7 @@ void GroupCommitter::submit(Write write, Done done) {
     // Refused without touching the database; the caller answers 503.
     std::string why = stopped ? "storage is shutting down" : "storage busy: too many writes queued";
     if (!stopped) log_cause(why, "storage failure: " + why);
-    done(wz::failure(why));
+    item.done(wz::failure(why));
 }
 
 void GroupCommitter::stop() {
@@ -75,11 +78,19 @@ void GroupCommitter::commit_batch(std::deque<Item>& batch) {
     std::vector<wz::Status> results(batch.size(), wz::success());
     std::uint64_t failed = 0;
     wz::Status committed = database_.transaction([&](Database& tx) -> wz::Status {
+        std::vector<Kind> written_kinds;
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            // A savepoint per write: its failure undoes only its own changes.
-            results[i] = tx.transaction(batch[i].write);
-            if (!results[i].ok()) ++failed;
+            if (auto& batched = batch[i].batched) {
+                Kind kind = batched->kind();
+                if (std::find(written_kinds.begin(), written_kinds.end(), kind) != written_kinds.end()) continue;
+                written_kinds.push_back(kind);
+                batched->write_kind(tx, batch, i, results);
+            } else {
+                // A savepoint per write: its failure undoes only its own changes.
+                results[i] = tx.transaction(batch[i].write);
+            }
         }
+        for (const auto& r : results) failed += r.ok() ? 0 : 1;
         return wz::success();
     });
     if (!committed.ok()) {

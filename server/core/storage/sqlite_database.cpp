@@ -57,8 +57,7 @@ public:
     }
 
     wz::Result<sqlite3_stmt*> prepare(std::string_view sql) {
-        std::string key(sql);
-        if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+        if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -77,7 +76,7 @@ public:
             for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
             statements_.clear();
         }
-        statements_.emplace(std::move(key), stmt);
+        statements_.emplace(std::string(sql), stmt);
         return stmt;
     }
 
@@ -151,8 +150,13 @@ public:
     }
 
 private:
+    // Looked up by the caller's string_view: no copy of the text per call.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
     sqlite3* db_;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };
 
 // Tables and indexes by "type name", with their SQL in one spacing: SQLite
@@ -289,7 +293,7 @@ struct SqliteDatabase::Pool {
         auto c = std::make_unique<Connection>(db);
         sqlite3_busy_timeout(db, options.busy_timeout_ms);
         sqlite3_extended_result_codes(db, 1);
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON"}) {
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA temp_store=MEMORY"}) {
             auto s = c->exec(pragma);
             if (!s.ok()) return wz::failure(file.string() + ": " + s.error().message);
         }

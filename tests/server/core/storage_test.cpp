@@ -210,6 +210,68 @@ TEST_F(StorageTest, FailingWriteRollsBackAloneAndOthersCommit) {
     EXPECT_EQ(players, (std::vector<std::string>{"taken", "before", "after"}));
 }
 
+// Entries of the batched kinds below: their names go in as rows.
+struct Tagged {
+    std::string name;
+    bool fails = false;
+    std::vector<std::string>* calls;
+};
+
+wz::Status insert_named(Database& db, const std::string& name) {
+    return db.execute("INSERT INTO answers (round, player, words) VALUES (?, ?, ?)",
+                      {std::int64_t{static_cast<unsigned char>(name[0])} * 10 + name.back(), name, "KOT"});
+}
+
+void write_tagged(Database& tx, std::vector<Tagged>& entries, std::vector<wz::Status>& results) {
+    std::string call = "tagged:";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        call += " " + entries[i].name;
+        results[i] = entries[i].fails ? wz::Status(wz::failure("refused")) : insert_named(tx, entries[i].name);
+    }
+    entries.front().calls->push_back(call);
+}
+
+void write_then_throw(Database& tx, std::vector<Tagged>& entries, std::vector<wz::Status>&) {
+    entries.front().calls->push_back("throwing: " + entries.front().name);
+    for (const auto& e : entries) (void)insert_named(tx, e.name);
+    throw std::runtime_error("bug in a batched write");
+}
+
+TEST_F(StorageTest, BatchedKindsGetAllTheirEntriesInOneCall) {
+    std::vector<std::string> calls, results(6);
+    {
+        GroupCommitter committer(*db_);
+        std::atomic<bool> release{false};
+        committer.submit([&](Database&) {
+            while (!release) std::this_thread::yield();
+            return wz::success();
+        }, [](wz::Status) {});
+        auto record = [&](std::size_t i) { return [&, i](wz::Status s) { results[i] = s.ok() ? "ok" : s.error().message; }; };
+        committer.submit([](Database& tx) { return insert_named(tx, "plain1"); }, record(0));
+        committer.submit(&write_tagged, Tagged{"a1", false, &calls}, record(1));
+        committer.submit(&write_then_throw, Tagged{"b1", false, &calls}, record(2));
+        committer.submit(&write_tagged, Tagged{"a2", true, &calls}, record(3));
+        committer.submit([](Database& tx) { return insert_named(tx, "plain2"); }, record(4));
+        committer.submit(&write_tagged, Tagged{"a3", false, &calls}, record(5));
+        release = true;
+        committer.stop();
+        EXPECT_EQ(committer.stats().failed_writes, 2u);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"tagged: a1 a2 a3", "throwing: b1"}));
+    EXPECT_EQ(results[0], "ok");
+    EXPECT_EQ(results[1], "ok");
+    EXPECT_NE(results[2].find("bug in a batched write"), std::string::npos) << results[2];
+    EXPECT_EQ(results[3], "refused");
+    EXPECT_EQ(results[4], "ok");
+    EXPECT_EQ(results[5], "ok");
+    // In the order they ran: a kind at its first entry's place; the throw undid its row.
+    auto rows = db_->query("SELECT player FROM answers ORDER BY rowid");
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::string> players;
+    for (const auto& r : *rows) players.push_back(r.get_string("player"));
+    EXPECT_EQ(players, (std::vector<std::string>{"plain1", "a1", "a3", "plain2"}));
+}
+
 // A database whose final commit fails (disk full, I/O error): nested
 // transactions (the savepoints) succeed, the outermost reports failure.
 class CommitFailsDatabase final : public Database {
