@@ -10,7 +10,9 @@
 //   --answers plain  (default) one INSERT per write into a bare table.
 //   --answers window|late  the legacy server's answer posts on its schema,
 //                 written in batches; 20,000 players (--players) rotate, so
-//                 every post is a new row. late: each post is checked first.
+//                 every post is a new row. late: each post is checked first,
+//                 and as a late first post counts only in a round nobody has
+//                 posted in, nearly all are refused: it times the checks.
 //   group_commit_bench [--posters 256] [--seconds 10] [--dir DIR] [--sync full|normal] [--mode async|threads]
 //                      [--answers plain|window|late] [--players 20000]
 #include <stdlib.h>
@@ -82,8 +84,6 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(posters));
     std::atomic<std::uint64_t> failures{0};
     auto started = Clock::now();
-    // The legacy server's answers: 20,000 players rotating, so every post is a
-    // new row; "late" runs the checks a post after the window needs.
     auto phase = answers == "late" ? wz::server::PostingPhase::late : wz::server::PostingPhase::window;
     auto submit = [&](std::int64_t step, int p, GroupCommitter::Done done) {
         if (answers == "plain") {
@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
             Clock::time_point t0;
         };
         std::vector<Poster> state(static_cast<std::size_t>(posters));
-        // Acknowledgements run on the committer thread only, so each poster's
-        // state and latency list have one writer.
+        // Acknowledgements run on the committer's sync thread only, so each
+        // poster's state and latency list have one writer.
         std::function<void(int)> post = [&](int p) {
             Poster& me = state[static_cast<std::size_t>(p)];
             me.t0 = Clock::now();

@@ -84,6 +84,16 @@ public:
     // back when it fails or throws. Nested calls become savepoints.
     virtual wz::Status transaction(std::function<wz::Status(Database&)> body) = 0;
 
+    // For a committer that overlaps its commits with the disk: a transaction
+    // whose commit may return before it is durable, and a call that makes
+    // every commit returned before it durable (it may run while the next
+    // such transaction does). An engine whose every commit is durable keeps
+    // these defaults.
+    virtual wz::Status transaction_unsynced(std::function<wz::Status(Database&)> body) {
+        return transaction(std::move(body));
+    }
+    virtual wz::Status sync_commits() { return wz::success(); }
+
     // The schema version kept with the data, 0 when none was ever set (see
     // migrations.h); both join the transaction they run in.
     virtual wz::Result<int> schema_version() = 0;

@@ -2,9 +2,12 @@
 // Group commit: one committer thread per database takes every write that
 // arrived while the previous commit ran and runs them in one transaction, one
 // savepoint per write (a failing write rolls back to its savepoint; the
-// others still commit), then commits once (one fsync) and only then calls
-// each write's `done`. Answer a client from `done`, never before: that is
-// what makes an acknowledged answer durable.
+// others still commit), then commits once. A second thread makes the commits
+// durable (one sync for every batch committed meanwhile) and only then calls
+// each write's `done`, while the committer already runs the next batch.
+// Answer a client from `done`, never before: that is what makes an
+// acknowledged answer durable. After a failed sync nothing more is
+// acknowledged: every later write fails until the server restarts.
 //
 // Writes of one kind that a statement can take many of at once (a multi-row
 // INSERT) are submitted with their WriteAll instead: the batch hands all of
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,8 +49,8 @@ public:
     explicit GroupCommitter(Database& database, GroupCommitterOptions options = {});
     ~GroupCommitter();  // stop()
 
-    // Thread-safe. `done` runs on the committer thread (or at once, with a
-    // failure, when stopped or over max_pending); keep it short: post the answer.
+    // Thread-safe. `done` runs on the sync thread, in commit order (or at once,
+    // with a failure, when stopped or over max_pending); keep it short: post the answer.
     void submit(Write write, Done done);
     template <typename Entry>
     void submit(WriteAll<Entry> write_all, Entry entry, Done done) {
@@ -78,9 +82,17 @@ private:
         Done done;
         std::unique_ptr<AnyBatched> batched;  // instead of write
     };
+    // A batch through its commit, waiting for its sync.
+    struct Committed {
+        std::deque<Item> batch;
+        std::vector<wz::Status> results;
+        wz::Status committed = wz::success();
+    };
     void enqueue(Item item);
     void run();
-    void commit_batch(std::deque<Item>& batch);
+    void commit_batch(Committed& c);
+    void run_syncs();
+    void acknowledge(Committed& c, const wz::Status& synced);
 
     Database& database_;
     GroupCommitterOptions options_;
@@ -89,7 +101,12 @@ private:
     std::deque<Item> queue_;
     bool stopping_ = false;
     bool idle_ = false;  // the committer waits for work
+    std::condition_variable synced_wake_;
+    std::deque<Committed> to_sync_;
+    bool commits_done_ = false;  // the committer thread has ended
+    std::string sync_error_;     // set once a sync failed
     Stats stats_;
+    std::thread sync_thread_;
     std::thread thread_;
 };
 

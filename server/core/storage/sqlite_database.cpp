@@ -9,9 +9,31 @@
 // pool). SQLite allows one writer at a time; write transactions begin
 // IMMEDIATE so that two of them wait on the busy timeout instead of failing
 // with a deadlock when both try to upgrade a read lock.
+//
+// Commits that overlap the disk (transaction_unsynced, sync_commits): a
+// connection of their own runs with synchronous=NORMAL, so its COMMIT only
+// writes the frames into the WAL; sync_commits() fdatasyncs the WAL through a
+// descriptor of ours. Every frame written before that call is then on disk,
+// and recovery keeps every frame up to the last whole commit, so a commit
+// that returned before a sync began survives a crash once the sync returns.
+// Checkpoints cannot take that back. SQLite writes over old WAL frames (a
+// WAL restart) only when every frame has been copied into the database
+// (nBackfill == mxFrame; a writer then reads nothing from the WAL), and a
+// checkpoint under NORMAL or FULL syncs the WAL before it copies frames and
+// syncs the database before it counts a whole WAL as copied. So a frame is
+// overwritten only once it is durable in the database. That needs every
+// connection on the file at NORMAL or above (a checkpoint under OFF syncs
+// nothing): none here runs OFF. Our descriptor cannot outlive the WAL file:
+// SQLite deletes it only when the last connection closes, and the pool keeps
+// its connections open until the database object goes.
 #include "server/core/storage/sqlite_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <condition_variable>
 #include <map>
@@ -280,6 +302,19 @@ struct SqliteDatabase::Pool {
     std::vector<std::unique_ptr<Connection>> idle;
     std::size_t open = 0;
 
+    // The connection of transaction_unsynced (one committer uses it at a time).
+    std::mutex unsynced_mutex;
+    std::unique_ptr<Connection> unsynced;
+    // The WAL as sync_commits() sees it (the name SQLite gives it, symbolic
+    // links resolved); opened at its first call.
+    std::filesystem::path wal_path;
+    std::mutex wal_mutex;
+    int wal_fd = -1;
+
+    ~Pool() {
+        if (wal_fd >= 0) ::close(wal_fd);
+    }
+
     wz::Result<std::unique_ptr<Connection>> connect() {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &db,
@@ -321,6 +356,30 @@ struct SqliteDatabase::Pool {
         return c;
     }
 
+    wz::Status sync_wal() {
+        std::lock_guard lock(wal_mutex);
+        const std::string wal = wal_path.string();
+        if (wal_fd < 0) {
+            wal_fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+            if (wal_fd < 0) return sync_failure(wal, "open");
+            // The WAL may be new: its name must be on disk with its frames.
+            std::filesystem::path dir = wal_path.has_parent_path() ? wal_path.parent_path() : ".";
+            int dir_fd = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+            if (dir_fd < 0) return sync_failure(dir.string(), "open");
+            int synced = ::fsync(dir_fd);
+            ::close(dir_fd);
+            if (synced != 0) return sync_failure(dir.string(), "fsync");
+        }
+        if (::fdatasync(wal_fd) != 0) return sync_failure(wal, "fdatasync");
+        return wz::success();
+    }
+
+    static wz::Error sync_failure(const std::string& path, const char* call) {
+        std::string m = path + ": " + call + " failed: " + std::strerror(errno);
+        log_cause(m, "storage failure: " + m);
+        return wz::failure(m);
+    }
+
     void give_back(std::unique_ptr<Connection> c) {
         {
             std::lock_guard lock(mutex);
@@ -356,6 +415,7 @@ wz::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::file
     // Open one connection now, so a bad path or a locked file fails at start-up.
     auto first = pool->lease();
     if (!first.ok()) return first.error();
+    pool->wal_path = sqlite3_filename_wal(sqlite3_db_filename(first.value()->handle(), "main"));
     pool->give_back(std::move(first.value()));
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(pool)));
 }
@@ -379,6 +439,20 @@ wz::Status SqliteDatabase::execute_script(std::string_view sql) {
 wz::Status SqliteDatabase::transaction(std::function<wz::Status(Database&)> body) {
     return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.transaction(std::move(body)); });
 }
+
+wz::Status SqliteDatabase::transaction_unsynced(std::function<wz::Status(Database&)> body) {
+    std::lock_guard lock(pool_->unsynced_mutex);
+    if (!pool_->unsynced) {
+        auto c = pool_->connect();
+        if (!c.ok()) return c.error();
+        if (auto s = c.value()->exec("PRAGMA synchronous=NORMAL"); !s.ok()) return s;
+        pool_->unsynced = std::move(c.value());
+    }
+    ConnectionDatabase db(*pool_->unsynced);
+    return db.transaction(std::move(body));
+}
+
+wz::Status SqliteDatabase::sync_commits() { return pool_->sync_wal(); }
 
 wz::Result<int> SqliteDatabase::schema_version() {
     return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.schema_version(); });
