@@ -35,6 +35,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -46,6 +47,8 @@
 
 namespace wz::server {
 namespace {
+
+constexpr int kAutoCheckpointFrames = 1000;  // SQLite's default
 
 std::string shorten(std::string_view sql) {
     std::string out(sql.substr(0, 80));
@@ -305,6 +308,9 @@ struct SqliteDatabase::Pool {
     // The connection of transaction_unsynced (one committer uses it at a time).
     std::mutex unsynced_mutex;
     std::unique_ptr<Connection> unsynced;
+    // Set when one of its commits wrote WAL frames: a batch that changed
+    // nothing (a round of repeats) then costs no sync.
+    std::atomic<bool> unsynced_frames{false};
     // The WAL as sync_commits() sees it (the name SQLite gives it, symbolic
     // links resolved); opened at its first call.
     std::filesystem::path wal_path;
@@ -366,10 +372,15 @@ struct SqliteDatabase::Pool {
             std::filesystem::path dir = wal_path.has_parent_path() ? wal_path.parent_path() : ".";
             int dir_fd = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
             if (dir_fd < 0) return sync_failure(dir.string(), "open");
-            int synced = ::fsync(dir_fd);
+            if (::fsync(dir_fd) != 0) {
+                auto failed = sync_failure(dir.string(), "fsync");
+                ::close(dir_fd);
+                return failed;
+            }
             ::close(dir_fd);
-            if (synced != 0) return sync_failure(dir.string(), "fsync");
         }
+        // Cleared first: frames of a commit after this point get the next sync.
+        if (!unsynced_frames.exchange(false)) return wz::success();
         if (::fdatasync(wal_fd) != 0) return sync_failure(wal, "fdatasync");
         return wz::success();
     }
@@ -446,6 +457,17 @@ wz::Status SqliteDatabase::transaction_unsynced(std::function<wz::Status(Databas
         auto c = pool_->connect();
         if (!c.ok()) return c.error();
         if (auto s = c.value()->exec("PRAGMA synchronous=NORMAL"); !s.ok()) return s;
+        // Runs after each commit that wrote frames, before its COMMIT returns.
+        // It takes the place of SQLite's own hook, so it checkpoints as that did.
+        sqlite3_wal_hook(
+            c.value()->handle(),
+            [](void* pool, sqlite3* db, const char* name, int frames) -> int {
+                static_cast<Pool*>(pool)->unsynced_frames = true;
+                if (frames >= kAutoCheckpointFrames)
+                    (void)sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                return SQLITE_OK;
+            },
+            pool_.get());
         pool_->unsynced = std::move(c.value());
     }
     ConnectionDatabase db(*pool_->unsynced);
