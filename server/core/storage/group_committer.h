@@ -56,7 +56,7 @@ public:
     void submit(WriteAll<Entry> write_all, Entry entry, Done done) {
         enqueue(Item{nullptr, std::move(done), std::make_unique<Batched<Entry>>(write_all, std::move(entry))});
     }
-    // Commits what is queued, refuses what comes after, joins the thread.
+    // Commits and syncs what is queued, refuses what comes after, joins both threads.
     void stop();
 
     struct Stats {
