@@ -153,23 +153,10 @@ void ClassicRounds::answers(std::int64_t player_id, const std::string& room, std
     a.week = week_key(iso_week_warsaw(clock_.round_start_ms(posting.round)));
     for (std::size_t i = 0; i < v.accepted.size(); ++i) a.word_list += (i ? "," : "") + v.accepted[i];
     auto answered = std::make_shared<bool>(false);
-    committer_.submit(
-        [a = std::move(a), phase = posting.phase, answered](Database& db) -> wz::Status {
-            // Checked in the committer, so two first posts cannot both find the round unposted.
-            if (phase != PostingPhase::window) {
-                auto mine = LegacyStore::has_answer(db, a.round, a.room, a.player_id);
-                if (!mine.ok()) return mine.error();
-                *answered = mine.value();
-                if (*answered) return wz::success();  // a repeat, answered as before
-                auto anybody = LegacyStore::round_has_answers(db, a.round, a.room);
-                if (!anybody.ok()) return anybody.error();
-                if (!wz::server::first_post_counts(phase, anybody.value())) return wz::success();
-            }
-            auto inserted = LegacyStore::insert_answer(db, a);
-            if (!inserted.ok()) return inserted.error();
-            *answered = true;  // a repeat changes nothing and is still answered
-            return wz::success();
-        },
+    // The committer writes every post of a batch together; the checks of a
+    // post there see the posts before it, so two first posts cannot both find
+    // the round unposted.
+    committer_.submit(&LegacyStore::write_answer_posts, AnswerPost{std::move(a), posting.phase, answered},
         [reply = std::move(reply), answered, posting, hold = hold_,
          body = "{\"Time\":" + std::to_string(posting.ms_left_at_reply) + ",\"Answers\":" + b->answers_json + "}"](
             wz::Status stored) {

@@ -1,5 +1,9 @@
 #include "server/legacy/store.h"
 
+#include <set>
+#include <tuple>
+
+#include "server/core/storage/migrations.h"
 #include "server/legacy/names.h"
 
 namespace wz::legacy {
@@ -10,48 +14,62 @@ using wz::server::Value;
 
 namespace {
 
-constexpr std::string_view kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS players (
-  id BIGINT PRIMARY KEY,
-  login_kind INTEGER NOT NULL,
-  login_key TEXT NOT NULL,
-  display_name TEXT NOT NULL,
-  name_key TEXT NOT NULL UNIQUE,
-  password_hash TEXT NOT NULL DEFAULT '',
-  avatar TEXT NOT NULL DEFAULT '',
-  added_ms BIGINT NOT NULL,
-  UNIQUE (login_kind, login_key)
-);
-CREATE TABLE IF NOT EXISTS sessions (
-  token_hash TEXT PRIMARY KEY,
-  player_id BIGINT NOT NULL,
-  expires_ms BIGINT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS sessions_player ON sessions (player_id);
-CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_ms);
-CREATE TABLE IF NOT EXISTS answers (
-  round_no BIGINT NOT NULL,
-  room TEXT NOT NULL,
-  player_id BIGINT NOT NULL,
-  points INTEGER NOT NULL,
-  words INTEGER NOT NULL,
-  longest TEXT NOT NULL,
-  longest_len INTEGER NOT NULL,
-  posted_us BIGINT NOT NULL,
-  week TEXT NOT NULL,
-  word_list TEXT NOT NULL,
-  PRIMARY KEY (round_no, room, player_id)
-);
-CREATE INDEX IF NOT EXISTS answers_week ON answers (week, player_id);
-CREATE INDEX IF NOT EXISTS answers_player ON answers (player_id);
-CREATE TABLE IF NOT EXISTS round_players (
-  round_no BIGINT NOT NULL,
-  room TEXT NOT NULL,
-  player_id BIGINT NOT NULL,
-  PRIMARY KEY (round_no, room, player_id)
-);
-CREATE INDEX IF NOT EXISTS round_players_player ON round_players (player_id);
-)sql";
+// Version 1 is the schema as first shipped (before versions); never edit a
+// shipped entry, add one.
+const std::vector<wz::server::Migration> kMigrations = {
+    {1, "accounts, sessions, answers and round players",
+     {
+         "CREATE TABLE IF NOT EXISTS players (\n"
+         "  id BIGINT PRIMARY KEY,\n"
+         "  login_kind INTEGER NOT NULL,\n"
+         "  login_key TEXT NOT NULL,\n"
+         "  display_name TEXT NOT NULL,\n"
+         "  name_key TEXT NOT NULL UNIQUE,\n"
+         "  password_hash TEXT NOT NULL DEFAULT '',\n"
+         "  avatar TEXT NOT NULL DEFAULT '',\n"
+         "  added_ms BIGINT NOT NULL,\n"
+         "  UNIQUE (login_kind, login_key)\n"
+         ")",
+         "CREATE TABLE IF NOT EXISTS sessions (\n"
+         "  token_hash TEXT PRIMARY KEY,\n"
+         "  player_id BIGINT NOT NULL,\n"
+         "  expires_ms BIGINT NOT NULL\n"
+         ")",
+         "CREATE INDEX IF NOT EXISTS sessions_player ON sessions (player_id)",
+         "CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_ms)",
+         "CREATE TABLE IF NOT EXISTS answers (\n"
+         "  round_no BIGINT NOT NULL,\n"
+         "  room TEXT NOT NULL,\n"
+         "  player_id BIGINT NOT NULL,\n"
+         "  points INTEGER NOT NULL,\n"
+         "  words INTEGER NOT NULL,\n"
+         "  longest TEXT NOT NULL,\n"
+         "  longest_len INTEGER NOT NULL,\n"
+         "  posted_us BIGINT NOT NULL,\n"
+         "  week TEXT NOT NULL,\n"
+         "  word_list TEXT NOT NULL,\n"
+         "  PRIMARY KEY (round_no, room, player_id)\n"
+         ")",
+         "CREATE INDEX IF NOT EXISTS answers_week ON answers (week, player_id)",
+         "CREATE INDEX IF NOT EXISTS answers_player ON answers (player_id)",
+         "CREATE TABLE IF NOT EXISTS round_players (\n"
+         "  round_no BIGINT NOT NULL,\n"
+         "  room TEXT NOT NULL,\n"
+         "  player_id BIGINT NOT NULL,\n"
+         "  PRIMARY KEY (round_no, room, player_id)\n"
+         ")",
+         "CREATE INDEX IF NOT EXISTS round_players_player ON round_players (player_id)"
+     }},
+    // The week's ranking groups by player in a temporary tree whatever the
+    // index holds, so player_id in it served nothing, and it made every new
+    // answer land at a random place in the index; keyed by week alone, new
+    // rows (rising rowids) go at its end.
+    {2, "answers_week keyed by week alone",
+     {
+         "DROP INDEX answers_week",
+         "CREATE INDEX answers_week ON answers (week)"
+     }},
+};
 
 constexpr std::string_view kPlayerColumns =
     "id, login_kind, login_key, display_name, password_hash, avatar, added_ms";
@@ -68,6 +86,89 @@ Player player_from(const Row& r) {
     return p;
 }
 
+constexpr std::string_view kAnswerColumns =
+    "INSERT INTO answers (round_no, room, player_id, points, words, longest, longest_len, posted_us, week, "
+    "word_list) VALUES ";
+constexpr std::string_view kAnswerRow = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr std::string_view kIgnoreRepeats = " ON CONFLICT DO NOTHING";
+// Rows per INSERT: powers of two up to this, so a few statement texts serve
+// every batch size (each is prepared once and cached).
+constexpr std::size_t kMaxRowsPerInsert = 256;
+
+std::string insert_answers_sql(std::size_t rows) {
+    std::string sql(kAnswerColumns);
+    for (std::size_t i = 0; i < rows; ++i) (sql += i ? ", " : "") += kAnswerRow;
+    return sql += kIgnoreRepeats;
+}
+
+void add_answer_values(std::vector<Value>& values, const StoredAnswer& a) {
+    values.insert(values.end(), {a.round, a.room, a.player_id, static_cast<std::int64_t>(a.points),
+                                 static_cast<std::int64_t>(a.words), a.longest,
+                                 static_cast<std::int64_t>(a.longest_length), a.posted_us, a.week, a.word_list});
+}
+
+// Posts are checked against the stored rows only in phases where a post can
+// be refused: a post of the window counts whatever was posted.
+wz::Status write_one_post(Database& db, const AnswerPost& post) {
+    const StoredAnswer& a = post.answer;
+    if (post.phase != wz::server::PostingPhase::window) {
+        auto mine = LegacyStore::has_answer(db, a.round, a.room, a.player_id);
+        if (!mine.ok()) return mine.error();
+        *post.answered = mine.value();
+        if (*post.answered) return wz::success();  // a repeat, answered as before
+        auto anybody = LegacyStore::round_has_answers(db, a.round, a.room);
+        if (!anybody.ok()) return anybody.error();
+        if (!wz::server::first_post_counts(post.phase, anybody.value())) return wz::success();
+    }
+    auto inserted = LegacyStore::insert_answer(db, a);
+    if (!inserted.ok()) return inserted.error();
+    *post.answered = true;  // a repeat changes nothing and is still answered
+    return wz::success();
+}
+
+// All posts at once; fails as a whole on the first error.
+wz::Status write_posts_together(Database& db, std::vector<AnswerPost>& posts) {
+    using Key = std::tuple<std::int64_t, std::string, std::int64_t>;
+    std::set<Key> pending;                                   // posts of this batch to insert
+    std::set<std::pair<std::int64_t, std::string>> rounds;  // their rounds
+    std::vector<const StoredAnswer*> rows;
+    for (AnswerPost& post : posts) {
+        const StoredAnswer& a = post.answer;
+        Key key{a.round, a.room, a.player_id};
+        if (pending.count(key)) {
+            *post.answered = true;  // a repeat of an earlier post of the batch
+            continue;
+        }
+        if (post.phase != wz::server::PostingPhase::window) {
+            auto mine = LegacyStore::has_answer(db, a.round, a.room, a.player_id);
+            if (!mine.ok()) return mine.error();
+            *post.answered = mine.value();
+            if (*post.answered) continue;
+            bool anybody = rounds.count({a.round, a.room}) > 0;
+            if (!anybody) {
+                auto stored = LegacyStore::round_has_answers(db, a.round, a.room);
+                if (!stored.ok()) return stored.error();
+                anybody = stored.value();
+            }
+            if (!wz::server::first_post_counts(post.phase, anybody)) continue;
+        }
+        *post.answered = true;
+        pending.insert(std::move(key));
+        rounds.emplace(a.round, a.room);
+        rows.push_back(&a);
+    }
+    std::vector<Value> values;
+    for (std::size_t done = 0; done < rows.size();) {
+        std::size_t n = kMaxRowsPerInsert;
+        while (n > rows.size() - done) n /= 2;
+        values.clear();
+        for (std::size_t i = done; i < done + n; ++i) add_answer_values(values, *rows[i]);
+        if (auto inserted = db.execute(insert_answers_sql(n), values); !inserted.ok()) return inserted;
+        done += n;
+    }
+    return wz::success();
+}
+
 wz::Result<std::optional<Player>> one_player(wz::Result<wz::server::Rows> rows) {
     if (!rows.ok()) return rows.error();
     if (rows->empty()) return std::optional<Player>();
@@ -76,7 +177,7 @@ wz::Result<std::optional<Player>> one_player(wz::Result<wz::server::Rows> rows) 
 
 }  // namespace
 
-wz::Status LegacyStore::create_schema(Database& db) { return db.execute_script(kSchema); }
+wz::Status LegacyStore::create_schema(Database& db) { return wz::server::migrate(db, "legacy schema", kMigrations); }
 
 wz::Result<std::optional<Player>> LegacyStore::find_by_login(AccountKind kind, const std::string& key) {
     return one_player(db_.query("SELECT " + std::string(kPlayerColumns) +
@@ -162,13 +263,21 @@ wz::Status LegacyStore::delete_expired_sessions(std::int64_t now_ms) {
 }
 
 wz::Result<bool> LegacyStore::insert_answer(Database& db, const StoredAnswer& a) {
-    auto changed = db.execute_changes(
-        "INSERT INTO answers (round_no, room, player_id, points, words, longest, longest_len, posted_us, week, "
-        "word_list) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
-        {a.round, a.room, a.player_id, static_cast<std::int64_t>(a.points), static_cast<std::int64_t>(a.words),
-         a.longest, static_cast<std::int64_t>(a.longest_length), a.posted_us, a.week, a.word_list});
+    std::vector<Value> values;
+    add_answer_values(values, a);
+    auto changed = db.execute_changes(insert_answers_sql(1), values);
     if (!changed.ok()) return changed.error();
     return changed.value() == 1;
+}
+
+void LegacyStore::write_answer_posts(Database& tx, std::vector<AnswerPost>& posts, std::vector<wz::Status>& results) {
+    if (tx.transaction([&](Database& db) { return write_posts_together(db, posts); }).ok()) return;
+    // Something failed a shared statement and took every row of it along:
+    // write each alone, in its own savepoint, so only the bad one fails.
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        *posts[i].answered = false;
+        results[i] = tx.transaction([&](Database& db) { return write_one_post(db, posts[i]); });
+    }
 }
 
 wz::Status LegacyStore::insert_round_player(Database& db, std::int64_t round, const std::string& room,

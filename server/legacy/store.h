@@ -13,12 +13,14 @@
 //           the first post wins, a repeat is ignored by the primary key
 //   round_players(round_no, room, player_id)      who fetched a round's board
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/result.h"
 #include "server/core/storage/database.h"
+#include "server/core/words/posting_window.h"
 #include "server/legacy/ranking.h"
 
 namespace wz::legacy {
@@ -57,6 +59,15 @@ struct StoredAnswer {
     std::string word_list;
 };
 
+// A post of a round's answers, as the group committer writes it.
+struct AnswerPost {
+    StoredAnswer answer;
+    wz::server::PostingPhase phase = wz::server::PostingPhase::window;
+    // Set once written: whether the post is answered (stored now or before)
+    // rather than refused (409).
+    std::shared_ptr<bool> answered;
+};
+
 struct WeekScore {
     std::int64_t player_id = 0;
     std::int64_t points = 0;
@@ -69,6 +80,7 @@ enum class CreateOutcome { created, login_taken, name_taken };
 
 class LegacyStore {
 public:
+    // Brings the schema to its latest version (migrations.h); refuses a file it does not know.
     static wz::Status create_schema(wz::server::Database& db);
 
     explicit LegacyStore(wz::server::Database& db) : db_(db) {}
@@ -99,6 +111,12 @@ public:
                                        std::int64_t player_id);
     // Whether anybody has posted in the round of the room.
     static wz::Result<bool> round_has_answers(wz::server::Database& db, std::int64_t round, const std::string& room);
+    // The committer's WriteAll for posts: the checks of each post see the
+    // posts before it in the batch, written or not (two first posts of one
+    // batch never both find the round unposted), and the rows go in with
+    // multi-row INSERTs. Exactly as if each were written alone, in order.
+    static void write_answer_posts(wz::server::Database& tx, std::vector<AnswerPost>& posts,
+                                   std::vector<wz::Status>& results);
 
     wz::Result<std::int64_t> count_round_players(std::int64_t round, const std::string& room);
     // Every post of a round with the poster's name and avatar, unordered.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/utf8.h"
+#include "server/core/storage/migrations.h"
 
 namespace wz::royale {
 
@@ -36,39 +37,44 @@ wz::Status ensure_entry(Database& db, std::int64_t round, std::int64_t round_sta
         {round, player.user_id, round_start_ms, now_ms});
 }
 
+// Version 1 is the schema as first shipped (before versions); never edit a
+// shipped entry, add one.
+const std::vector<wz::server::Migration> kMigrations = {
+    {1, "players, round entries and board votes",
+     {
+         "CREATE TABLE IF NOT EXISTS royale_players (\n"
+         "    user_id TEXT PRIMARY KEY,\n"
+         "    display_name TEXT NOT NULL,\n"
+         "    avatar TEXT NOT NULL,\n"
+         "    updated_ms BIGINT NOT NULL\n"
+         ")",
+         "CREATE TABLE IF NOT EXISTS royale_entries (\n"
+         "    round BIGINT NOT NULL,\n"
+         "    user_id TEXT NOT NULL,\n"
+         "    round_start_ms BIGINT NOT NULL,\n"
+         "    joined_ms BIGINT NOT NULL,\n"
+         "    reported_points INTEGER NOT NULL DEFAULT 0,\n"
+         "    answered INTEGER NOT NULL DEFAULT 0,\n"
+         "    points INTEGER NOT NULL DEFAULT 0,\n"
+         "    longest TEXT NOT NULL DEFAULT '',\n"
+         "    words TEXT NOT NULL DEFAULT '[]',\n"
+         "    PRIMARY KEY (round, user_id)\n"
+         ")",
+         "CREATE INDEX IF NOT EXISTS royale_entries_by_start ON royale_entries (round_start_ms)",
+         "CREATE INDEX IF NOT EXISTS royale_entries_by_user ON royale_entries (user_id, round)",
+         "CREATE TABLE IF NOT EXISTS royale_votes (\n"
+         "    board BIGINT NOT NULL,\n"
+         "    user_id TEXT NOT NULL,\n"
+         "    vote INTEGER NOT NULL,\n"
+         "    voted_ms BIGINT NOT NULL,\n"
+         "    PRIMARY KEY (board, user_id)\n"
+         ")"
+     }},
+};
+
 }  // namespace
 
-wz::Status RoyaleStore::create_schema(Database& db) {
-    return db.execute_script(R"sql(
-CREATE TABLE IF NOT EXISTS royale_players (
-    user_id TEXT PRIMARY KEY,
-    display_name TEXT NOT NULL,
-    avatar TEXT NOT NULL,
-    updated_ms BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS royale_entries (
-    round BIGINT NOT NULL,
-    user_id TEXT NOT NULL,
-    round_start_ms BIGINT NOT NULL,
-    joined_ms BIGINT NOT NULL,
-    reported_points INTEGER NOT NULL DEFAULT 0,
-    answered INTEGER NOT NULL DEFAULT 0,
-    points INTEGER NOT NULL DEFAULT 0,
-    longest TEXT NOT NULL DEFAULT '',
-    words TEXT NOT NULL DEFAULT '[]',
-    PRIMARY KEY (round, user_id)
-);
-CREATE INDEX IF NOT EXISTS royale_entries_by_start ON royale_entries (round_start_ms);
-CREATE INDEX IF NOT EXISTS royale_entries_by_user ON royale_entries (user_id, round);
-CREATE TABLE IF NOT EXISTS royale_votes (
-    board BIGINT NOT NULL,
-    user_id TEXT NOT NULL,
-    vote INTEGER NOT NULL,
-    voted_ms BIGINT NOT NULL,
-    PRIMARY KEY (board, user_id)
-);
-)sql");
-}
+wz::Status RoyaleStore::create_schema(Database& db) { return wz::server::migrate(db, "royale schema", kMigrations); }
 
 wz::Status RoyaleStore::join(Database& db, std::int64_t round, std::int64_t round_start_ms, const Player& player,
                              std::int64_t now_ms) {

@@ -53,6 +53,7 @@ struct RankedPlayer {
 
 class RoyaleStore {
 public:
+    // Brings the schema to its latest version (migrations.h); refuses a file it does not know.
     static wz::Status create_schema(wz::server::Database& db);
 
     // Joins the player to the round (a second join is a no-op) and records

@@ -6,7 +6,10 @@
 #
 #   bench/server/load/load-figures.sh [--bin-dir build/release/bin] [--bench-dir ../shared/bench]
 #       [--players 20000] [--conns 1000] [--seconds 10] [--rounds 2] [--answers-seconds 60]
-#       [--only status|answers] [--data-dir DIR]
+#       [--only status|answers] [--data-dir DIR] [--logs-tmpfs SIZE]
+#
+# --logs-tmpfs 2m puts the logs on a tmpfs that small (mounted through sudo when not root), to see
+# that a full disk stops logging, not serving.
 #
 # The servers are started pinned to the CPUs side-by-side gives the server side, with the default
 # configuration (request logging on) and an answers stage an hour long (--stages 1,3600,1), so every
@@ -25,6 +28,7 @@ rounds=2
 answers_seconds=60
 only=
 data=
+logs_tmpfs=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin-dir) bin_dir=$2; shift 2 ;;
@@ -36,6 +40,7 @@ while [[ $# -gt 0 ]]; do
     --answers-seconds) answers_seconds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --data-dir) data=$2; shift 2 ;;
+    --logs-tmpfs) logs_tmpfs=$2; shift 2 ;;
     -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) echo "load-figures: unknown option $1" >&2; exit 2 ;;
   esac
@@ -49,11 +54,17 @@ ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 mkdir -p "$data"
 servers_pid=
 sampler_pid=
+as_root() { if [[ $(id -u) == 0 ]]; then "$@"; else sudo "$@"; fi; }
 cleanup() {
   [[ -n $sampler_pid ]] && kill "$sampler_pid" 2>/dev/null || true
   if [[ -n $servers_pid ]]; then kill -TERM "$servers_pid" 2>/dev/null || true; wait "$servers_pid" 2>/dev/null || true; fi
+  if [[ -n $logs_tmpfs ]]; then as_root umount "$data/logs" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
+if [[ -n $logs_tmpfs ]]; then
+  mkdir -p "$data/logs"
+  as_root mount -t tmpfs -o "size=$logs_tmpfs" tmpfs "$data/logs"
+fi
 
 cpus=$("$sbs" --print-server-cpus)
 taskset -c "$cpus" scripts/start-servers --data-dir "$data" --bin-dir "$bin_dir" --legacy-port 0 \
@@ -117,4 +128,8 @@ if [[ $only != status ]]; then
 fi
 sleep 5
 echo "memory 5 s after the last load: $(rss_mb) MB"
-echo "request log: $(ls -l "$data"/logs | tail -n +2 | awk '{ printf "%s %s B; ", $9, $5 }')"
+echo "logs: $(ls -l "$data"/logs | tail -n +2 | awk '{ printf "%s %s B; ", $9, $5 }')"
+if [[ -n $logs_tmpfs ]]; then
+  echo "logs tmpfs: $(df -h --output=size,used,avail "$data/logs" | tail -1)"
+  echo "last lines of the legacy server's stderr:"; tail -n 5 "$data/logs/wyrazomat-legacy.log"
+fi

@@ -7,7 +7,14 @@
 //                 request arrives: no thread per poster.
 //   --mode threads  one OS thread per poster blocking on its answer; adds
 //                 the cost of waking N threads to every batch.
+//   --answers plain  (default) one INSERT per write into a bare table.
+//   --answers window|late  the legacy server's answer posts on its schema,
+//                 written in batches; 20,000 players (--players) rotate, so
+//                 every post is a new row. late: each post is checked first,
+//                 and as a late first post counts only in a round nobody has
+//                 posted in, nearly all are refused: it times the checks.
 //   group_commit_bench [--posters 256] [--seconds 10] [--dir DIR] [--sync full|normal] [--mode async|threads]
+//                      [--answers plain|window|late] [--players 20000]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -25,6 +32,8 @@
 
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
+#include "server/core/words/posting_window.h"
+#include "server/legacy/store.h"
 
 using namespace wz::server;
 using Clock = std::chrono::steady_clock;
@@ -32,7 +41,8 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     int posters = 256;
     double seconds = 10;
-    std::string dir_arg, sync = "full", mode = "async";
+    std::string dir_arg, sync = "full", mode = "async", answers = "plain";
+    int players = 20000;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--posters") posters = std::atoi(argv[i + 1]);
@@ -40,6 +50,8 @@ int main(int argc, char** argv) {
         else if (a == "--dir") dir_arg = argv[i + 1];
         else if (a == "--sync") sync = argv[i + 1];
         else if (a == "--mode") mode = argv[i + 1];
+        else if (a == "--answers") answers = argv[i + 1];
+        else if (a == "--players") players = std::atoi(argv[i + 1]);
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -60,7 +72,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto& db = *opened.value();
-    if (!db.execute_script("CREATE TABLE IF NOT EXISTS answers (round INTEGER NOT NULL, room TEXT NOT NULL,"
+    if (answers != "plain") {
+        if (!wz::legacy::LegacyStore::create_schema(db).ok()) return 1;
+    } else if (!db.execute_script("CREATE TABLE IF NOT EXISTS answers (round INTEGER NOT NULL, room TEXT NOT NULL,"
                            " player INTEGER NOT NULL, words TEXT NOT NULL, PRIMARY KEY (round, room, player))")
              .ok())
         return 1;
@@ -70,12 +84,24 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(posters));
     std::atomic<std::uint64_t> failures{0};
     auto started = Clock::now();
-    auto write_for = [](std::int64_t round, int p) {
-        return [round, p](Database& tx) {
-            return tx.execute("INSERT INTO answers (round, room, player, words) VALUES (?, ?, ?, ?)"
-                              " ON CONFLICT DO NOTHING",
-                              {round, std::string("public"), std::int64_t{p}, std::string("KOT,PIES,ŻÓŁW,DOM,LAS")});
-        };
+    auto phase = answers == "late" ? wz::server::PostingPhase::late : wz::server::PostingPhase::window;
+    auto submit = [&](std::int64_t step, int p, GroupCommitter::Done done) {
+        if (answers == "plain") {
+            committer.submit(
+                [step, p](Database& tx) {
+                    return tx.execute("INSERT INTO answers (round, room, player, words) VALUES (?, ?, ?, ?)"
+                                      " ON CONFLICT DO NOTHING",
+                                      {step, std::string("public"), std::int64_t{p}, std::string("KOT,PIES,ŻÓŁW,DOM,LAS")});
+                },
+                std::move(done));
+            return;
+        }
+        std::int64_t n = p + (step - 1) * posters;
+        wz::legacy::StoredAnswer a{.round = 1 + n / players, .room = "", .player_id = 1 + n % players, .points = 40,
+                                   .words = 6, .longest = "ŻÓŁW", .longest_length = 4, .posted_us = n,
+                                   .week = "2026-W01", .word_list = "KOT,PIES,ŻÓŁW,DOM,LAS"};
+        committer.submit(&wz::legacy::LegacyStore::write_answer_posts,
+                         wz::legacy::AnswerPost{std::move(a), phase, std::make_shared<bool>(false)}, std::move(done));
     };
     std::vector<std::thread> threads;
     std::atomic<int> in_flight{0};
@@ -86,13 +112,13 @@ int main(int argc, char** argv) {
             Clock::time_point t0;
         };
         std::vector<Poster> state(static_cast<std::size_t>(posters));
-        // Acknowledgements run on the committer thread only, so each poster's
-        // state and latency list have one writer.
+        // Acknowledgements run on the committer's sync thread only, so each
+        // poster's state and latency list have one writer.
         std::function<void(int)> post = [&](int p) {
             Poster& me = state[static_cast<std::size_t>(p)];
             me.t0 = Clock::now();
             ++me.round;
-            committer.submit(write_for(me.round, p), [&, p](wz::Status s) {
+            submit(me.round, p, [&, p](wz::Status s) {
                 Poster& self = state[static_cast<std::size_t>(p)];
                 if (!s.ok()) ++failures;
                 latencies[static_cast<std::size_t>(p)].push_back(
@@ -122,7 +148,7 @@ int main(int argc, char** argv) {
                 while (!stop.load(std::memory_order_relaxed)) {
                     bool done = false;
                     auto t0 = Clock::now();
-                    committer.submit(write_for(++round, p), [&](wz::Status s) {
+                    submit(++round, p, [&](wz::Status s) {
                         if (!s.ok()) ++failures;
                         std::lock_guard lock(m);
                         done = true;
@@ -147,7 +173,8 @@ int main(int argc, char** argv) {
     auto pct = [&](double q) { return all.empty() ? 0 : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
     auto stats = committer.stats();
     auto rows = db.query("SELECT COUNT(*) AS n FROM answers");
-    std::printf("posters=%d mode=%s sync=%s seconds=%.1f\n", posters, mode.c_str(), sync.c_str(), elapsed);
+    std::printf("posters=%d mode=%s sync=%s answers=%s seconds=%.1f\n", posters, mode.c_str(), sync.c_str(),
+                answers.c_str(), elapsed);
     std::printf("acknowledged=%zu failures=%llu rows_on_disk=%lld batches=%llu mean_batch=%.1f\n", all.size(),
                 static_cast<unsigned long long>(failures.load()),
                 static_cast<long long>(rows.ok() ? rows->front().get_int("n") : -1),

@@ -64,6 +64,12 @@ private:
     std::vector<Row> rows_;
 };
 
+// How a database's schema compares with what some statements build on an
+// empty one: each table or index by name ("table answers").
+struct SchemaComparison {
+    std::vector<std::string> matching, missing, different;
+};
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -77,6 +83,24 @@ public:
     // Runs body in a transaction: committed when it returns success, rolled
     // back when it fails or throws. Nested calls become savepoints.
     virtual wz::Status transaction(std::function<wz::Status(Database&)> body) = 0;
+
+    // For a committer that overlaps its commits with the disk: a transaction
+    // whose commit may return before it is durable, and a call that makes
+    // every commit returned before it durable (it may run while the next
+    // such transaction does). An engine whose every commit is durable keeps
+    // these defaults.
+    virtual wz::Status transaction_unsynced(std::function<wz::Status(Database&)> body) {
+        return transaction(std::move(body));
+    }
+    virtual wz::Status sync_commits() { return wz::success(); }
+
+    // The schema version kept with the data, 0 when none was ever set (see
+    // migrations.h); both join the transaction they run in.
+    virtual wz::Result<int> schema_version() = 0;
+    virtual wz::Status set_schema_version(int version) = 0;
+    // For files from before versions: whether this schema is what `statements`
+    // build. Objects the statements do not build (another module's) are ignored.
+    virtual wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) = 0;
 };
 
 }  // namespace wz::server

@@ -9,11 +9,35 @@
 // pool). SQLite allows one writer at a time; write transactions begin
 // IMMEDIATE so that two of them wait on the busy timeout instead of failing
 // with a deadlock when both try to upgrade a read lock.
+//
+// Commits that overlap the disk (transaction_unsynced, sync_commits): a
+// connection of their own runs with synchronous=NORMAL, so its COMMIT only
+// writes the frames into the WAL; sync_commits() fdatasyncs the WAL through a
+// descriptor of ours. Every frame written before that call is then on disk,
+// and recovery keeps every frame up to the last whole commit, so a commit
+// that returned before a sync began survives a crash once the sync returns.
+// Checkpoints cannot take that back. SQLite writes over old WAL frames (a
+// WAL restart) only when every frame has been copied into the database
+// (nBackfill == mxFrame; a writer then reads nothing from the WAL), and a
+// checkpoint under NORMAL or FULL syncs the WAL before it copies frames and
+// syncs the database before it counts a whole WAL as copied. So a frame is
+// overwritten only once it is durable in the database. That needs every
+// connection on the file at NORMAL or above (a checkpoint under OFF syncs
+// nothing): none here runs OFF. Our descriptor cannot outlive the WAL file:
+// SQLite deletes it only when the last connection closes, and the pool keeps
+// its connections open until the database object goes.
 #include "server/core/storage/sqlite_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -23,6 +47,8 @@
 
 namespace wz::server {
 namespace {
+
+constexpr int kAutoCheckpointFrames = 1000;  // SQLite's default
 
 std::string shorten(std::string_view sql) {
     std::string out(sql.substr(0, 80));
@@ -56,8 +82,7 @@ public:
     }
 
     wz::Result<sqlite3_stmt*> prepare(std::string_view sql) {
-        std::string key(sql);
-        if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+        if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -76,7 +101,7 @@ public:
             for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
             statements_.clear();
         }
-        statements_.emplace(std::move(key), stmt);
+        statements_.emplace(std::string(sql), stmt);
         return stmt;
     }
 
@@ -150,9 +175,57 @@ public:
     }
 
 private:
+    // Looked up by the caller's string_view: no copy of the text per call.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
     sqlite3* db_;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };
+
+// Tables and indexes by "type name", with their SQL in one spacing: SQLite
+// keeps the text as it was written, and a reflowed statement means the same.
+wz::Result<std::map<std::string, std::string>> schema_objects(Connection& c) {
+    std::string_view sql = "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL";
+    Rows rows;
+    if (auto status = c.run(sql, {}, &rows); !status.ok()) return status.error();
+    std::map<std::string, std::string> out;
+    for (const Row& r : rows) {
+        std::string text;
+        for (char ch : r.get_string("sql")) {
+            bool space = ch == ' ' || ch == '\n' || ch == '\t' || ch == '\r';
+            if (!space) text += ch;
+            else if (!text.empty() && text.back() != ' ') text += ' ';
+        }
+        out[r.get_string("type") + " " + r.get_string("name")] = text;
+    }
+    return out;
+}
+
+wz::Result<SchemaComparison> compare_schema_of(Connection& c, const std::vector<std::string_view>& statements) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        return wz::failure("sqlite: cannot open a scratch database");
+    }
+    Connection scratch(raw);
+    for (std::string_view sql : statements) {
+        if (auto built = scratch.run(sql, {}, nullptr); !built.ok()) return built.error();
+    }
+    auto expected = schema_objects(scratch);
+    if (!expected.ok()) return expected.error();
+    auto actual = schema_objects(c);
+    if (!actual.ok()) return actual.error();
+    SchemaComparison out;
+    for (const auto& [name, sql] : expected.value()) {
+        auto it = actual->find(name);
+        if (it == actual->end()) out.missing.push_back(name);
+        else if (it->second != sql) out.different.push_back(name);
+        else out.matching.push_back(name);
+    }
+    return out;
+}
 
 // The Database seen inside a transaction: bound to one leased connection.
 class ConnectionDatabase final : public Database {
@@ -174,6 +247,19 @@ public:
         return static_cast<std::int64_t>(sqlite3_changes64(c_.handle()));
     }
     wz::Status execute_script(std::string_view sql) override { return c_.exec(sql); }
+
+    wz::Result<int> schema_version() override {
+        Rows rows;
+        if (auto status = c_.run("PRAGMA user_version", {}, &rows); !status.ok()) return status.error();
+        return static_cast<int>(rows.front().get_int("user_version"));
+    }
+    wz::Status set_schema_version(int version) override {
+        // A pragma takes no bound value; an int spliced in is no injection.
+        return c_.exec("PRAGMA user_version = " + std::to_string(version));
+    }
+    wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) override {
+        return compare_schema_of(c_, statements);
+    }
 
     wz::Status transaction(std::function<wz::Status(Database&)> body) override {
         const bool outer = c_.depth == 0;
@@ -219,6 +305,22 @@ struct SqliteDatabase::Pool {
     std::vector<std::unique_ptr<Connection>> idle;
     std::size_t open = 0;
 
+    // The connection of transaction_unsynced (one committer uses it at a time).
+    std::mutex unsynced_mutex;
+    std::unique_ptr<Connection> unsynced;
+    // Set when one of its commits wrote WAL frames: a batch that changed
+    // nothing (a round of repeats) then costs no sync.
+    std::atomic<bool> unsynced_frames{false};
+    // The WAL as sync_commits() sees it (the name SQLite gives it, symbolic
+    // links resolved); opened at its first call.
+    std::filesystem::path wal_path;
+    std::mutex wal_mutex;
+    int wal_fd = -1;
+
+    ~Pool() {
+        if (wal_fd >= 0) ::close(wal_fd);
+    }
+
     wz::Result<std::unique_ptr<Connection>> connect() {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &db,
@@ -232,7 +334,7 @@ struct SqliteDatabase::Pool {
         auto c = std::make_unique<Connection>(db);
         sqlite3_busy_timeout(db, options.busy_timeout_ms);
         sqlite3_extended_result_codes(db, 1);
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON"}) {
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA temp_store=MEMORY"}) {
             auto s = c->exec(pragma);
             if (!s.ok()) return wz::failure(file.string() + ": " + s.error().message);
         }
@@ -258,6 +360,35 @@ struct SqliteDatabase::Pool {
             available.notify_one();
         }
         return c;
+    }
+
+    wz::Status sync_wal() {
+        std::lock_guard lock(wal_mutex);
+        const std::string wal = wal_path.string();
+        if (wal_fd < 0) {
+            wal_fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+            if (wal_fd < 0) return sync_failure(wal, "open");
+            // The WAL may be new: its name must be on disk with its frames.
+            std::filesystem::path dir = wal_path.has_parent_path() ? wal_path.parent_path() : ".";
+            int dir_fd = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+            if (dir_fd < 0) return sync_failure(dir.string(), "open");
+            if (::fsync(dir_fd) != 0) {
+                auto failed = sync_failure(dir.string(), "fsync");
+                ::close(dir_fd);
+                return failed;
+            }
+            ::close(dir_fd);
+        }
+        // Cleared first: frames of a commit after this point get the next sync.
+        if (!unsynced_frames.exchange(false)) return wz::success();
+        if (::fdatasync(wal_fd) != 0) return sync_failure(wal, "fdatasync");
+        return wz::success();
+    }
+
+    static wz::Error sync_failure(const std::string& path, const char* call) {
+        std::string m = path + ": " + call + " failed: " + std::strerror(errno);
+        log_cause(m, "storage failure: " + m);
+        return wz::failure(m);
     }
 
     void give_back(std::unique_ptr<Connection> c) {
@@ -295,6 +426,7 @@ wz::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::file
     // Open one connection now, so a bad path or a locked file fails at start-up.
     auto first = pool->lease();
     if (!first.ok()) return first.error();
+    pool->wal_path = sqlite3_filename_wal(sqlite3_db_filename(first.value()->handle(), "main"));
     pool->give_back(std::move(first.value()));
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(pool)));
 }
@@ -317,6 +449,43 @@ wz::Status SqliteDatabase::execute_script(std::string_view sql) {
 
 wz::Status SqliteDatabase::transaction(std::function<wz::Status(Database&)> body) {
     return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.transaction(std::move(body)); });
+}
+
+wz::Status SqliteDatabase::transaction_unsynced(std::function<wz::Status(Database&)> body) {
+    std::lock_guard lock(pool_->unsynced_mutex);
+    if (!pool_->unsynced) {
+        auto c = pool_->connect();
+        if (!c.ok()) return c.error();
+        if (auto s = c.value()->exec("PRAGMA synchronous=NORMAL"); !s.ok()) return s;
+        // Runs after each commit that wrote frames, before its COMMIT returns.
+        // It takes the place of SQLite's own hook, so it checkpoints as that did.
+        sqlite3_wal_hook(
+            c.value()->handle(),
+            [](void* pool, sqlite3* db, const char* name, int frames) -> int {
+                static_cast<Pool*>(pool)->unsynced_frames = true;
+                if (frames >= kAutoCheckpointFrames)
+                    (void)sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                return SQLITE_OK;
+            },
+            pool_.get());
+        pool_->unsynced = std::move(c.value());
+    }
+    ConnectionDatabase db(*pool_->unsynced);
+    return db.transaction(std::move(body));
+}
+
+wz::Status SqliteDatabase::sync_commits() { return pool_->sync_wal(); }
+
+wz::Result<int> SqliteDatabase::schema_version() {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.schema_version(); });
+}
+
+wz::Status SqliteDatabase::set_schema_version(int version) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.set_schema_version(version); });
+}
+
+wz::Result<SchemaComparison> SqliteDatabase::compare_schema(const std::vector<std::string_view>& statements) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.compare_schema(statements); });
 }
 
 }  // namespace wz::server

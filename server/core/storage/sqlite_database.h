@@ -3,7 +3,9 @@
 // underneath. WAL journal with synchronous=FULL, so a commit that returned is
 // on disk. A small pool of connections serves concurrent readers; writers are
 // serialised by SQLite (busy timeout), and write transactions start
-// IMMEDIATE so two writers never deadlock on a lock upgrade.
+// IMMEDIATE so two writers never deadlock on a lock upgrade. Unsynced
+// transactions have a connection of their own (see the .cpp for why a
+// checkpoint never loses one that sync_commits() made durable).
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -30,6 +32,11 @@ public:
     wz::Result<std::int64_t> execute_changes(std::string_view sql, const std::vector<Value>& params = {}) override;
     wz::Status execute_script(std::string_view sql) override;
     wz::Status transaction(std::function<wz::Status(Database&)> body) override;
+    wz::Status transaction_unsynced(std::function<wz::Status(Database&)> body) override;
+    wz::Status sync_commits() override;
+    wz::Result<int> schema_version() override;
+    wz::Status set_schema_version(int version) override;
+    wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) override;
 
     struct Pool;
 

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <thread>
 
@@ -210,6 +212,216 @@ TEST_F(StorageTest, FailingWriteRollsBackAloneAndOthersCommit) {
     EXPECT_EQ(players, (std::vector<std::string>{"taken", "before", "after"}));
 }
 
+// Entries of the batched kinds below: their names go in as rows.
+struct Tagged {
+    std::string name;
+    bool fails = false;
+    std::vector<std::string>* calls;
+};
+
+wz::Status insert_named(Database& db, const std::string& name) {
+    return db.execute("INSERT INTO answers (round, player, words) VALUES (?, ?, ?)",
+                      {std::int64_t{static_cast<unsigned char>(name[0])} * 10 + name.back(), name, "KOT"});
+}
+
+void write_tagged(Database& tx, std::vector<Tagged>& entries, std::vector<wz::Status>& results) {
+    std::string call = "tagged:";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        call += " " + entries[i].name;
+        results[i] = entries[i].fails ? wz::Status(wz::failure("refused")) : insert_named(tx, entries[i].name);
+    }
+    entries.front().calls->push_back(call);
+}
+
+void write_then_throw(Database& tx, std::vector<Tagged>& entries, std::vector<wz::Status>&) {
+    entries.front().calls->push_back("throwing: " + entries.front().name);
+    for (const auto& e : entries) (void)insert_named(tx, e.name);
+    throw std::runtime_error("bug in a batched write");
+}
+
+TEST_F(StorageTest, BatchedKindsGetAllTheirEntriesInOneCall) {
+    std::vector<std::string> calls, results(6);
+    {
+        GroupCommitter committer(*db_);
+        std::atomic<bool> release{false};
+        committer.submit([&](Database&) {
+            while (!release) std::this_thread::yield();
+            return wz::success();
+        }, [](wz::Status) {});
+        auto record = [&](std::size_t i) { return [&, i](wz::Status s) { results[i] = s.ok() ? "ok" : s.error().message; }; };
+        committer.submit([](Database& tx) { return insert_named(tx, "plain1"); }, record(0));
+        committer.submit(&write_tagged, Tagged{"a1", false, &calls}, record(1));
+        committer.submit(&write_then_throw, Tagged{"b1", false, &calls}, record(2));
+        committer.submit(&write_tagged, Tagged{"a2", true, &calls}, record(3));
+        committer.submit([](Database& tx) { return insert_named(tx, "plain2"); }, record(4));
+        committer.submit(&write_tagged, Tagged{"a3", false, &calls}, record(5));
+        release = true;
+        committer.stop();
+        EXPECT_EQ(committer.stats().failed_writes, 2u);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"tagged: a1 a2 a3", "throwing: b1"}));
+    EXPECT_EQ(results[0], "ok");
+    EXPECT_EQ(results[1], "ok");
+    EXPECT_NE(results[2].find("bug in a batched write"), std::string::npos) << results[2];
+    EXPECT_EQ(results[3], "refused");
+    EXPECT_EQ(results[4], "ok");
+    EXPECT_EQ(results[5], "ok");
+    // In the order they ran: a kind at its first entry's place; the throw undid its row.
+    auto rows = db_->query("SELECT player FROM answers ORDER BY rowid");
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::string> players;
+    for (const auto& r : *rows) players.push_back(r.get_string("player"));
+    EXPECT_EQ(players, (std::vector<std::string>{"plain1", "a1", "a3", "plain2"}));
+}
+
+// The real database whose sync_commits() waits for the test's go and whose
+// steps are logged, so a test sees what overlaps what.
+class GatedSyncDatabase final : public Database {
+public:
+    explicit GatedSyncDatabase(Database& real) : real_(real) {}
+
+    wz::Result<Rows> query(std::string_view sql, const std::vector<Value>& params) override {
+        return real_.query(sql, params);
+    }
+    wz::Status execute(std::string_view sql, const std::vector<Value>& params) override {
+        return real_.execute(sql, params);
+    }
+    wz::Result<std::int64_t> execute_changes(std::string_view sql, const std::vector<Value>& params) override {
+        return real_.execute_changes(sql, params);
+    }
+    wz::Status execute_script(std::string_view sql) override { return real_.execute_script(sql); }
+    wz::Status transaction(std::function<wz::Status(Database&)> body) override { return real_.transaction(body); }
+    wz::Result<int> schema_version() override { return real_.schema_version(); }
+    wz::Status set_schema_version(int v) override { return real_.set_schema_version(v); }
+    wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& s) override {
+        return real_.compare_schema(s);
+    }
+    wz::Status transaction_unsynced(std::function<wz::Status(Database&)> body) override {
+        auto done = real_.transaction_unsynced(body);
+        note("committed");
+        return done;
+    }
+    wz::Status sync_commits() override {
+        note("sync");
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return syncs_allowed_ > 0; });
+        --syncs_allowed_;
+        events_.push_back(fail_syncs_ ? "sync failed" : "synced");
+        changed_.notify_all();
+        return fail_syncs_ ? wz::Status(wz::failure("EIO")) : real_.sync_commits();
+    }
+
+    void note(std::string event) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
+        changed_.notify_all();
+    }
+    void allow_syncs(int n, bool fail = false) {
+        std::lock_guard lock(mutex_);
+        syncs_allowed_ += n;
+        fail_syncs_ = fail;
+        changed_.notify_all();
+    }
+    void wait_for_events(std::size_t n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return events_.size() >= n; });
+    }
+    std::vector<std::string> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    Database& real_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> events_;
+    int syncs_allowed_ = 0;
+    bool fail_syncs_ = false;
+};
+
+TEST_F(StorageTest, NextBatchCommitsWhileThePreviousSyncsAndAcksWaitForTheirSync) {
+    GatedSyncDatabase gated(*db_);
+    GroupCommitter committer(gated);
+    committer.submit([](Database& tx) { return insert(tx, 1, "first"); }, [&](wz::Status s) {
+        gated.note(s.ok() ? "ack first" : "failed first");
+    });
+    gated.wait_for_events(2);  // committed, and its sync has begun
+    committer.submit([](Database& tx) { return insert(tx, 2, "second"); }, [&](wz::Status s) {
+        gated.note(s.ok() ? "ack second" : "failed second");
+    });
+    gated.wait_for_events(3);
+    EXPECT_EQ(gated.events(), (std::vector<std::string>{"committed", "sync", "committed"}))
+        << "the second batch committed while the first one's sync ran, and nobody was answered";
+    EXPECT_EQ(count(), 2) << "both are committed, neither is acknowledged yet";
+    gated.allow_syncs(2);
+    committer.stop();
+    EXPECT_EQ(gated.events(), (std::vector<std::string>{"committed", "sync", "committed", "synced", "ack first",
+                                                        "sync", "synced", "ack second"}));
+}
+
+TEST_F(StorageTest, AFailedSyncFailsItsBatchAndEveryWriteAfterIt) {
+    GatedSyncDatabase gated(*db_);
+    GroupCommitter committer(gated);
+    std::vector<std::string> outcomes;
+    std::mutex mutex;
+    auto record = [&](wz::Status s) {
+        std::lock_guard lock(mutex);
+        outcomes.push_back(s.ok() ? "ok" : s.error().message);
+    };
+    committer.submit([](Database& tx) { return insert(tx, 1, "lost"); }, record);
+    gated.wait_for_events(2);
+    // Committed on top of a batch whose sync is about to fail.
+    committer.submit([](Database& tx) { return insert(tx, 2, "after"); }, record);
+    gated.wait_for_events(3);
+    gated.allow_syncs(1, true);
+    gated.wait_for_events(4);
+    committer.stop();
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const auto& o : outcomes) EXPECT_NE(o.find("storage commit failed: cannot sync to disk (EIO)"), std::string::npos) << o;
+    EXPECT_EQ(gated.events().size(), 4u) << "no second sync was tried";
+    EXPECT_EQ(committer.stats().failed_commits, 2u);
+}
+
+TEST_F(StorageTest, AfterAFailedSyncNewWritesAreRefused) {
+    GatedSyncDatabase gated(*db_);
+    GroupCommitter committer(gated);
+    gated.allow_syncs(1, true);
+    std::atomic<bool> answered{false};
+    committer.submit([](Database& tx) { return insert(tx, 1, "lost"); }, [&](wz::Status) { answered = true; });
+    while (!answered) std::this_thread::yield();
+    std::string refusal;
+    committer.submit([](Database& tx) { return insert(tx, 2, "late"); },
+                     [&](wz::Status s) { refusal = s.ok() ? "ok" : s.error().message; });
+    EXPECT_NE(refusal.find("restart the server"), std::string::npos) << refusal;
+}
+
+TEST_F(StorageTest, PipelinedCommitsSurviveCheckpointsAndLogRestarts) {
+    // Far more than the 1000-page WAL SQLite checkpoints at, so the WAL is
+    // copied into the database and written over from its start while
+    // batches are committed and synced.
+    constexpr int kRows = 6000;
+    const std::string words(1000, 'K');
+    std::atomic<int> acknowledged{0};
+    {
+        GroupCommitter committer(*db_);
+        for (int i = 0; i < kRows; ++i) {
+            committer.submit([i, &words](Database& tx) {
+                return tx.execute("INSERT INTO answers (round, player, words) VALUES (?, ?, ?)",
+                                  {std::int64_t{i}, "p", words});
+            }, [&](wz::Status s) { acknowledged += s.ok(); });
+            if (i % 500 == 0)
+                while (acknowledged < i) std::this_thread::yield();
+        }
+        committer.stop();
+    }
+    EXPECT_EQ(acknowledged, kRows);
+    EXPECT_LT(fs::file_size(dir_ / "test.db-wal"), std::uintmax_t{kRows} * 1000) << "the WAL was restarted";
+    reopen();
+    EXPECT_EQ(count(), kRows);
+    EXPECT_EQ(db_->query("PRAGMA integrity_check")->front().get_string("integrity_check"), "ok");
+}
+
 // A database whose final commit fails (disk full, I/O error): nested
 // transactions (the savepoints) succeed, the outermost reports failure.
 class CommitFailsDatabase final : public Database {
@@ -218,6 +430,11 @@ public:
     wz::Status execute(std::string_view, const std::vector<Value>&) override { return wz::success(); }
     wz::Result<std::int64_t> execute_changes(std::string_view, const std::vector<Value>&) override { return 1; }
     wz::Status execute_script(std::string_view) override { return wz::success(); }
+    wz::Result<int> schema_version() override { return 0; }
+    wz::Status set_schema_version(int) override { return wz::success(); }
+    wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>&) override {
+        return SchemaComparison{};
+    }
     wz::Status transaction(std::function<wz::Status(Database&)> body) override {
         ++depth_;
         auto result = body(*this);

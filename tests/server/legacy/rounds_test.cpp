@@ -119,7 +119,11 @@ TEST(Rounds, AFullRoundFromBoardToRanking) {
     EXPECT_EQ(r["Results"][0]["Points"], points_of(words));
     EXPECT_EQ(r["Results"][1]["UserId"], a.user_id);
     EXPECT_EQ(r["Results"][1]["Points"], points_of(a_words));
-    EXPECT_EQ(r["Results"][1]["Longest"], words.back());
+    // The first of the longest words posted: on a board of one word length that is not words.back().
+    const std::string a_longest = *std::max_element(a_words.begin(), a_words.end(), [](const auto& x, const auto& y) {
+        return wz::utf8::length(x) < wz::utf8::length(y);
+    });
+    EXPECT_EQ(r["Results"][1]["Longest"], a_longest);
     EXPECT_FALSE(r["Results"][1]["User"].get<std::string>().empty());
     EXPECT_EQ(http->get(with_token("/api/results", idle)).json()["Place"], 0);
 

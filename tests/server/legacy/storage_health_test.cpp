@@ -1,7 +1,9 @@
 // The legacy program on database files it may read but not write: it starts,
-// its health says so, and the log says why once, not once per request.
+// its health says so, and the log says why once, not once per request. And
+// on a file from a newer server: it does not start, and leaves the file be.
 #include <sys/stat.h>
 
+#include "server/core/storage/sqlite_database.h"
 #include "tests/server/legacy/legacy_fixture.h"
 
 namespace wz::legacy::testing {
@@ -39,6 +41,23 @@ TEST(StorageHealth, ReadOnlyDatabaseFailsHealthAndLogsItsCauseOnce) {
     auto causes = server->process().output_lines_with("storage failure:");
     ASSERT_EQ(causes.size(), 1u) << server->process().output();
     EXPECT_NE(causes[0].find("readonly"), std::string::npos) << causes[0];
+}
+
+TEST(StorageHealth, DatabaseOfANewerServerStopsStartUpUntouched) {
+    auto server = LegacyServer::start("100,10,10");
+    ASSERT_TRUE(server);
+    ASSERT_EQ(server->process().terminate(), 0);
+    const auto file = server->data_dir() / "legacy.db";
+    {
+        auto db = wz::server::SqliteDatabase::open(file).value();
+        ASSERT_TRUE(db->set_schema_version(99).ok());
+    }
+    EXPECT_FALSE(server->process().restart().ok());
+    auto refusals = server->process().output_lines_with("newer than this program knows");
+    ASSERT_EQ(refusals.size(), 1u) << server->process().output();
+    EXPECT_NE(refusals[0].find("version 99"), std::string::npos) << refusals[0];
+    auto db = wz::server::SqliteDatabase::open(file).value();
+    EXPECT_EQ(db->schema_version().value(), 99);
 }
 
 }  // namespace
