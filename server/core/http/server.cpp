@@ -26,6 +26,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/core/cpus.h"
 #include "server/core/log.h"
 
 namespace wz::server {
@@ -359,10 +360,11 @@ private:
                                                                              pending.started)
                            .count();
         server_.metrics.observe(pending.endpoint, response.status, latency);
-        if (server_.options.log_requests) {
-            char ms[32];
-            std::snprintf(ms, sizeof ms, "%.1fms", static_cast<double>(latency) / 1000.0);
-            log_line(pending.method + " " + pending.path + " " + std::to_string(response.status) + " " + ms);
+        if (auto* log = server_.options.request_log) {
+            char line[320];
+            int n = std::snprintf(line, sizeof line, "%s %s %d %.1fms", pending.method.c_str(), pending.path.c_str(),
+                                  response.status, static_cast<double>(latency) / 1000.0);
+            if (n > 0) log->append({line, std::min(static_cast<std::size_t>(n), sizeof line - 1)});
         }
     }
 
@@ -482,7 +484,7 @@ wz::Result<std::unique_ptr<HttpServer>> HttpServer::start(const ServerOptions& o
         if (ec || results.empty()) return wz::failure("listen host " + options.host + ": " + ec.message());
         address = results.begin()->endpoint().address();
     }
-    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = io_thread_count(options.threads);
     std::uint16_t port = options.port;
     for (unsigned i = 0; i < threads; ++i) {
         impl->contexts.push_back(std::make_unique<net::io_context>(1));

@@ -368,10 +368,23 @@ TEST_F(HttpServerTest, MetricsAndLogsWithoutSecrets) {
     EXPECT_NE(metrics.body.find("wz_test_gauge 7"), std::string::npos);
     EXPECT_EQ(metrics.body.find("SECRET"), std::string::npos);
 
-    std::string log = server_->output();
+    EXPECT_NE(metrics.body.find("wz_request_log_dropped_lines_total 0"), std::string::npos);
+
+    // Request lines reach their own file from a background writer.
+    auto request_log = data_->path() / "logs" / "wz-test-service-requests.log";
+    std::string log;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log.find("POST /form 200") == std::string::npos && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(request_log);
+        log.assign(std::istreambuf_iterator<char>(in), {});
+    }
     EXPECT_NE(log.find("GET /echo 200"), std::string::npos) << log.substr(0, 2000);
-    EXPECT_EQ(log.find("SECRET-TOKEN-123"), std::string::npos) << "query strings never reach the log";
-    EXPECT_EQ(log.find("BODY-SECRET-456"), std::string::npos) << "bodies never reach the log";
+    EXPECT_NE(log.find("POST /form 200"), std::string::npos) << log.substr(0, 2000);
+    for (const std::string& text : {log, server_->output()}) {
+        EXPECT_EQ(text.find("SECRET-TOKEN-123"), std::string::npos) << "query strings never reach the log";
+        EXPECT_EQ(text.find("BODY-SECRET-456"), std::string::npos) << "bodies never reach the log";
+    }
 }
 
 TEST(TestDataDirTest, LayoutKeysAndDictionaries) {
