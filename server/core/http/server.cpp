@@ -142,14 +142,16 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     struct Pending {
         std::uint64_t id = 0;
         bool ready = false;
         bool close = false;
         unsigned version = 11;
         std::string method, path, endpoint = "rejected";
-        std::chrono::steady_clock::time_point started;
-        std::unique_ptr<net::steady_timer> deadline;
+        Clock::time_point started;
+        Clock::time_point deadline{};  // for the handler's answer; unset when none is awaited
         http::response<http::string_body> message;
     };
 
@@ -209,8 +211,8 @@ private:
         auto& header = parser_->get();
         std::string_view target = header.target();
         std::string_view path = target.substr(0, target.find('?'));
-        Router::Match match = server_.router.match(header.method_string(), path);
-        std::size_t limit = match.options.body_limit.value_or(server_.options.body_limit);
+        match_ = server_.router.match(header.method_string(), path);
+        std::size_t limit = match_.options.body_limit.value_or(server_.options.body_limit);
         if (auto length = parser_->content_length(); length && *length > limit) {
             return refuse(413, "request body of " + std::to_string(*length) + " bytes is over the limit of " +
                                    std::to_string(limit));
@@ -283,16 +285,9 @@ private:
             do_read();
             return;
         }
-        Router::Match match = server_.router.match(request->method, request->path);
-        pending.endpoint = match.endpoint;
-
-        pending.deadline = std::make_unique<net::steady_timer>(stream_.get_executor());
-        pending.deadline->expires_after(server_.options.handler_timeout);
-        pending.deadline->async_wait([weak = weak_from_this(), id = pending.id](beast::error_code ec) {
-            auto self = weak.lock();
-            if (ec || !self) return;
-            self->on_handler_timeout(id);
-        });
+        pending.endpoint = match_.endpoint;
+        pending.deadline = pending.started + server_.options.handler_timeout;
+        arm_handler_timer();
 
         auto state = std::make_shared<ReplyState>();
         state->session = shared_from_this();
@@ -302,21 +297,44 @@ private:
             if (state->called.exchange(true)) return;
             state->session->post_response(state->id, std::move(response));
         };
-        // Read the next request while this one is handled.
-        do_read();
-        server_.router.dispatch(*request, std::move(reply));
+        // Requests already buffered are read at once. Otherwise the next read
+        // starts only if this handler answers later: after an answer given
+        // at once, on_write starts it, and a read tried now would only find
+        // the socket empty.
+        if (buffer_.size() > 0) do_read();
+        server_.router.dispatch(match_, *request, std::move(reply));
+        if (!reading_ && !state->called) do_read();
     }
 
-    void on_handler_timeout(std::uint64_t id) {
+    // One timer per session for every handler deadline: armed for the oldest
+    // unanswered request, and on firing re-armed for the next one.
+    void arm_handler_timer() {
+        if (handler_timer_armed_) return;
         for (auto& pending : queue_) {
-            if (pending.id == id && !pending.ready) {
-                log_line("handler " + pending.endpoint + " gave no answer in time");
-                pending.close = true;
-                closing_ = true;
-                fill(pending, Response::error(503, "the server took too long to answer"));
-                do_write();
-            }
+            if (pending.ready || pending.deadline == Clock::time_point{}) continue;
+            handler_timer_armed_ = true;
+            handler_timer_.expires_at(pending.deadline);
+            handler_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+                auto self = weak.lock();
+                if (ec || !self) return;
+                self->handler_timer_armed_ = false;
+                self->on_handler_timer();
+            });
+            return;
         }
+    }
+
+    void on_handler_timer() {
+        auto now = Clock::now();
+        for (auto& pending : queue_) {
+            if (pending.ready || pending.deadline == Clock::time_point{} || pending.deadline > now) continue;
+            log_line("handler " + pending.endpoint + " gave no answer in time");
+            pending.close = true;
+            closing_ = true;
+            fill(pending, Response::error(503, "the server took too long to answer"));
+            do_write();
+        }
+        arm_handler_timer();
     }
 
     // An answer to a request that could not be read whole: the stream
@@ -342,7 +360,6 @@ private:
 
     void fill(Pending& pending, Response response) {
         pending.ready = true;
-        if (pending.deadline) pending.deadline->cancel();
         if (server_.stopping) pending.close = true;
         auto& m = pending.message;
         m.version(pending.version);
@@ -414,6 +431,9 @@ private:
     beast::ssl_stream<beast::tcp_stream> stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    Router::Match match_;  // of the request being read
+    net::steady_timer handler_timer_{stream_.get_executor()};
+    bool handler_timer_armed_ = false;
     std::optional<http::response<http::empty_body>> continue_;
     std::deque<Pending> queue_;
     std::string remote_address_;

@@ -232,6 +232,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         auto read_ms = config.get_int_in("http.read_timeout_ms", 15000, 100, 3600000);
         auto idle_ms = config.get_int_in("http.idle_timeout_ms", 60000, 100, 3600000);
         auto handshake_ms = config.get_int_in("http.handshake_timeout_ms", 10000, 100, 600000);
+        auto handler_ms = config.get_int_in("http.handler_timeout_ms", 30000, 100, 600000);
         auto log = config.get_bool("http.log_requests", true);
         auto log_file = config.get_string("http.request_log_file", "logs/" + definition.name + "-requests.log");
         auto log_max = config.get_int_in("http.request_log_max_bytes", 64 << 20, 64 << 10, std::int64_t{1} << 40);
@@ -241,7 +242,8 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         for (const wz::Error* e : {threads.ok() ? nullptr : &threads.error(), body.ok() ? nullptr : &body.error(),
                                    header.ok() ? nullptr : &header.error(), read_ms.ok() ? nullptr : &read_ms.error(),
                                    idle_ms.ok() ? nullptr : &idle_ms.error(),
-                                   handshake_ms.ok() ? nullptr : &handshake_ms.error(), log.ok() ? nullptr : &log.error(),
+                                   handshake_ms.ok() ? nullptr : &handshake_ms.error(),
+                                   handler_ms.ok() ? nullptr : &handler_ms.error(), log.ok() ? nullptr : &log.error(),
                                    log_file.ok() ? nullptr : &log_file.error(), log_max.ok() ? nullptr : &log_max.error(),
                                    log_keep.ok() ? nullptr : &log_keep.error(),
                                    log_buffer.ok() ? nullptr : &log_buffer.error(),
@@ -257,6 +259,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         server_options.read_timeout = std::chrono::milliseconds(*read_ms);
         server_options.idle_timeout = std::chrono::milliseconds(*idle_ms);
         server_options.handshake_timeout = std::chrono::milliseconds(*handshake_ms);
+        server_options.handler_timeout = std::chrono::milliseconds(*handler_ms);
         if (*log) {
             std::filesystem::path file(*log_file);
             if (file.empty()) {

@@ -140,7 +140,8 @@ int status_of(const std::string& response) {
 const char* kConfig = R"({
   "greeting": "dzień dobry",
   "http": {"threads": 2, "body_limit_bytes": 65536, "header_limit_bytes": 8192,
-           "read_timeout_ms": 1000, "idle_timeout_ms": 3000, "handshake_timeout_ms": 1000}
+           "read_timeout_ms": 1000, "idle_timeout_ms": 3000, "handshake_timeout_ms": 1000,
+           "handler_timeout_ms": 1500}
 })";
 
 class HttpServerTest : public ::testing::Test {
@@ -328,6 +329,21 @@ TEST_F(HttpServerTest, GarbageAndPlainHttpDoNotHurtTheServer) {
     EXPECT_EQ(c.get("/healthz").status, 200);
     close(idle);
     EXPECT_TRUE(server_->running());
+}
+
+TEST_F(HttpServerTest, AHandlerTooSlowIsAnswered503AndItsConnectionCloses) {
+    // One raw connection (no client retries): a request answered in time
+    // first, so the handler deadline passes once before the slow one is due.
+    RawTls raw(server_->port(), ca());
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send("GET /async?ms=10 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(status_of(raw.read_response()), 200);
+    ASSERT_TRUE(raw.send("GET /async?ms=4000 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::string late = raw.read_response(2500);
+    EXPECT_EQ(status_of(late), 503) << late;
+    EXPECT_NE(late.find("took too long"), std::string::npos) << late;
+    EXPECT_TRUE(raw.closed_by_server(2000));
+    EXPECT_EQ(client().get("/async?ms=10").status, 200) << "other connections are served meanwhile";
 }
 
 TEST_F(HttpServerTest, OnlyTls12AndNewer) {
