@@ -21,6 +21,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -377,12 +379,37 @@ private:
                                                                              pending.started)
                            .count();
         server_.metrics.observe(pending.endpoint, response.status, latency);
-        if (auto* log = server_.options.request_log) {
-            char line[320];
-            int n = std::snprintf(line, sizeof line, "%s %s %d %.1fms", pending.method.c_str(), pending.path.c_str(),
-                                  response.status, static_cast<double>(latency) / 1000.0);
-            if (n > 0) log->append({line, std::min(static_cast<std::size_t>(n), sizeof line - 1)});
-        }
+        if (auto* log = server_.options.request_log) log->append(request_line(pending, response.status, latency));
+    }
+
+    // "GET /api/status 200 0.4ms", built without allocating (method and path are bounded by loggable()).
+    struct RequestLine {
+        char text[320];
+        std::size_t size = 0;
+        operator std::string_view() const { return {text, size}; }
+    };
+    static RequestLine request_line(const Pending& pending, int status, std::int64_t latency_us) {
+        RequestLine line;
+        char* out = line.text;
+        char* end = line.text + sizeof line.text;
+        auto put = [&](std::string_view part) {
+            std::size_t n = std::min(part.size(), static_cast<std::size_t>(end - out));
+            std::memcpy(out, part.data(), n);
+            out += n;
+        };
+        put(pending.method.substr(0, 16));
+        put(" ");
+        put(pending.path);
+        put(" ");
+        out = std::to_chars(out, end, status).ptr;
+        put(" ");
+        std::int64_t tenths = (std::max<std::int64_t>(latency_us, 0) + 50) / 100;
+        out = std::to_chars(out, end, tenths / 10).ptr;
+        put(".");
+        out = std::to_chars(out, end, tenths % 10).ptr;
+        put("ms");
+        line.size = static_cast<std::size_t>(out - line.text);
+        return line;
     }
 
     void do_write() {

@@ -1,5 +1,6 @@
 #include "server/core/http/service_main.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -20,6 +21,8 @@
 
 namespace wz::server {
 namespace {
+
+constexpr std::chrono::seconds kMemoryTrimInterval{30};
 
 // The background thread behind ServiceContext::every.
 class PeriodicRunner {
@@ -312,6 +315,10 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         health.add(std::move(name), std::move(check));
     };
     periodic.add(health_interval, [&health] { health.run_all(); });
+    // After a load the I/O threads' malloc arenas keep what the connections
+    // freed (measured: 150 MB resident afterwards, 43 MB once trimmed, the same
+    // after a second load); give it back to the system.
+    periodic.add(kMemoryTrimInterval, [] { malloc_trim(0); });
 
     router.add_sync("GET", "/healthz",
                     [&health, name = definition.name](const Request&) { return health.answer(name); });
