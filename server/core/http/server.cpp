@@ -299,13 +299,9 @@ private:
             if (state->called.exchange(true)) return;
             state->session->post_response(state->id, std::move(response));
         };
-        // Requests already buffered are read at once. Otherwise the next read
-        // starts only if this handler answers later: after an answer given
-        // at once, on_write starts it, and a read tried now would only find
-        // the socket empty.
-        if (buffer_.size() > 0) do_read();
+        // Read the next request while this one is handled.
+        do_read();
         server_.router.dispatch(match_, *request, std::move(reply));
-        if (!reading_ && !state->called) do_read();
     }
 
     // One timer per session for every handler deadline: armed for the oldest
