@@ -378,7 +378,7 @@ private:
         if (auto* log = server_.options.request_log) log->append(request_line(pending, response.status, latency));
     }
 
-    // "GET /api/status 200 0.4ms", built without allocating (method and path are bounded by loggable()).
+    // "GET /api/status 200 0.4ms", built without allocating; loggable() bounds the path.
     struct RequestLine {
         char text[320];
         std::size_t size = 0;
@@ -393,7 +393,7 @@ private:
             std::memcpy(out, part.data(), n);
             out += n;
         };
-        put(pending.method.substr(0, 16));
+        put(std::string_view(pending.method).substr(0, 16));
         put(" ");
         put(pending.path);
         put(" ");
