@@ -63,7 +63,10 @@ Router::Match Router::match(std::string_view method, std::string_view path) cons
 }
 
 void Router::dispatch(const Request& request, Reply reply) const {
-    Match m = match(request.method, request.path);
+    dispatch(match(request.method, request.path), request, std::move(reply));
+}
+
+void Router::dispatch(const Match& m, const Request& request, Reply reply) const {
     if (!m.handler) {
         reply(m.status == 405 ? Response::error(405, "method not allowed: " + request.method)
                               : Response::error(404, "not found: " + request.path));

@@ -45,6 +45,8 @@ public:
 
     // Runs the matched handler (or the 404/405 answer); catches what it throws.
     void dispatch(const Request& request, Reply reply) const;
+    // The same with the match of request.method and request.path already made.
+    void dispatch(const Match& match, const Request& request, Reply reply) const;
 
 private:
     struct Route {

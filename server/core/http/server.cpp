@@ -21,11 +21,14 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
 #include <thread>
 
+#include "server/core/cpus.h"
 #include "server/core/log.h"
 
 namespace wz::server {
@@ -141,14 +144,16 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     struct Pending {
         std::uint64_t id = 0;
         bool ready = false;
         bool close = false;
         unsigned version = 11;
         std::string method, path, endpoint = "rejected";
-        std::chrono::steady_clock::time_point started;
-        std::unique_ptr<net::steady_timer> deadline;
+        Clock::time_point started;
+        Clock::time_point deadline{};  // for the handler's answer; unset when none is awaited
         http::response<http::string_body> message;
     };
 
@@ -208,8 +213,8 @@ private:
         auto& header = parser_->get();
         std::string_view target = header.target();
         std::string_view path = target.substr(0, target.find('?'));
-        Router::Match match = server_.router.match(header.method_string(), path);
-        std::size_t limit = match.options.body_limit.value_or(server_.options.body_limit);
+        match_ = server_.router.match(header.method_string(), path);
+        std::size_t limit = match_.options.body_limit.value_or(server_.options.body_limit);
         if (auto length = parser_->content_length(); length && *length > limit) {
             return refuse(413, "request body of " + std::to_string(*length) + " bytes is over the limit of " +
                                    std::to_string(limit));
@@ -282,16 +287,9 @@ private:
             do_read();
             return;
         }
-        Router::Match match = server_.router.match(request->method, request->path);
-        pending.endpoint = match.endpoint;
-
-        pending.deadline = std::make_unique<net::steady_timer>(stream_.get_executor());
-        pending.deadline->expires_after(server_.options.handler_timeout);
-        pending.deadline->async_wait([weak = weak_from_this(), id = pending.id](beast::error_code ec) {
-            auto self = weak.lock();
-            if (ec || !self) return;
-            self->on_handler_timeout(id);
-        });
+        pending.endpoint = match_.endpoint;
+        pending.deadline = pending.started + server_.options.handler_timeout;
+        arm_handler_timer();
 
         auto state = std::make_shared<ReplyState>();
         state->session = shared_from_this();
@@ -303,19 +301,38 @@ private:
         };
         // Read the next request while this one is handled.
         do_read();
-        server_.router.dispatch(*request, std::move(reply));
+        server_.router.dispatch(match_, *request, std::move(reply));
     }
 
-    void on_handler_timeout(std::uint64_t id) {
+    // One timer per session for every handler deadline: armed for the oldest
+    // unanswered request, and on firing re-armed for the next one.
+    void arm_handler_timer() {
+        if (handler_timer_armed_) return;
         for (auto& pending : queue_) {
-            if (pending.id == id && !pending.ready) {
-                log_line("handler " + pending.endpoint + " gave no answer in time");
-                pending.close = true;
-                closing_ = true;
-                fill(pending, Response::error(503, "the server took too long to answer"));
-                do_write();
-            }
+            if (pending.ready || pending.deadline == Clock::time_point{}) continue;
+            handler_timer_armed_ = true;
+            handler_timer_.expires_at(pending.deadline);
+            handler_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+                auto self = weak.lock();
+                if (ec || !self) return;
+                self->handler_timer_armed_ = false;
+                self->on_handler_timer();
+            });
+            return;
         }
+    }
+
+    void on_handler_timer() {
+        auto now = Clock::now();
+        for (auto& pending : queue_) {
+            if (pending.ready || pending.deadline == Clock::time_point{} || pending.deadline > now) continue;
+            log_line("handler " + pending.endpoint + " gave no answer in time");
+            pending.close = true;
+            closing_ = true;
+            fill(pending, Response::error(503, "the server took too long to answer"));
+            do_write();
+        }
+        arm_handler_timer();
     }
 
     // An answer to a request that could not be read whole: the stream
@@ -341,7 +358,6 @@ private:
 
     void fill(Pending& pending, Response response) {
         pending.ready = true;
-        if (pending.deadline) pending.deadline->cancel();
         if (server_.stopping) pending.close = true;
         auto& m = pending.message;
         m.version(pending.version);
@@ -359,11 +375,37 @@ private:
                                                                              pending.started)
                            .count();
         server_.metrics.observe(pending.endpoint, response.status, latency);
-        if (server_.options.log_requests) {
-            char ms[32];
-            std::snprintf(ms, sizeof ms, "%.1fms", static_cast<double>(latency) / 1000.0);
-            log_line(pending.method + " " + pending.path + " " + std::to_string(response.status) + " " + ms);
-        }
+        if (auto* log = server_.options.request_log) log->append(request_line(pending, response.status, latency));
+    }
+
+    // "GET /api/status 200 0.4ms", built without allocating; loggable() bounds the path.
+    struct RequestLine {
+        char text[320];
+        std::size_t size = 0;
+        operator std::string_view() const { return {text, size}; }
+    };
+    static RequestLine request_line(const Pending& pending, int status, std::int64_t latency_us) {
+        RequestLine line;
+        char* out = line.text;
+        char* end = line.text + sizeof line.text;
+        auto put = [&](std::string_view part) {
+            std::size_t n = std::min(part.size(), static_cast<std::size_t>(end - out));
+            std::memcpy(out, part.data(), n);
+            out += n;
+        };
+        put(std::string_view(pending.method).substr(0, 16));
+        put(" ");
+        put(pending.path);
+        put(" ");
+        out = std::to_chars(out, end, status).ptr;
+        put(" ");
+        std::int64_t tenths = (std::max<std::int64_t>(latency_us, 0) + 50) / 100;
+        out = std::to_chars(out, end, tenths / 10).ptr;
+        put(".");
+        out = std::to_chars(out, end, tenths % 10).ptr;
+        put("ms");
+        line.size = static_cast<std::size_t>(out - line.text);
+        return line;
     }
 
     void do_write() {
@@ -412,6 +454,9 @@ private:
     beast::ssl_stream<beast::tcp_stream> stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    Router::Match match_;  // of the request being read
+    net::steady_timer handler_timer_{stream_.get_executor()};
+    bool handler_timer_armed_ = false;
     std::optional<http::response<http::empty_body>> continue_;
     std::deque<Pending> queue_;
     std::string remote_address_;
@@ -482,7 +527,7 @@ wz::Result<std::unique_ptr<HttpServer>> HttpServer::start(const ServerOptions& o
         if (ec || results.empty()) return wz::failure("listen host " + options.host + ": " + ec.message());
         address = results.begin()->endpoint().address();
     }
-    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = io_thread_count(options.threads);
     std::uint16_t port = options.port;
     for (unsigned i = 0; i < threads; ++i) {
         impl->contexts.push_back(std::make_unique<net::io_context>(1));

@@ -12,13 +12,14 @@
 #include "common/result.h"
 #include "server/core/http/router.h"
 #include "server/core/metrics.h"
+#include "server/core/request_log.h"
 
 namespace wz::server {
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;  // 0 = pick a free port
-    unsigned threads = 0;    // 0 = one per core
+    unsigned threads = 0;    // 0 = one per CPU the process may use
     std::filesystem::path certificate_file;  // PEM chain
     std::filesystem::path private_key_file;  // PEM
     std::size_t body_limit = 1 << 20;        // default; routes may set their own
@@ -27,7 +28,7 @@ struct ServerOptions {
     std::chrono::milliseconds idle_timeout{60000};  // between keep-alive requests
     std::chrono::milliseconds handshake_timeout{10000};
     std::chrono::milliseconds handler_timeout{30000};  // no Reply by then → 503
-    bool log_requests = true;
+    RequestLog* request_log = nullptr;  // null: requests are not logged; must outlive the server
 };
 
 class HttpServer {

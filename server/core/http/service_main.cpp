@@ -1,5 +1,6 @@
 #include "server/core/http/service_main.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -15,9 +16,13 @@
 #include "server/core/http/health.h"
 #include "server/core/http/server.h"
 #include "server/core/log.h"
+#include "server/core/log_sink.h"
+#include "server/core/request_log.h"
 
 namespace wz::server {
 namespace {
+
+constexpr std::chrono::seconds kMemoryTrimInterval{30};
 
 // The background thread behind ServiceContext::every.
 class PeriodicRunner {
@@ -217,6 +222,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
     }
 
     ServerOptions server_options;
+    std::unique_ptr<RequestLog> request_log;
     std::chrono::milliseconds health_interval{};
     server_options.host = options->host;
     server_options.port = options->port;
@@ -229,12 +235,21 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         auto read_ms = config.get_int_in("http.read_timeout_ms", 15000, 100, 3600000);
         auto idle_ms = config.get_int_in("http.idle_timeout_ms", 60000, 100, 3600000);
         auto handshake_ms = config.get_int_in("http.handshake_timeout_ms", 10000, 100, 600000);
+        auto handler_ms = config.get_int_in("http.handler_timeout_ms", 30000, 100, 600000);
         auto log = config.get_bool("http.log_requests", true);
+        auto log_file = config.get_string("http.request_log_file", "logs/" + definition.name + "-requests.log");
+        auto log_max = config.get_int_in("http.request_log_max_bytes", 64 << 20, 64 << 10, std::int64_t{1} << 40);
+        auto log_keep = config.get_int_in("http.request_log_keep", 4, 0, 100);
+        auto log_buffer = config.get_int_in("http.request_log_buffer_bytes", 1 << 20, 4 << 10, 256 << 20);
         auto health_ms = config.get_int_in("health.interval_ms", 5000, 100, 600000);
         for (const wz::Error* e : {threads.ok() ? nullptr : &threads.error(), body.ok() ? nullptr : &body.error(),
                                    header.ok() ? nullptr : &header.error(), read_ms.ok() ? nullptr : &read_ms.error(),
                                    idle_ms.ok() ? nullptr : &idle_ms.error(),
-                                   handshake_ms.ok() ? nullptr : &handshake_ms.error(), log.ok() ? nullptr : &log.error(),
+                                   handshake_ms.ok() ? nullptr : &handshake_ms.error(),
+                                   handler_ms.ok() ? nullptr : &handler_ms.error(), log.ok() ? nullptr : &log.error(),
+                                   log_file.ok() ? nullptr : &log_file.error(), log_max.ok() ? nullptr : &log_max.error(),
+                                   log_keep.ok() ? nullptr : &log_keep.error(),
+                                   log_buffer.ok() ? nullptr : &log_buffer.error(),
                                    health_ms.ok() ? nullptr : &health_ms.error()}) {
             if (e) {
                 std::cerr << definition.name << ": " << e->message << std::endl;
@@ -247,7 +262,24 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         server_options.read_timeout = std::chrono::milliseconds(*read_ms);
         server_options.idle_timeout = std::chrono::milliseconds(*idle_ms);
         server_options.handshake_timeout = std::chrono::milliseconds(*handshake_ms);
-        server_options.log_requests = *log;
+        server_options.handler_timeout = std::chrono::milliseconds(*handler_ms);
+        if (*log) {
+            std::filesystem::path file(*log_file);
+            if (file.empty()) {
+                std::cerr << definition.name << ": "
+                          << config.error_at("http.request_log_file", "must not be empty").message << std::endl;
+                return 2;
+            }
+            if (file.is_relative()) file = options->data_dir / file;
+            std::filesystem::create_directories(file.parent_path(), fs_error);
+            RequestLogOptions log_options;
+            log_options.buffer_bytes = static_cast<std::size_t>(*log_buffer);
+            request_log = std::make_unique<RequestLog>(
+                std::make_unique<RotatingFileSink>(file, static_cast<std::uint64_t>(*log_max),
+                                                   static_cast<unsigned>(*log_keep)),
+                log_options);
+            server_options.request_log = request_log.get();
+        }
         health_interval = std::chrono::milliseconds(*health_ms);
     }
     for (const auto& file : {server_options.certificate_file, server_options.private_key_file}) {
@@ -283,10 +315,18 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         health.add(std::move(name), std::move(check));
     };
     periodic.add(health_interval, [&health] { health.run_all(); });
+    // After a load the I/O threads' malloc arenas keep what the connections
+    // freed (measured: 150 MB resident afterwards, 43 MB once trimmed, the same
+    // after a second load); give it back to the system.
+    periodic.add(kMemoryTrimInterval, [] { malloc_trim(0); });
 
     router.add_sync("GET", "/healthz",
                     [&health, name = definition.name](const Request&) { return health.answer(name); });
-    router.add_sync("GET", "/metrics", [&metrics](const Request&) {
+    router.add_sync("GET", "/metrics", [&metrics, &request_log](const Request&) {
+        if (request_log) {
+            metrics.set_counter("wz_request_log_dropped_lines_total", static_cast<double>(request_log->dropped()),
+                                "Request log lines dropped because the writer fell behind or the file could not be written.");
+        }
         return Response::text(200, metrics.render(), "text/plain; version=0.0.4; charset=utf-8");
     });
 
@@ -301,6 +341,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         return 2;
     }
 
+    if (request_log) request_log->start();
     auto started = HttpServer::start(server_options, router, metrics);
     if (!started.ok()) {
         std::cerr << definition.name << ": " << started.error().message << std::endl;
@@ -317,6 +358,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
     log_line(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
     server->stop();
     server->wait();
+    if (request_log) request_log->stop();
     periodic.stop();
     for (auto it = stop_hooks.rbegin(); it != stop_hooks.rend(); ++it) {
         try {

@@ -8,7 +8,9 @@
 //
 // Settings read here (all optional): http.threads, http.body_limit_bytes,
 // http.header_limit_bytes, http.read_timeout_ms, http.idle_timeout_ms, http.handshake_timeout_ms,
-// http.log_requests, health.interval_ms.
+// http.handler_timeout_ms, http.log_requests, http.request_log_file, http.request_log_max_bytes, http.request_log_keep,
+// http.request_log_buffer_bytes, health.interval_ms. Request lines go to their own rotated file
+// (D/logs/<name>-requests.log by default); lifecycle and error lines stay on stderr.
 #include <array>
 #include <chrono>
 #include <cstdint>

@@ -140,7 +140,8 @@ int status_of(const std::string& response) {
 const char* kConfig = R"({
   "greeting": "dzień dobry",
   "http": {"threads": 2, "body_limit_bytes": 65536, "header_limit_bytes": 8192,
-           "read_timeout_ms": 1000, "idle_timeout_ms": 3000, "handshake_timeout_ms": 1000}
+           "read_timeout_ms": 1000, "idle_timeout_ms": 3000, "handshake_timeout_ms": 1000,
+           "handler_timeout_ms": 1500}
 })";
 
 class HttpServerTest : public ::testing::Test {
@@ -330,6 +331,21 @@ TEST_F(HttpServerTest, GarbageAndPlainHttpDoNotHurtTheServer) {
     EXPECT_TRUE(server_->running());
 }
 
+TEST_F(HttpServerTest, AHandlerTooSlowIsAnswered503AndItsConnectionCloses) {
+    // One raw connection (no client retries): a request answered in time
+    // first, so the handler deadline passes once before the slow one is due.
+    RawTls raw(server_->port(), ca());
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send("GET /async?ms=10 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(status_of(raw.read_response()), 200);
+    ASSERT_TRUE(raw.send("GET /async?ms=4000 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::string late = raw.read_response(2500);
+    EXPECT_EQ(status_of(late), 503) << late;
+    EXPECT_NE(late.find("took too long"), std::string::npos) << late;
+    EXPECT_TRUE(raw.closed_by_server(2000));
+    EXPECT_EQ(client().get("/async?ms=10").status, 200) << "other connections are served meanwhile";
+}
+
 TEST_F(HttpServerTest, OnlyTls12AndNewer) {
     RawTls old(server_->port(), ca(), TLS1_1_VERSION, TLS1_1_VERSION);
     EXPECT_FALSE(old.connected()) << "TLS 1.1 must be refused";
@@ -368,10 +384,23 @@ TEST_F(HttpServerTest, MetricsAndLogsWithoutSecrets) {
     EXPECT_NE(metrics.body.find("wz_test_gauge 7"), std::string::npos);
     EXPECT_EQ(metrics.body.find("SECRET"), std::string::npos);
 
-    std::string log = server_->output();
+    EXPECT_NE(metrics.body.find("wz_request_log_dropped_lines_total 0"), std::string::npos);
+
+    // Request lines reach their own file from a background writer.
+    auto request_log = data_->path() / "logs" / "wz-test-service-requests.log";
+    std::string log;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log.find("POST /form 200") == std::string::npos && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(request_log);
+        log.assign(std::istreambuf_iterator<char>(in), {});
+    }
     EXPECT_NE(log.find("GET /echo 200"), std::string::npos) << log.substr(0, 2000);
-    EXPECT_EQ(log.find("SECRET-TOKEN-123"), std::string::npos) << "query strings never reach the log";
-    EXPECT_EQ(log.find("BODY-SECRET-456"), std::string::npos) << "bodies never reach the log";
+    EXPECT_NE(log.find("POST /form 200"), std::string::npos) << log.substr(0, 2000);
+    for (const std::string& text : {log, server_->output()}) {
+        EXPECT_EQ(text.find("SECRET-TOKEN-123"), std::string::npos) << "query strings never reach the log";
+        EXPECT_EQ(text.find("BODY-SECRET-456"), std::string::npos) << "bodies never reach the log";
+    }
 }
 
 TEST(TestDataDirTest, LayoutKeysAndDictionaries) {
