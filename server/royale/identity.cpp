@@ -1,8 +1,46 @@
 #include "server/royale/identity.h"
 
 #include <charconv>
+#include <unordered_map>
 
 namespace wz::royale {
+
+namespace {
+
+std::atomic<std::uint64_t> next_verifier_id{1};
+
+// Tokens whose signature held, of the verifier used last on this thread.
+struct SignedTokens {
+    static constexpr std::size_t kMax = 4096;  // then forgotten all at once
+    std::uint64_t verifier = 0;
+    std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> claims;
+};
+thread_local SignedTokens signed_tokens;
+
+}  // namespace
+
+TokenVerifier::TokenVerifier(wz::server::PublicKey key, TokenRules rules,
+                             const wz::server::RevocationList& revocations)
+    : id_(next_verifier_id.fetch_add(1, std::memory_order_relaxed)),
+      key_(std::move(key)),
+      rules_(std::move(rules)),
+      revocations_(revocations) {}
+
+wz::Result<std::shared_ptr<const nlohmann::json>> TokenVerifier::signed_claims(const std::string& token) const {
+    SignedTokens& memory = signed_tokens;
+    if (memory.verifier != id_) {
+        memory.claims.clear();
+        memory.verifier = id_;
+    }
+    if (auto it = memory.claims.find(token); it != memory.claims.end()) return it->second;
+    signature_checks_.fetch_add(1, std::memory_order_relaxed);
+    auto claims = wz::server::jwt_verify_signature(token, key_);
+    if (!claims.ok()) return claims.error();  // refusals are never remembered
+    if (memory.claims.size() >= SignedTokens::kMax) memory.claims.clear();
+    auto shared = std::make_shared<const nlohmann::json>(std::move(claims).value());
+    memory.claims.emplace(token, shared);
+    return shared;
+}
 
 wz::Result<Player> TokenVerifier::verify(const wz::server::Request& request, std::int64_t now_seconds) const {
     auto token = request.bearer_token();
@@ -13,13 +51,18 @@ wz::Result<Player> TokenVerifier::verify(const wz::server::Request& request, std
     expect.now_seconds = now_seconds;
     expect.leeway_seconds = rules_.leeway_seconds;
     expect.max_lifetime_seconds = rules_.max_lifetime_seconds;
-    auto claims = wz::server::jwt_verify(*token, key_, expect);
+    auto verified = signed_claims(std::string(*token));
     // The verifier's reason (expired, bad signature …) is fine to give back;
     // it never contains the token.
-    if (!claims) return wz::failure("invalid token: " + claims.error().message);
-    auto player = player_from_claims(claims.value());
-    // jwt_verify has checked that iat is a usable number.
-    auto issued_at = static_cast<std::int64_t>(claims.value()["iat"].get<double>());
+    if (!verified.ok()) return wz::failure("invalid token: " + verified.error().message);
+    const nlohmann::json& claims = *verified.value();
+    if (auto checked = wz::server::jwt_check_claims(claims, expect); !checked.ok())
+        return wz::failure("invalid token: " + checked.error().message);
+    auto player = player_from_claims(claims);
+    // With a lifetime rule jwt_check_claims has checked that iat is a usable
+    // number; without one, a token that does not say counts as issued at 0.
+    auto iat = claims.find("iat");
+    const auto issued_at = iat != claims.end() && iat->is_number() ? static_cast<std::int64_t>(iat->get<double>()) : 0;
     if (player && revocations_.revoked(player->user_id, issued_at))
         return wz::failure("invalid token: the account was deleted");
     return player;

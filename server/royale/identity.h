@@ -3,8 +3,12 @@
 // sign-in. It is verified with the legacy public key, EdDSA only, with issuer,
 // audience, expiry and the issued lifetime checked, and refused once the
 // legacy server has revoked its account; the player comes from its claims.
-// The token itself is never logged or echoed.
+// The token itself is never logged or echoed. A token whose signature held is
+// remembered per I/O thread, so the signature is checked once per token and
+// thread, while expiry and revocation are checked on every request.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,13 +30,20 @@ struct TokenRules {
 
 class TokenVerifier {
 public:
-    TokenVerifier(wz::server::PublicKey key, TokenRules rules, const wz::server::RevocationList& revocations)
-        : key_(std::move(key)), rules_(std::move(rules)), revocations_(revocations) {}
+    TokenVerifier(wz::server::PublicKey key, TokenRules rules, const wz::server::RevocationList& revocations);
 
     // The player, or an error whose text is safe to answer with 401.
     wz::Result<Player> verify(const wz::server::Request& request, std::int64_t now_seconds) const;
 
+    // Signature checks done, not answered from a thread's memory (for tests).
+    std::uint64_t signature_checks() const { return signature_checks_.load(std::memory_order_relaxed); }
+
 private:
+    // The claims of a token whose signature held, from this thread's memory or checked now.
+    wz::Result<std::shared_ptr<const nlohmann::json>> signed_claims(const std::string& token) const;
+
+    const std::uint64_t id_;  // tells this verifier's remembered tokens from another's
+    mutable std::atomic<std::uint64_t> signature_checks_{0};
     wz::server::PublicKey key_;
     TokenRules rules_;
     const wz::server::RevocationList& revocations_;

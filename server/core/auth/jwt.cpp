@@ -228,7 +228,7 @@ wz::Result<nlohmann::json> jwt_peek_header(std::string_view token) {
     return decode_json_segment(token.substr(0, dot), "header");
 }
 
-wz::Result<nlohmann::json> jwt_verify(std::string_view token, const PublicKey& key, const JwtExpectations& expect) {
+wz::Result<nlohmann::json> jwt_verify_signature(std::string_view token, const PublicKey& key) {
     if (token.size() > 8192) return wz::failure("token too long");
     std::size_t first = token.find('.');
     std::size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
@@ -254,10 +254,10 @@ wz::Result<nlohmann::json> jwt_verify(std::string_view token, const PublicKey& k
     EVP_MD_CTX_free(ctx);
     if (!valid) return wz::failure("token signature does not verify");
 
-    auto claims = decode_json_segment(token.substr(first + 1, second - first - 1), "payload");
-    if (!claims.ok()) return claims;
-    const nlohmann::json& c = claims.value();
+    return decode_json_segment(token.substr(first + 1, second - first - 1), "payload");
+}
 
+wz::Status jwt_check_claims(const nlohmann::json& c, const JwtExpectations& expect) {
     auto number = [&](const char* name) -> std::optional<std::int64_t> {
         auto it = c.find(name);
         if (it == c.end() || !it->is_number()) return std::nullopt;
@@ -299,6 +299,13 @@ wz::Result<nlohmann::json> jwt_verify(std::string_view token, const PublicKey& k
         }
         if (!match) return wz::failure("token audience is not accepted");
     }
+    return wz::success();
+}
+
+wz::Result<nlohmann::json> jwt_verify(std::string_view token, const PublicKey& key, const JwtExpectations& expect) {
+    auto claims = jwt_verify_signature(token, key);
+    if (!claims.ok()) return claims;
+    if (auto checked = jwt_check_claims(claims.value(), expect); !checked.ok()) return checked.error();
     return claims;
 }
 

@@ -68,6 +68,10 @@ struct JwtExpectations {
 // The claims when alg is EdDSA, the signature holds and iss/aud/exp/nbf/iat pass.
 wz::Result<nlohmann::json> jwt_verify(std::string_view token, const PublicKey& key,
                                       const JwtExpectations& expect);
+// jwt_verify in its two halves, so a verifier may keep the claims of a token
+// whose signature held and check only the claims, which depend on the time, again.
+wz::Result<nlohmann::json> jwt_verify_signature(std::string_view token, const PublicKey& key);
+wz::Status jwt_check_claims(const nlohmann::json& claims, const JwtExpectations& expect);
 // The decoded header, unverified: only for choosing a key by "kid".
 wz::Result<nlohmann::json> jwt_peek_header(std::string_view token);
 

@@ -1,6 +1,9 @@
 // Pure rules of the royale server: the calendar of the rankings, the banner
-// message of a score report, and players read from token claims.
+// message of a score report, players read from token claims and the token check.
 #include <ctime>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,55 @@ TEST(PlayerFromClaims, ReadsIdNameAndAvatar) {
     for (const nlohmann::json& bad : {nlohmann::json{{"name", "x"}}, nlohmann::json{{"sub", ""}},
                                       nlohmann::json{{"sub", nlohmann::json::array()}}})
         EXPECT_FALSE(player_from_claims(bad).ok()) << bad.dump();
+}
+
+// The signature of a token is checked once per thread; what depends on the
+// moment or on other accounts is checked on every request.
+TEST(TokenVerifier, RemembersOnlySignaturesThatHeld) {
+    auto key = wz::server::KeyPair::generate();
+    auto other_key = wz::server::KeyPair::generate();
+    ASSERT_TRUE(key.ok() && other_key.ok());
+    const auto dir = std::filesystem::temp_directory_path() / ("wz-verifier-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto revocations = wz::server::RevocationList::open(dir / "revoked.db");
+    ASSERT_TRUE(revocations.ok()) << revocations.error().message;
+    TokenRules rules;
+    const std::int64_t now = 1767000000;
+    auto token_of = [&](const wz::server::KeyPair& k, const std::string& sub) {
+        return jwt_sign({{"sub", sub}, {"iss", rules.issuer}, {"aud", rules.audience}, {"iat", now}, {"exp", now + 3600}},
+                        k);
+    };
+    auto request_with = [](const std::string& token) {
+        wz::server::Request r;
+        r.headers.emplace_back("authorization", "Bearer " + token);
+        return r;
+    };
+    TokenVerifier verifier(key->public_key(), rules, *revocations.value());
+    const auto a = request_with(token_of(*key, "1"));
+    ASSERT_TRUE(verifier.verify(a, now).ok());
+    ASSERT_TRUE(verifier.verify(a, now + 60).ok());
+    EXPECT_EQ(verifier.signature_checks(), 1u);
+
+    EXPECT_FALSE(verifier.verify(a, now + 3600 + rules.leeway_seconds + 1).ok()) << "expired while remembered";
+    EXPECT_FALSE(verifier.verify(a, now - rules.leeway_seconds - 1).ok()) << "issued in the future";
+    ASSERT_TRUE(revocations.value()->revoke("1", now + 10).ok());
+    ASSERT_TRUE(revocations.value()->refresh(0).ok());
+    auto revoked = verifier.verify(a, now + 20);
+    ASSERT_FALSE(revoked.ok());
+    EXPECT_NE(revoked.error().message.find("deleted"), std::string::npos);
+
+    const auto forged = request_with(token_of(*other_key, "2"));
+    EXPECT_FALSE(verifier.verify(forged, now).ok());
+    EXPECT_FALSE(verifier.verify(forged, now).ok());
+    EXPECT_EQ(verifier.signature_checks(), 3u) << "a refused signature is checked again every time";
+
+    // Another verifier on this thread never takes the first one's memory.
+    TokenVerifier with_other_key(other_key->public_key(), rules, *revocations.value());
+    EXPECT_FALSE(with_other_key.verify(request_with(token_of(*key, "3")), now).ok());
+    const auto b = request_with(token_of(*key, "3"));
+    ASSERT_TRUE(verifier.verify(b, now).ok());
+    EXPECT_FALSE(with_other_key.verify(b, now).ok());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(UserIdJson, NumbersStayNumbers) {
