@@ -32,13 +32,23 @@ std::optional<std::int64_t> results_round(const wz::server::RoundMoment& moment,
     return std::nullopt;
 }
 
+std::atomic<std::uint64_t> next_game_id{1};
+
+// The player count of one game's round, as this thread last read it.
+struct CachedCount {
+    std::uint64_t game = 0, generation = 0;
+    std::int64_t round = -1, players = 0, fetched_ms = 0;
+};
+thread_local CachedCount cached_count;
+
 }  // namespace
 
 RoyaleGame::RoyaleGame(wz::server::Database& db, wz::server::GroupCommitter& committer, RoundBoards& boards,
                        RankingCalendar calendar, const wz::server::Thesaurus* thesaurus, GameOptions options,
                        wz::server::Defer defer)
     : db_(db), committer_(committer), boards_(boards), calendar_(std::move(calendar)), thesaurus_(thesaurus),
-      options_(options), defer_(std::move(defer)), clock_(options.stages) {}
+      options_(options), defer_(std::move(defer)), clock_(options.stages),
+      id_(next_game_id.fetch_add(1, std::memory_order_relaxed)) {}
 
 wz::Result<std::int64_t> RoyaleGame::players_now(std::int64_t now_ms) {
     return RoyaleStore::player_count(db_, clock_.at(now_ms).round_number);
@@ -46,11 +56,19 @@ wz::Result<std::int64_t> RoyaleGame::players_now(std::int64_t now_ms) {
 
 Response RoyaleGame::status(std::int64_t now_ms) {
     auto moment = clock_.at(now_ms);
-    auto players = RoyaleStore::player_count(db_, moment.round_number);
-    if (!players) return storage_failure();
+    const std::uint64_t generation = counts_generation_->load(std::memory_order_acquire);
+    CachedCount& c = cached_count;
+    const bool fresh = c.game == id_ && c.generation == generation && c.round == moment.round_number &&
+                       now_ms >= c.fetched_ms && now_ms - c.fetched_ms < 1000;
+    if (!fresh) {
+        auto players = RoyaleStore::player_count(db_, moment.round_number);
+        if (!players) return storage_failure();
+        c = CachedCount{id_, generation, moment.round_number, players.value(), now_ms};
+    }
+    const std::int64_t players = c.players;
     // Until the end of the whole round, as the lobby's "Koniec rundy" counts
     // down: a player who comes in after play is sent to wait for the next one.
-    return Response::json(200, {{"players", players.value()}, {"time", moment.ms_left_in_round}});
+    return Response::json(200, {{"players", players}, {"time", moment.ms_left_in_round}});
 }
 
 void RoyaleGame::join(const Player& player, std::int64_t now_ms, Reply reply) {
@@ -76,16 +94,18 @@ void RoyaleGame::join(const Player& player, std::int64_t now_ms, Reply reply) {
         [player, round, start, now_ms](wz::server::Database& db) {
             return RoyaleStore::join(db, round, start, player, now_ms);
         },
-        [reply = std::move(reply), answer = std::move(answer)](wz::Status status) {
+        [reply = std::move(reply), answer = std::move(answer), generation = counts_generation_](wz::Status status) {
             if (!status) return reply(storage_failure());
+            generation->fetch_add(1, std::memory_order_acq_rel);
             reply(Response::json(200, answer));
         });
 }
 
 void RoyaleGame::forget_player(const std::string& user_id) {
     committer_.submit([user_id](wz::server::Database& db) { return RoyaleStore::forget_player(db, user_id); },
-                      [](wz::Status status) {
+                      [generation = counts_generation_](wz::Status status) {
                           if (!status) wz::server::log_line("deleted account not erased: " + status.error().message);
+                          generation->fetch_add(1, std::memory_order_acq_rel);
                       });
 }
 

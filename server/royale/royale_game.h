@@ -10,8 +10,10 @@
 // same answer as the first. The answer to a post lists the board's words, so
 // posts of the posting window are answered only when it closes, and a first
 // post after that counts only while nobody's has (posting_window.h).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,6 +82,11 @@ private:
     GameOptions options_;
     wz::server::Defer defer_;
     wz::server::RoundClock clock_;
+    // Status is asked for far more often than anybody joins: each thread keeps
+    // the count for a second, or until a join or an erasure here bumps this.
+    std::shared_ptr<std::atomic<std::uint64_t>> counts_generation_ =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
+    const std::uint64_t id_;  // tells this game's counts in a thread's memory from another's
 };
 
 }  // namespace wz::royale

@@ -107,8 +107,10 @@ protected:
 };
 
 TEST_F(RoyaleGameTest, EveryPlayerOfARoundGetsTheSameBoardAndJoinsOnce) {
+    EXPECT_EQ(body(game_->status(in_game(round_, 4900)))["players"], 0);
     auto first = join(kAlice, in_game(round_, 5000));
     ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(body(game_->status(in_game(round_, 5100)))["players"], 1) << "a join counts at once, not a second later";
     auto a = body(first);
     EXPECT_EQ(a["boardId"], round_);
     EXPECT_EQ(a["letters"].size(), 16u);
