@@ -140,6 +140,11 @@ void ClassicRounds::answers(std::int64_t player_id, const std::string& room, std
     auto posting = wz::server::posting_moment(clock_, s_.posting, now_ms);
     if (posting.phase == PostingPhase::play) return reply(Response::error(409, wz::server::refusal_reason(posting.phase)));
     auto b = board_for(room, posting.round);
+    std::string body = "{\"Time\":" + std::to_string(posting.ms_left_at_reply) + ",\"Answers\":" + b->answers_json + "}";
+    if (answered_->contains(posting.round, room, player_id)) {
+        // A repeat of a durable post: answered as the committer would, without it.
+        return hold_(posting.reply_at_ms, [reply = std::move(reply), body = std::move(body)] { reply(json_body(body)); });
+    }
     Verdict v = judge(b->words, word_list);
     StoredAnswer a;
     a.round = posting.round;
@@ -157,11 +162,11 @@ void ClassicRounds::answers(std::int64_t player_id, const std::string& room, std
     // post there see the posts before it, so two first posts cannot both find
     // the round unposted.
     committer_.submit(&LegacyStore::write_answer_posts, AnswerPost{std::move(a), posting.phase, answered},
-        [reply = std::move(reply), answered, posting, hold = hold_,
-         body = "{\"Time\":" + std::to_string(posting.ms_left_at_reply) + ",\"Answers\":" + b->answers_json + "}"](
-            wz::Status stored) {
+        [reply = std::move(reply), answered, posting, hold = hold_, memory = answered_, room, player_id,
+         body = std::move(body)](wz::Status stored) {
             if (!stored.ok()) return reply(storage_failure());
             if (!*answered) return reply(Response::error(409, wz::server::refusal_reason(posting.phase)));
+            memory->add(posting.round, room, player_id);
             hold(posting.reply_at_ms, [reply, body] { reply(json_body(body)); });
         });
 }

@@ -7,7 +7,8 @@
 // Writes go through the GroupCommitter. A post is answered from its `done`,
 // so an acknowledged post is on disk; the answer lists the board's words, so
 // posts of the posting window are answered only when it closes, and after
-// that a first post counts only while nobody's has (posting_window.h). The
+// that a first post counts only while nobody's has (posting_window.h). A
+// repeat of a post already durable is answered without the committer. The
 // boards, results tables and player counts are cached here; the committer
 // must be stopped before this goes, since its `done` calls come back here.
 #include <atomic>
@@ -24,6 +25,7 @@
 #include "server/core/storage/group_committer.h"
 #include "server/core/words/dawg.h"
 #include "server/core/words/round_clock.h"
+#include "server/legacy/answered_posts.h"
 #include "server/legacy/judge.h"
 #include "server/legacy/round_tables.h"
 #include "server/legacy/settings.h"
@@ -83,6 +85,8 @@ private:
     HoldUntil hold_;
     wz::server::RoundClock clock_;
 
+    // Shared with the committer's callbacks, which fill it.
+    std::shared_ptr<AnsweredPosts> answered_ = std::make_shared<AnsweredPosts>();
     // Bumped when a new player is in a round: every thread counts again.
     std::atomic<std::uint64_t> counts_generation_{0};
 

@@ -219,6 +219,34 @@ TEST_F(ClassicRoundsTest, AnswersAtEachMomentOfTheRound) {
     }
 }
 
+// A repeat of a durable post is answered from memory; an instance that has
+// not seen the post (a restart, another server) answers it the same way
+// through the committer.
+TEST_F(ClassicRoundsTest, RepeatsOfADurablePostSkipTheCommitter) {
+    const std::string room = "rpt001";
+    const auto words = words_of(room, round_);
+    auto first = post(kAlice, room, {words.front()}, at(9000));
+    ASSERT_EQ(first.status, 200) << first.body;
+    settle();
+    const auto writes = committer_->stats().writes;
+    auto repeat = post(kAlice, room, words, at(10500));
+    ASSERT_EQ(repeat.status, 200) << repeat.body;
+    EXPECT_EQ(committer_->stats().writes, writes) << "the repeat went through the committer";
+    EXPECT_EQ(held().back(), at(10500));
+    EXPECT_EQ(body(repeat)["Answers"], body(first)["Answers"]);
+    EXPECT_EQ(post(kBob, room, words, at(10600)).status, 409) << "the list is out: Bob's first post is refused";
+
+    ClassicRounds fresh(settings_, *store_, *committer_, testing::test_dawg(),
+                        [](const std::string& a) { return a; }, [](std::int64_t, std::function<void()> fn) { fn(); });
+    std::promise<Response> promise;
+    fresh.answers(kAlice, room, words.front(), at(10700) * 1000, [&](Response r) { promise.set_value(std::move(r)); });
+    auto again = promise.get_future().get();
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_GT(committer_->stats().writes, writes);
+    EXPECT_EQ(body(again)["Answers"], body(first)["Answers"]);
+    EXPECT_EQ(stored_points(kAlice, room), points_of({words.front()})) << "the first post stays the one that counts";
+}
+
 TEST_F(ClassicRoundsTest, ResultsOfTheRoundShownAtEachStage) {
     const std::string room = "rslt01";
     const auto words = words_of(room, round_);
