@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "server/core/storage/sqlite_database.h"
+#include "tests/server/support/sqlite_file_test.h"
 
 using namespace wz::server;
 namespace fs = std::filesystem;
@@ -23,24 +24,8 @@ const Migration kSecond{2, "tags", {"CREATE TABLE tags (note BIGINT NOT NULL, ta
                                      "INSERT INTO tags (note, tag) VALUES (0, 'migrated')"}};
 const Migration kBroken{3, "a step that cannot run", {"ALTER TABLE nowhere ADD COLUMN x INTEGER"}};
 
-class MigrationsTest : public ::testing::Test {
+class MigrationsTest : public wz::test::SqliteFileTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "wz-migrations-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        reopen();
-    }
-    void TearDown() override {
-        db_.reset();
-        fs::remove_all(dir_);
-    }
-    void reopen() {
-        db_.reset();
-        auto opened = SqliteDatabase::open(dir_ / "test.db");
-        ASSERT_TRUE(opened.ok()) << opened.error().message;
-        db_ = std::move(opened.value());
-    }
     int version() { return db_->schema_version().value(); }
     std::vector<std::string> objects() {
         auto rows = db_->query("SELECT name FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name");
@@ -59,8 +44,6 @@ protected:
         ASSERT_TRUE(db_->execute("INSERT INTO notes (id, body) VALUES (?, ?)", {std::int64_t{7}, "kept"}).ok());
     }
 
-    fs::path dir_;
-    std::unique_ptr<SqliteDatabase> db_;
 };
 
 TEST_F(MigrationsTest, NewFileGetsEveryVersion) {

@@ -11,33 +11,21 @@
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
 #include "server/core/storage/write_probe.h"
+#include "tests/server/support/sqlite_file_test.h"
 
 using namespace wz::server;
 namespace fs = std::filesystem;
 
 namespace {
 
-class StorageTest : public ::testing::Test {
+class StorageTest : public wz::test::SqliteFileTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "wz-storage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        reopen();
+        SqliteFileTest::SetUp();
         ASSERT_TRUE(db_->execute_script("CREATE TABLE IF NOT EXISTS answers ("
                                         " round INTEGER NOT NULL, player TEXT NOT NULL, words TEXT,"
                                         " score REAL, PRIMARY KEY (round, player));")
                         .ok());
-    }
-    void TearDown() override {
-        db_.reset();
-        fs::remove_all(dir_);
-    }
-    void reopen() {
-        db_.reset();
-        auto opened = SqliteDatabase::open(dir_ / "test.db");
-        ASSERT_TRUE(opened.ok()) << opened.error().message;
-        db_ = std::move(opened.value());
     }
     std::int64_t count() {
         auto rows = db_->query("SELECT COUNT(*) AS n FROM answers");
@@ -47,9 +35,6 @@ protected:
     static wz::Status insert(Database& db, std::int64_t round, const std::string& player) {
         return db.execute("INSERT INTO answers (round, player, words) VALUES (?, ?, ?)", {round, player, "KOT"});
     }
-
-    fs::path dir_;
-    std::unique_ptr<SqliteDatabase> db_;
 };
 
 TEST_F(StorageTest, ValuesRoundTripAsBoundParameters) {
@@ -176,10 +161,7 @@ TEST_F(StorageTest, FailingWriteRollsBackAloneAndOthersCommit) {
         GroupCommitter committer(*db_);
         // Hold the committer in its first batch so the next writes group together.
         std::atomic<bool> release{false};
-        committer.submit([&](Database&) {
-            while (!release) std::this_thread::yield();
-            return wz::success();
-        }, [](wz::Status) {});
+        wz::test::hold_committer(committer, release);
         auto record = [&](std::string name) {
             return [&, name](wz::Status s) {
                 std::lock_guard lock(mutex);
@@ -244,10 +226,7 @@ TEST_F(StorageTest, BatchedKindsGetAllTheirEntriesInOneCall) {
     {
         GroupCommitter committer(*db_);
         std::atomic<bool> release{false};
-        committer.submit([&](Database&) {
-            while (!release) std::this_thread::yield();
-            return wz::success();
-        }, [](wz::Status) {});
+        wz::test::hold_committer(committer, release);
         auto record = [&](std::size_t i) { return [&, i](wz::Status s) { results[i] = s.ok() ? "ok" : s.error().message; }; };
         committer.submit([](Database& tx) { return insert_named(tx, "plain1"); }, record(0));
         committer.submit(&write_tagged, Tagged{"a1", false, &calls}, record(1));
@@ -470,10 +449,7 @@ TEST_F(StorageTest, FullQueueRefusesInsteadOfGrowing) {
     GroupCommitter committer(*db_, GroupCommitterOptions{100, 2});
     std::atomic<bool> release{false};
     std::atomic<int> refused{0};
-    committer.submit([&](Database&) {
-        while (!release) std::this_thread::yield();
-        return wz::success();
-    }, [](wz::Status) {});
+    wz::test::hold_committer(committer, release);
     // Whether or not the committer took the blocker yet, at most two wait in the queue.
     for (int i = 0; i < 3; ++i) {
         committer.submit([](Database&) { return wz::success(); }, [&](wz::Status s) { refused += !s.ok(); });

@@ -13,6 +13,7 @@
 
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
+#include "tests/server/support/sqlite_file_test.h"
 
 namespace wz::legacy {
 namespace {
@@ -65,24 +66,9 @@ CREATE TABLE IF NOT EXISTS round_players (
 CREATE INDEX IF NOT EXISTS round_players_player ON round_players (player_id);
 )sql";
 
-class LegacyStoreTest : public ::testing::Test {
+class LegacyStoreTest : public wz::test::SqliteFileTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "wz-legacy-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        reopen();
-    }
-    void TearDown() override {
-        db_.reset();
-        fs::remove_all(dir_);
-    }
-    void reopen() {
-        db_.reset();
-        auto opened = SqliteDatabase::open(dir_ / "legacy.db");
-        ASSERT_TRUE(opened.ok()) << opened.error().message;
-        db_ = std::move(opened.value());
-    }
+    LegacyStoreTest() : SqliteFileTest("legacy.db") {}
 
     // Runs the posts through the group committer as one batch; gives per post
     // "stored", "refused" (answered false) or "failed".
@@ -90,10 +76,7 @@ protected:
         std::vector<std::string> outcomes(posts.size());
         wz::server::GroupCommitter committer(*db_);
         std::atomic<bool> release{false};
-        committer.submit([&](wz::server::Database&) {
-            while (!release) std::this_thread::yield();
-            return wz::success();
-        }, [](wz::Status) {});
+        wz::test::hold_committer(committer, release);
         for (std::size_t i = 0; i < posts.size(); ++i) {
             committer.submit(&LegacyStore::write_answer_posts, posts[i], [&, i, answered = posts[i].answered](wz::Status s) {
                 outcomes[i] = !s.ok() ? "failed" : *answered ? "stored" : "refused";
@@ -114,8 +97,6 @@ protected:
         return out;
     }
 
-    fs::path dir_;
-    std::unique_ptr<SqliteDatabase> db_;
 };
 
 AnswerPost post(std::int64_t round, std::int64_t player, int points, PostingPhase phase = PostingPhase::window) {
