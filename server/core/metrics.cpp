@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -76,28 +77,25 @@ void Metrics::observe(std::string_view endpoint, int status, std::int64_t latenc
     }
 }
 
-void Metrics::set_gauge(std::string_view name, double value, std::string_view help) {
-    assert(valid_name(name) && "Metrics::set_gauge: use [a-zA-Z_:][a-zA-Z0-9_:]* names");
+void Metrics::update_named(NamedMap& series, std::string_view name, std::string_view help,
+                           const std::function<void(double&)>& change) {
+    assert(valid_name(name) && "Metrics: use [a-zA-Z_:][a-zA-Z0-9_:]* names");
     std::lock_guard lock(named_mutex_);
-    auto& g = gauges_[std::string(name)];
-    g.value = value;
-    if (!help.empty()) g.help = help;
+    auto& n = series[std::string(name)];
+    change(n.value);
+    if (!help.empty()) n.help = help;
+}
+
+void Metrics::set_gauge(std::string_view name, double value, std::string_view help) {
+    update_named(gauges_, name, help, [value](double& v) { v = value; });
 }
 
 void Metrics::add_counter(std::string_view name, double delta, std::string_view help) {
-    assert(valid_name(name) && "Metrics::add_counter: use [a-zA-Z_:][a-zA-Z0-9_:]* names");
-    std::lock_guard lock(named_mutex_);
-    auto& c = counters_[std::string(name)];
-    c.value += delta;
-    if (!help.empty()) c.help = help;
+    update_named(counters_, name, help, [delta](double& v) { v += delta; });
 }
 
 void Metrics::set_counter(std::string_view name, double value, std::string_view help) {
-    assert(valid_name(name) && "Metrics::set_counter: use [a-zA-Z_:][a-zA-Z0-9_:]* names");
-    std::lock_guard lock(named_mutex_);
-    auto& c = counters_[std::string(name)];
-    c.value = value;
-    if (!help.empty()) c.help = help;
+    update_named(counters_, name, help, [value](double& v) { v = value; });
 }
 
 std::string Metrics::render() const {

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,9 +51,13 @@ private:
         std::string help;
     };
     PerThread<Shard> shards_;
+    using NamedMap = std::map<std::string, Named, std::less<>>;
+    void update_named(NamedMap& series, std::string_view name, std::string_view help,
+                      const std::function<void(double&)>& change);
+
     mutable std::mutex named_mutex_;
-    std::map<std::string, Named, std::less<>> gauges_;
-    std::map<std::string, Named, std::less<>> counters_;
+    NamedMap gauges_;
+    NamedMap counters_;
 };
 
 }  // namespace wz::server
