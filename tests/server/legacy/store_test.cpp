@@ -214,7 +214,7 @@ TEST_F(LegacyStoreTest, FileFromBeforeVersionsKeepsItsDataAcrossUpgrades) {
         reopen();
         auto migrated = LegacyStore::create_schema(*db_);
         ASSERT_TRUE(migrated.ok()) << "open " << open << ": " << migrated.error().message;
-        EXPECT_EQ(db_->schema_version().value(), 2) << "open " << open;
+        EXPECT_EQ(db_->schema_version("legacy schema").value(), 2) << "open " << open;
         LegacyStore store(*db_);
         EXPECT_EQ(store.find_by_id(11).value()->display_name, "Ala");
         EXPECT_EQ(store.find_session("token-hash", 1'000).value()->first, 11);
