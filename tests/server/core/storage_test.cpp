@@ -395,6 +395,33 @@ TEST_F(StorageTest, BatchedKindsGetAllTheirEntriesInOneCall) {
     EXPECT_EQ(players, (std::vector<std::string>{"plain1", "a1", "a3", "plain2"}));
 }
 
+TEST_P(PostgresStorageTest, ABatchThatLosesAConflictIsRerunWhole) {
+    make_failing_function();
+    std::vector<std::string> calls, results(3);
+    {
+        GroupCommitter committer(*db_);
+        std::atomic<bool> release{false};
+        wz::test::hold_committer(committer, release);
+        auto record = [&](std::size_t i) { return [&, i](wz::Status s) { results[i] = s.ok() ? "ok" : s.error().message; }; };
+        committer.submit(&write_tagged, Tagged{"a1", false, &calls}, record(0));
+        committer.submit([](Database& tx) -> wz::Status {
+            if (auto s = insert_named(tx, "plain1"); !s.ok()) return s;
+            auto failed = tx.query("SELECT fail_first(1, '40001') AS one");
+            return failed.ok() ? wz::success() : wz::Status(failed.error());
+        }, record(1));
+        committer.submit(&write_tagged, Tagged{"a2", false, &calls}, record(2));
+        release = true;
+        committer.stop();
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"ok", "ok", "ok"})) << "the conflict cost a rerun, not the writes";
+    EXPECT_EQ(calls, (std::vector<std::string>{"tagged: a1 a2", "tagged: a1 a2"})) << "the rerun had every entry again";
+    auto rows = db_->query("SELECT player FROM answers ORDER BY player");
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::string> players;
+    for (const auto& r : *rows) players.push_back(r.get_string("player"));
+    EXPECT_EQ(players, (std::vector<std::string>{"a1", "a2", "plain1"}));
+}
+
 // The real database whose sync_commits() waits for the test's go and whose
 // steps are logged, so a test sees what overlaps what.
 class GatedSyncDatabase final : public Database {
