@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/utf8.h"
+#include "common/word_rules.h"
 #include "server/core/storage/sqlite_database.h"
 #include "tests/server/legacy/test_words.h"
 
@@ -131,7 +132,7 @@ protected:
 
 int points_of(const std::vector<std::string>& words) {
     int sum = 0;
-    for (const auto& w : words) sum += word_points(w);
+    for (const auto& w : words) sum += wz::word_rules::classic_points(w);
     return sum;
 }
 
