@@ -1,4 +1,5 @@
 #include "client/app/config.h"
+#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,8 @@ json repo_config() {
 }
 
 fs::path write_temp(const std::string& name, const std::string& text) {
-    const fs::path path = fs::temp_directory_path() / ("wz_config_test_" + std::to_string(::getpid()) + "_" + name);
+    static const wz::test::TempDir dir("wz-config-test");
+    const fs::path path = dir / name;
     std::ofstream(path) << text;
     return path;
 }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/temp_dir.h"
+
 extern char** environ;
 
 namespace {
@@ -37,13 +39,6 @@ std::string slurp(const fs::path& p) {
 
 class WyrazomatRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/wz_run_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return dir_ / name;
@@ -93,7 +88,8 @@ protected:
                 "--manual-clock", "1760000000", "--script", script.string()};
     }
 
-    fs::path dir_;
+    const wz::test::TempDir tmp_{"wz-run-test"};
+    const fs::path dir_ = tmp_.path();
 };
 
 bool has_text(const json& node, const std::string& text) {

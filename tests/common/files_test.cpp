@@ -1,4 +1,5 @@
 #include "common/files.h"
+#include "tests/support/temp_dir.h"
 
 #include <unistd.h>
 
@@ -14,13 +15,8 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "wz-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const wz::test::TempDir tmp_{"wz-files"};
+    const fs::path dir = tmp_.path();
 };
 
 TEST_F(FilesTest, ReadsWhatWasWrittenAndReplacesWithTheGivenMode) {

@@ -15,6 +15,7 @@
 #include "common/word_rules.h"
 #include "server/core/storage/sqlite_database.h"
 #include "tests/server/legacy/test_words.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::legacy {
 namespace {
@@ -37,11 +38,6 @@ constexpr std::int64_t kAlice = 11, kBob = 12, kCarol = 13;
 class ClassicRoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("classic-rounds-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         auto db = wz::server::SqliteDatabase::open(dir_ / "legacy.db");
         ASSERT_TRUE(db.ok()) << db.error().message;
         db_ = std::move(db.value());
@@ -76,7 +72,6 @@ protected:
         committer_.reset();
         store_.reset();
         db_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
     std::int64_t start(std::int64_t round) const { return rounds_->clock().round_start_ms(round); }
@@ -119,7 +114,8 @@ protected:
         return std::nullopt;
     }
 
-    std::filesystem::path dir_;
+    const wz::test::TempDir tmp_{"wz-classic-rounds"};
+    const std::filesystem::path dir_ = tmp_.path();
     std::unique_ptr<wz::server::SqliteDatabase> db_;
     std::unique_ptr<LegacyStore> store_;
     std::unique_ptr<wz::server::GroupCommitter> committer_;

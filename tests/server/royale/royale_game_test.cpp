@@ -12,6 +12,7 @@
 #include "server/core/storage/sqlite_database.h"
 #include "server/royale/round_boards.h"
 #include "tests/server/royale/test_words.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::royale {
 namespace {
@@ -30,11 +31,6 @@ const Player kCarol{"103", "Karolina", ""};
 class RoyaleGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("royale-game-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         auto db = wz::server::SqliteDatabase::open(dir_ / "royale.db");
         ASSERT_TRUE(db.ok()) << db.error().message;
         db_ = std::move(db.value());
@@ -58,7 +54,6 @@ protected:
         game_.reset();
         committer_.reset();
         db_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
     // Runs an asynchronous operation and waits for its one answer.
@@ -98,7 +93,8 @@ protected:
 
     std::mutex held_mutex_;
     std::vector<std::int64_t> held_ms_;
-    std::filesystem::path dir_;
+    const wz::test::TempDir tmp_{"wz-royale-game"};
+    const std::filesystem::path dir_ = tmp_.path();
     std::unique_ptr<wz::server::SqliteDatabase> db_;
     std::unique_ptr<wz::server::GroupCommitter> committer_;
     std::unique_ptr<RoundBoards> boards_;
