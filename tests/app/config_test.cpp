@@ -1,12 +1,12 @@
 #include "client/app/config.h"
-#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "tests/support/temp_dir.h"
 
 namespace wz::app {
 namespace {

@@ -1,13 +1,12 @@
 #include "common/files.h"
-#include "tests/support/temp_dir.h"
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 
 namespace wz::files {
 namespace {

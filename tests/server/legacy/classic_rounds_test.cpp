@@ -2,8 +2,6 @@
 // database in a temporary directory and the real group committer.
 #include "server/legacy/classic_rounds.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <future>

@@ -3,8 +3,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "server/royale/identity.h"

@@ -1,5 +1,4 @@
 #include "server/core/words/dawg.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <random>
 #include <set>
+
+#include "tests/support/temp_dir.h"
 
 namespace wz::server {
 namespace {
