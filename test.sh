@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps
 
 jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWZ_SANITIZE=ON -DWZ_BUILD_TESTS=ON -DWZ_BUILD_BENCH=OFF
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWZ_SANITIZE=ON -DWZ_WERROR=ON -DWZ_BUILD_TESTS=ON -DWZ_BUILD_BENCH=OFF
 cmake --build build/test -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}

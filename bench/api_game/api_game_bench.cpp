@@ -66,7 +66,7 @@ void BM_VerifyTokenAndBoardRoundTrip(benchmark::State& state) {
     home.engine->add_network_poll([&http] { http.poll(); });
     const std::string base = server->process().base_url();
     auto account = app::LegacyAccount::create(
-        app::LegacyAccountOptions{http, home.store, base, legacy::testing::kClientId, {}, {}, {}});
+        app::LegacyAccountOptions{http, home.store, base, legacy::testing::kClientId, {}, {}, {}, {}});
     app::LegacyClassic classic(http, *home.engine, home.store.session, base);
     int phase = 0;  // 1: waiting for auth, 2: waiting for board, 0: done
     bool failed = false;

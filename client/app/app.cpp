@@ -15,6 +15,7 @@
 #include "client/app/helpers/clientId.h"
 #include "client/app/helpers/image.h"
 #include "client/app/helpers/random.h"
+#include "client/app/helpers/resources.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/sounds.h"
 #include "client/app/helpers/skin.h"
@@ -89,7 +90,7 @@ void init_sounds(engine::Engine& engine) {
     else
         haptics = std::make_unique<platform::SdlHaptics>();
     SoundsHome home;
-    home.resources_dir = WZ_RESOURCES_DIR;
+    home.resources_dir = resources_dir();
     home.android = engine.device().platform == "android";
     home.skin_sounds = [] { return skin_sounds_of(skin()); };
     home.after = [](std::int64_t ms, std::function<void()> fn) {
@@ -275,7 +276,7 @@ int run_app(const Options& options) {
                        .device = *device,
                        .runtime_build = "desktop-sdl2"});
     clientId::install(config->client_id_ios, config->client_id_other, device->platform);
-    install_api(http, e, WZ_RESOURCES_DIR, api_setup_from(*config, device->platform));
+    install_api(http, e, resources_dir(), api_setup_from(*config, device->platform));
     royale::installSalt(config->royale_salt);
 
     install_links(links_from(*config, device->platform));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "client/app/controls/background.h"
 #include "client/app/controls/keyValueLabel.h"
@@ -23,8 +24,8 @@
 #include "client/engine/engine.h"
 #include "client/engine/text.h"
 #include "client/platform/clock.h"
-#include "client/platform/fakes/memory_credential_store.h"
-#include "client/platform/fakes/memory_preferences.h"
+#include "client/platform/file_credential_store.h"
+#include "client/platform/file_preferences.h"
 
 namespace wz::app {
 namespace {
@@ -176,9 +177,30 @@ int run_gallery(const std::filesystem::path& outdir, const std::vector<std::stri
     return 0;
 }
 
+// A fresh player's store for one preview, in a directory of its own that
+// goes when the preview is drawn.
+std::optional<SettingsHome> fresh_store(const std::filesystem::path& dir, const platform::Clock& clock) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+    auto preferences = platform::FilePreferences::open(dir);
+    auto credentials = platform::FileCredentialStore::open(dir);
+    if (!preferences.ok() || !credentials.ok()) {
+        std::cerr << "wyrazomat: "
+                  << (preferences.ok() ? credentials.error().message : preferences.error().message) << "\n";
+        return std::nullopt;
+    }
+    SettingsHome home;
+    home.preferences = std::move(preferences).value();
+    home.credentials = std::move(credentials).value();
+    home.clock = &clock;
+    return home;
+}
+
 int run_previews(const std::filesystem::path& outdir) {
     std::error_code ec;
     std::filesystem::create_directories(outdir, ec);
+    const auto store_dir = outdir / ".store";
     platform::DeviceInfo card;
     card.profile = "shop-card";
     card.platform = "ios";
@@ -188,14 +210,10 @@ int run_previews(const std::filesystem::path& outdir) {
     for (const auto& name : skins_to_draw({})) {
         skin().load(name);
         platform::ManualClock clock(1'700'000'000);
-        // A fresh player's store in memory, on Mini Word: its panel needs no server.
-        set_settings_factory([&clock] {
-            SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock;
-            return home;
-        });
+        // A fresh player on Mini Word: its panel needs no server.
+        auto home = fresh_store(store_dir, clock);
+        if (!home) return 1;
+        set_settings_factory([&home] { return std::move(*home); });
         settings().setValue("global_game_mode", std::string("miniWord"));
         auto e = start_engine(card, clock);
         if (!e) return 1;
@@ -206,6 +224,7 @@ int run_previews(const std::filesystem::path& outdir) {
         auto saved = e->save_shot(file.string());
         e.reset();
         reset_settings();
+        std::filesystem::remove_all(store_dir, ec);
         if (!saved.ok()) {
             std::cerr << "wyrazomat: " << saved.error().message << "\n";
             return 1;

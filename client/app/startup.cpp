@@ -8,7 +8,7 @@ namespace wz::app {
 
 std::string usage(const std::string& program) {
     return "usage: " + program +
-           " [--config F] [--data-dir D] [--device NAME] [--simulator] [--headless] [--script F|-]"
+           " [--config F] [--data-dir D] [--resources-dir D] [--device NAME] [--simulator] [--headless] [--script F|-]"
            " [--manual-clock EPOCH] [--tracking allow|deny]\n";
 }
 
@@ -27,11 +27,12 @@ wz::Result<Options> parse_arguments(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
-        } else if (a == "--config" || a == "--data-dir" || a == "--device" || a == "--script") {
+        } else if (a == "--config" || a == "--data-dir" || a == "--resources-dir" || a == "--device" || a == "--script") {
             auto v = value(a == "--device" ? "a device profile name" : a == "--script" ? "a file or -" : "a path");
             if (!v.ok()) return v.error();
             if (a == "--config") o.config_file = *v;
             if (a == "--data-dir") o.data_dir = *v;
+            if (a == "--resources-dir") o.resources_dir = *v;
             if (a == "--device") o.device = *v;
             if (a == "--script") o.script = *v;
         } else if (a == "--tracking") {

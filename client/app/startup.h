@@ -17,6 +17,7 @@ struct Options {
     std::string config_file = "config/wyrazomat.json";
     std::string data_dir = "var/client";
     std::string device = "phone-small";
+    std::optional<std::string> resources_dir;  // default: default_resources_dir
     bool simulator = false;
     bool headless = false;
     std::optional<std::string> script;  // a file, or "-" for standard input

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "common/utf8.h"
-#include "server/core/words/digests.h"
-#include "server/core/words/scoring.h"
+#include "common/word_rules.h"
 
 namespace wz::legacy {
-
-int word_points(std::string_view word) { return wz::server::classic_word_points(word); }
 
 BoardWords make_board_words(std::vector<std::string> letters, std::vector<std::string> solved) {
     BoardWords b;
@@ -16,14 +13,14 @@ BoardWords make_board_words(std::vector<std::string> letters, std::vector<std::s
     std::vector<std::pair<std::size_t, std::string>> keyed;
     keyed.reserve(solved.size());
     for (auto& w : solved) {
-        std::string up = wz::utf8::upper(w);
+        std::string up = wz::word_rules::normalised(w);
         if (b.accepted.insert(up).second) keyed.emplace_back(wz::utf8::length(up), std::move(up));
     }
     // Keep the solver's alphabetical order inside each length group.
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [len, w] : keyed) {
-        b.total_points += word_points(w);
-        b.hashes.push_back(wz::server::classic_digest(w));
+        b.total_points += wz::word_rules::classic_points(w);
+        b.hashes.push_back(wz::word_rules::digest(w));
         b.words.push_back(std::move(w));
     }
     return b;
@@ -39,10 +36,10 @@ Verdict judge(const BoardWords& board, std::string_view word_list) {
         word_list = comma == std::string_view::npos ? std::string_view() : word_list.substr(comma + 1);
         ++count;
         if (raw.empty() || raw.size() > kMaxPostedWordBytes) continue;
-        std::string word = wz::utf8::upper(raw);
+        std::string word = wz::word_rules::normalised(raw);
         if (!board.accepted.contains(word) || !seen.insert(word).second) continue;
         std::size_t len = wz::utf8::length(word);
-        v.points += word_points(word);
+        v.points += wz::word_rules::classic_points(word);
         if (len > v.longest_length) {
             v.longest_length = len;
             v.longest = word;

@@ -10,9 +10,6 @@
 
 namespace wz::legacy {
 
-// (n - 2)^2 for a word of n code points; 0 below 2.
-int word_points(std::string_view word);
-
 // Everything a round hands out about its board, computed once per round.
 struct BoardWords {
     std::vector<std::string> letters;          // 16 upper-case tiles
@@ -38,7 +35,7 @@ inline constexpr std::size_t kMaxPostedWords = 1000;
 inline constexpr std::size_t kMaxPostedWordBytes = 64;
 
 // `word_list` is the comma-joined list as posted (already form-decoded).
-// Letter case is folded to upper case; empty, unknown and repeated words
+// Words are put in normal form (upper case); empty, unknown and repeated words
 // score nothing.
 Verdict judge(const BoardWords& board, std::string_view word_list);
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/utf8.h"
+#include "common/word_rules.h"
 #include "server/core/http/json_body.h"
 #include "server/core/log.h"
 #include "server/royale/identity.h"
@@ -159,7 +160,7 @@ void RoyaleGame::post_answers(const Player& player, std::string_view body, std::
         const auto& text = item.get_ref<const std::string&>();
         if (text.size() > options_.max_word_bytes) return reply(Response::error(400, "word too long"));
         // Valid UTF-8 is guaranteed by the JSON parser.
-        std::string upper = utf8::upper(text);
+        std::string upper = wz::word_rules::normalised(text);
         if (seen.insert(upper).second) words.push_back(std::move(upper));
     }
     using wz::server::PostingPhase;

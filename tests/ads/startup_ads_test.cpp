@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.h"
+
 extern char** environ;
 
 namespace {
@@ -21,9 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(StartupAds, ProgramInitialisesAdvertising) {
-    char pattern[] = "/tmp/wz_ads_run_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const wz::test::TempDir tmp("wz-ads-run");
+    const fs::path& dir = tmp.path();
     std::ofstream(dir / "s.txt") << "wait 500\nquit\n";
     std::vector<std::string> args{WZ_BINARY, "--config", std::string(WZ_SOURCE_DIR) + "/config/wyrazomat.json",
                                   "--data-dir", (dir / "data").string(), "--headless", "--manual-clock",
@@ -43,7 +44,6 @@ TEST(StartupAds, ProgramInitialisesAdvertising) {
     waitpid(pid, &status, 0);
     std::stringstream text;
     text << std::ifstream(err).rdbuf();
-    fs::remove_all(dir);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
     EXPECT_NE(text.str().find("AdMob event: initialization successful\n"), std::string::npos) << text.str();
 }

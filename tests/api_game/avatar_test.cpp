@@ -6,7 +6,7 @@
 
 #include "client/app/api/legacyAvatar.h"
 #include "tests/api_game/api_fixture.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::app {
 namespace {

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "tests/support/temp_dir.h"
 
 namespace wz::app {
 namespace {
@@ -21,7 +22,8 @@ json repo_config() {
 }
 
 fs::path write_temp(const std::string& name, const std::string& text) {
-    const fs::path path = fs::temp_directory_path() / ("wz_config_test_" + std::to_string(::getpid()) + "_" + name);
+    static const wz::test::TempDir dir("wz-config-test");
+    const fs::path path = dir / name;
     std::ofstream(path) << text;
     return path;
 }

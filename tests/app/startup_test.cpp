@@ -62,11 +62,12 @@ TEST(Arguments, Table) {
     const Row rows[] = {
         {"nothing", {}, nullptr},
         {"everything",
-         {"--config", "c.json", "--data-dir", "d", "--device", "phone-notch", "--simulator", "--headless", "--script",
+         {"--config", "c.json", "--data-dir", "d", "--resources-dir", "r", "--device", "phone-notch", "--simulator", "--headless", "--script",
           "-", "--manual-clock", "1760000000"},
          nullptr},
         {"unknown flag", {"--fullscreen"}, "unknown argument '--fullscreen'"},
         {"missing value", {"--config"}, "--config needs"},
+        {"missing resources dir", {"--resources-dir"}, "--resources-dir needs a path"},
         {"empty value", {"--script", ""}, "--script needs"},
         {"clock not a number", {"--manual-clock", "12ab"}, "'12ab' is not a whole number"},
         {"negative clock", {"--manual-clock", "-5"}, "is not a whole number"},
@@ -85,6 +86,7 @@ TEST(Arguments, Table) {
     ASSERT_TRUE(all.ok());
     EXPECT_EQ(all->config_file, "c.json");
     EXPECT_EQ(all->data_dir, "d");
+    EXPECT_EQ(all->resources_dir, "r");
     EXPECT_EQ(all->device, "phone-notch");
     EXPECT_TRUE(all->simulator && all->headless);
     EXPECT_EQ(all->script, "-");
@@ -94,7 +96,7 @@ TEST(Arguments, Table) {
     ASSERT_TRUE(none.ok());
     EXPECT_EQ(none->data_dir, "var/client");
     EXPECT_EQ(none->config_file, "config/wyrazomat.json");
-    EXPECT_FALSE(none->headless || none->script || none->manual_clock);
+    EXPECT_FALSE(none->headless || none->script || none->manual_clock || none->resources_dir);
 }
 
 }  // namespace

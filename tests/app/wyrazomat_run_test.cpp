@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/temp_dir.h"
+
 extern char** environ;
 
 namespace {
@@ -37,20 +39,13 @@ std::string slurp(const fs::path& p) {
 
 class WyrazomatRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/wz_run_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return dir_ / name;
     }
 
     // `drop`: environment variables the child must not see.
-    RunResult run(std::vector<std::string> args, std::vector<std::string> drop = {}) {
+    RunResult run(std::vector<std::string> args, std::vector<std::string> drop = {}, std::string program = WZ_BINARY) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
@@ -59,7 +54,7 @@ protected:
         }
         if (!std::getenv("LSAN_OPTIONS"))
             env.push_back(std::string("LSAN_OPTIONS=suppressions=") + WZ_SOURCE_DIR + "/tests/lsan.supp");
-        args.insert(args.begin(), WZ_BINARY);
+        args.insert(args.begin(), program);
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -93,7 +88,8 @@ protected:
                 "--manual-clock", "1760000000", "--script", script.string()};
     }
 
-    fs::path dir_;
+    const wz::test::TempDir tmp_{"wz-run-test"};
+    const fs::path dir_ = tmp_.path();
 };
 
 bool has_text(const json& node, const std::string& text) {
@@ -121,6 +117,35 @@ TEST_F(WyrazomatRun, StartsIntoTheLobby) {
     EXPECT_TRUE(skin == "default2" || skin == "royale") << skin;
     EXPECT_EQ(prefs.at("global_game_mode"), "royale");
     EXPECT_FALSE(prefs.contains("password"));
+}
+
+TEST_F(WyrazomatRun, ReadsItsFilesBesideItselfOrWhereTheOptionSays) {
+    // An installed layout: the program with its own (here empty) resources folder.
+    fs::create_directories(dir_ / "install" / "resources");
+    fs::create_directories(dir_ / "named");
+    const fs::path program = dir_ / "install" / "wyrazomat";
+    std::error_code ec;
+    fs::create_hard_link(WZ_BINARY, program, ec);
+    if (ec) fs::copy_file(WZ_BINARY, program);
+    const fs::path script = write("s.txt", "quit\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> extra;
+        fs::path read_from;
+    } rows[] = {
+        {"beside the program", {}, dir_ / "install" / "resources"},
+        {"named by the option", {"--resources-dir", (dir_ / "named").string()}, dir_ / "named"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto args = headless(script);
+        args.insert(args.end(), row.extra.begin(), row.extra.end());
+        auto r = run(args, {}, program.string());
+        ASSERT_EQ(r.code, 0) << r.err;
+        // Missing skins are reported with the path they were looked for at.
+        EXPECT_NE((r.out + r.err).find("File error: " + (row.read_from / "skins").string()), std::string::npos)
+            << r.out << r.err;
+    }
 }
 
 TEST_F(WyrazomatRun, RenamedSkinIsStoredUnderItsNewName) {

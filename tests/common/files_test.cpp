@@ -1,12 +1,12 @@
 #include "common/files.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 
 namespace wz::files {
 namespace {
@@ -14,13 +14,8 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "wz-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const wz::test::TempDir tmp_{"wz-files"};
+    const fs::path dir = tmp_.path();
 };
 
 TEST_F(FilesTest, ReadsWhatWasWrittenAndReplacesWithTheGivenMode) {

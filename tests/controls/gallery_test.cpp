@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "client/app/gallery.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::app {
 namespace {

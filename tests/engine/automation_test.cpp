@@ -14,6 +14,7 @@
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::engine::testing {
 namespace {
@@ -40,12 +41,9 @@ class AutomationTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("wz_engine_script_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         prepare("phone-small");
     }
     void TearDown() override {
-        std::filesystem::remove_all(dir);
         EngineTest::TearDown();
     }
     void prepare(const std::string& device, std::string script = {}) {
@@ -72,7 +70,8 @@ protected:
     }
     std::string path(const std::string& name) { return (dir / name).string(); }
 
-    std::filesystem::path dir;
+    const wz::test::TempDir tmp{"wz-engine-script"};
+    const std::filesystem::path dir = tmp.path();
     ButtonScene* scene = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::engine::testing {
 namespace {
@@ -18,11 +19,8 @@ class DrawingTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("wz_engine_draw_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
     }
     void TearDown() override {
-        std::filesystem::remove_all(dir);
         EngineTest::TearDown();
     }
     // The screen as the shot command writes it.
@@ -42,7 +40,8 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    std::filesystem::path dir;
+    const wz::test::TempDir tmp{"wz-engine-draw"};
+    const std::filesystem::path dir = tmp.path();
     std::vector<std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>> shots;
 };
 

@@ -8,6 +8,7 @@
 #include "client/engine/image.h"
 #include "client/engine/shapes.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::engine::testing {
 namespace {
@@ -169,8 +170,7 @@ TEST_F(TouchTest, ChangingAChildListWhileItIsWalkedIsRefusedWithTheFix) {
 
 TEST_F(TouchTest, MaskedImageTakesTouchesOnlyWhereTheMaskShows) {
     // Mask: left half white, right half black.
-    auto dir = std::filesystem::temp_directory_path() / ("wz_engine_mask_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const wz::test::TempDir dir("wz-engine-mask");
     std::string mask = (dir / "mask.png").string();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 255));
@@ -186,7 +186,6 @@ TEST_F(TouchTest, MaskedImageTakesTouchesOnlyWhereTheMaskShows) {
     tap(80, 100);   // left half
     tap(120, 100);  // right half: masked out
     EXPECT_EQ(taps, 1);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

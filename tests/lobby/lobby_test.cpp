@@ -9,7 +9,7 @@
 #include "client/app/gallery.h"
 #include "client/engine/image.h"
 #include "tests/lobby/lobby_fixture.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::app::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/file_credential_store.h"
 #include "client/platform/secret_credential_store.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::platform {
 namespace {

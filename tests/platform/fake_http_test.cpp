@@ -4,7 +4,7 @@
 
 #include "client/platform/fakes/fake_http_client.h"
 #include "tests/platform/support/http_request.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::platform {
 namespace {

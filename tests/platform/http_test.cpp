@@ -8,7 +8,7 @@
 
 #include "client/platform/curl_http_client.h"
 #include "tests/platform/support/http_request.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/platform/support/tls_test_server.h"
 
 namespace wz::platform {

@@ -17,7 +17,7 @@
 
 #include "client/platform/fakes/memory_preferences.h"
 #include "client/platform/file_preferences.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #ifndef WZ_PREFS_WRITER
 #error "WZ_PREFS_WRITER is the path of the prefs_writer helper"

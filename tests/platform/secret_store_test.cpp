@@ -6,7 +6,7 @@
 
 #include "client/platform/credentials.h"
 #include "client/platform/secret_credential_store.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::platform {
 namespace {

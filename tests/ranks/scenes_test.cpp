@@ -15,7 +15,7 @@
 #include "client/engine/text.h"
 #include "client/platform/fakes/fake_http_client.h"
 #include "tests/support/app_harness.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::app {
 namespace {

@@ -18,7 +18,7 @@
 #include "client/platform/fakes/fake_http_client.h"
 #include "common/md5.h"
 #include "tests/support/app_harness.h"
-#include "tests/platform/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/platform/support/tls_test_server.h"
 
 namespace wz::app {

@@ -29,6 +29,7 @@
 #include "client/engine/text.h"
 #include "client/platform/curl_http_client.h"
 #include "common/utf8.h"
+#include "common/word_rules.h"
 #include "tests/server/legacy/legacy_fixture.h"
 #include "tests/support/app_harness.h"
 
@@ -194,7 +195,7 @@ TEST_F(LiveRound, ClassicRoundFromTheWaitingRoomToTheWeeklyRanking) {
     long long score = 0;
     for (const auto& [word, tiles] : found) {
         trace(tiles);
-        score += round::classicWordPoints(word);
+        score += word_rules::classic_points(word);
     }
     std::vector<std::string> traced;
     for (const auto& f : found) traced.push_back(f.first);

@@ -1,4 +1,4 @@
-// The round's rules apart from any screen: joining, word points, digests,
+// The round's rules apart from any screen: joining, judging by digest,
 // the score-report spacing and the meaning cut.
 #include "client/app/scenes/round/roundRules.h"
 
@@ -25,15 +25,6 @@ TEST(RoundRules, JoiningNeedsNinetySecondsOrTenWhenForced) {
     } rows[] = {{95, false, true}, {90, false, true}, {89, false, false}, {85, false, false},
                 {12, true, true},  {10, true, true},  {9, true, false},   {95, true, true}};
     for (const auto& r : rows) EXPECT_EQ(joinsRound(r.seconds, r.force), r.joins) << r.seconds << " " << r.force;
-}
-
-TEST(RoundRules, ClassicPointsCountLettersNotBytes) {
-    const struct {
-        const char* word;
-        long long points;
-    } rows[] = {{"", 0}, {"A", 0}, {"KO", 0}, {"KOT", 1}, {"KOTY", 4}, {"ŻÓŁW", 4}, {"ŻÓŁWY", 9},
-                {"ŹDŹBŁO", 16}, {"KOTECZK", 25}, {"KOTECZKI", 36}};
-    for (const auto& r : rows) EXPECT_EQ(classicWordPoints(r.word), r.points) << r.word;
 }
 
 TEST(RoundRules, ClassicJudgingMatchesTheWordsDigest) {

@@ -2,12 +2,10 @@
 // A throw-away resource directory with skin files built from one small,
 // complete `default` section in which every element has its own colours,
 // radius and font name, so a test can tell which element answered.
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +13,7 @@
 #include "client/app/helpers/skin.h"
 #include "client/engine/color.h"
 #include "client/engine/console.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::app::skin_test {
 
@@ -84,16 +83,7 @@ private:
 
 class ResourceDir {
 public:
-    ResourceDir() {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("wz-skins-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(dir_ / "skins");
-    }
-    ~ResourceDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ResourceDir() { std::filesystem::create_directories(dir_ / "skins"); }
     const std::filesystem::path& path() const { return dir_; }
 
     void write_text(const std::string& name, const std::string& text) const {
@@ -107,7 +97,8 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    const wz::test::TempDir tmp_{"wz-skins"};
+    const std::filesystem::path dir_ = tmp_.path();
 };
 
 // Values as text, so rows of different kinds compare alike and a failure

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "client/app/helpers/resources.h"
+
 namespace wz::app {
 namespace {
 
 std::string find_font(const std::string& file) {
-    const std::filesystem::path bundled = std::filesystem::path(WZ_RESOURCES_DIR) / "fonts" / file;
+    const std::filesystem::path bundled = resources_dir() / "fonts" / file;
     std::error_code ec;
     if (std::filesystem::exists(bundled, ec)) return bundled.string();
     return "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/" + file;

@@ -1,7 +1,7 @@
 #include "client/app/helpers/navigation.h"
 
 #include "client/app/helpers/sounds.h"
-#include "client/app/scenes/lobby.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/engine.h"
 
 namespace wz::app {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/app/helpers/convertcolor.h"
+#include "client/app/helpers/resources.h"
 #include "client/engine/console.h"
 
 namespace wz::app {
@@ -582,7 +583,7 @@ void Skin::load(const std::string& name) {
 }
 
 Skin& skin() {
-    static Skin instance{std::filesystem::path(WZ_RESOURCES_DIR)};
+    static Skin instance{resources_dir()};
     return instance;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "client/app/helpers/resources.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/console.h"
@@ -266,7 +267,7 @@ Sounds& sounds() {
     Installed& i = installed();
     if (!i.sounds) {
         SoundsHome home;
-        home.resources_dir = WZ_RESOURCES_DIR;
+        home.resources_dir = resources_dir();
         home.skin_sounds = [] { return skin_sounds_of(skin()); };
         install_sounds(std::make_unique<platform::SilentAudio>(), std::make_unique<platform::NoHaptics>(),
                        std::move(home));

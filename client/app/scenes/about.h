@@ -3,14 +3,13 @@
 // the mode chosen in the lobby, "O NAS" the about page. It is rebuilt on
 // every visit, so the rules always match the lobby's mode; the close button
 // and the back key close it to the lobby.
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::app {
 
 class Tabs1;
-
-inline constexpr const char* kAboutScene = "about";
 
 class AboutScene : public engine::Scene {
 public:

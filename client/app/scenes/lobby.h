@@ -4,6 +4,7 @@
 // screens are opened over it; its panel is paused whenever it is hidden.
 #include <string>
 
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene.h"
 #include "client/engine/scene_manager.h"
 
@@ -15,8 +16,6 @@ class Modes;
 class Status;
 struct MenuChoice;
 }  // namespace lobby
-
-inline constexpr const char* kLobbyScene = "lobby";
 
 class LobbyScene : public engine::Scene {
 public:

@@ -1,11 +1,9 @@
 #pragma once
-// Points of a word. Lengths count letters, not bytes.
+// Royale points of a word. Lengths count letters, not bytes; Classic points
+// are a rule of both sides and live in common/word_rules.
 #include <string_view>
 
 namespace wz::server {
-
-// Classic: (n - 2)^2 for n letters, 0 below 2 letters.
-int classic_word_points(std::string_view word);
 
 // Battle Royale: the tile values of its letters plus the Classic length
 // reward beyond its first point, so long words with rare letters pay most.

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "server/core/config.h"
 #include "server/core/storage/open_database.h"
 #include "server/core/storage/postgres_database.h"
+#include "tests/support/temp_dir.h"
 
 using namespace wz::server;
 
@@ -59,9 +58,8 @@ TEST(ConfigTest, ErrorsNameFileAndKey) {
 }
 
 TEST(ConfigTest, LoadFromFileAndReadNamedFiles) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wz-config-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    std::filesystem::path dir = pattern;
+    const wz::test::TempDir tmp("wz-config");
+    const std::filesystem::path& dir = tmp.path();
     std::filesystem::create_directories(dir / "keys");
     std::ofstream(dir / "keys" / "s") << "top secret";
     std::ofstream(dir / "good.json") << R"({"secretFile": "keys/s"})";
@@ -79,7 +77,6 @@ TEST(ConfigTest, LoadFromFileAndReadNamedFiles) {
     ASSERT_FALSE(broken.ok());
     EXPECT_NE(broken.error().message.find("broken.json: invalid JSON"), std::string::npos);
     EXPECT_FALSE(Config::load(dir / "none.json").ok());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(StorageSettingsTest, KindUrlAndConnectionsAreReadAndChecked) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "server/core/log_sink.h"
+#include "tests/support/temp_dir.h"
 
 using namespace wz::server;
 namespace fs = std::filesystem;
@@ -164,9 +165,8 @@ TEST(RequestLogTest, StopWritesWhatTheThreadsLeft) {
 }
 
 TEST(RotatingFileSinkTest, RotatesAtTheLimitAndKeepsTheNewestFiles) {
-    auto dir = fs::temp_directory_path() / ("wz-rotate-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const wz::test::TempDir tmp("wz-rotate");
+    const auto& dir = tmp.path();
     auto file = dir / "requests.log";
     {
         RotatingFileSink sink(file, 100, 2);
@@ -193,5 +193,4 @@ TEST(RotatingFileSinkTest, RotatesAtTheLimitAndKeepsTheNewestFiles) {
         ASSERT_EQ(sink.write(std::string(80, 'x') + "\n"), 0);
     }
     EXPECT_EQ(read(dir / "requests.log.1").substr(0, 6), "line 9");
-    fs::remove_all(dir);
 }

@@ -2,8 +2,6 @@
 // database in a temporary directory and the real group committer.
 #include "server/legacy/classic_rounds.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <future>
@@ -12,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "common/utf8.h"
+#include "common/word_rules.h"
 #include "server/core/storage/sqlite_database.h"
 #include "tests/server/legacy/test_words.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::legacy {
 namespace {
@@ -36,11 +36,6 @@ constexpr std::int64_t kAlice = 11, kBob = 12, kCarol = 13;
 class ClassicRoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("classic-rounds-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         auto db = wz::server::SqliteDatabase::open(dir_ / "legacy.db");
         ASSERT_TRUE(db.ok()) << db.error().message;
         db_ = std::move(db.value());
@@ -75,7 +70,6 @@ protected:
         committer_.reset();
         store_.reset();
         db_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
     std::int64_t start(std::int64_t round) const { return rounds_->clock().round_start_ms(round); }
@@ -118,7 +112,8 @@ protected:
         return std::nullopt;
     }
 
-    std::filesystem::path dir_;
+    const wz::test::TempDir tmp_{"wz-classic-rounds"};
+    const std::filesystem::path dir_ = tmp_.path();
     std::unique_ptr<wz::server::SqliteDatabase> db_;
     std::unique_ptr<LegacyStore> store_;
     std::unique_ptr<wz::server::GroupCommitter> committer_;
@@ -131,7 +126,7 @@ protected:
 
 int points_of(const std::vector<std::string>& words) {
     int sum = 0;
-    for (const auto& w : words) sum += word_points(w);
+    for (const auto& w : words) sum += wz::word_rules::classic_points(w);
     return sum;
 }
 

@@ -75,15 +75,6 @@ TEST(Room, Codes) {
     }
 }
 
-TEST(Judge, WordPoints) {
-    EXPECT_EQ(word_points(""), 0);
-    EXPECT_EQ(word_points("A"), 0);
-    EXPECT_EQ(word_points("AB"), 0);
-    EXPECT_EQ(word_points("KOT"), 1);
-    EXPECT_EQ(word_points("ŻÓŁW"), 4);  // code points, not bytes
-    EXPECT_EQ(word_points("ABCDEFGH"), 36);
-}
-
 BoardWords fixture() {
     return make_board_words(std::vector<std::string>(16, "A"), {"KOTY", "KOT", "ŻÓŁW", "kot", "ŁOŚ", "KOTEK"});
 }

@@ -12,6 +12,7 @@
 #include "server/providers/analytics_log.h"
 #include "server/providers/facebook_tokens.h"
 #include "server/providers/loopback.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::providers {
 namespace {
@@ -90,8 +91,8 @@ TEST(AnalyticsIntake, AcceptsTheAppsRequestsAndRefusesOtherShapes) {
 }
 
 TEST(AnalyticsLog, EveryAcknowledgedLineIsInTheFile) {
-    auto file = std::filesystem::temp_directory_path() / ("analytics-" + std::to_string(::getpid()) + ".jsonl");
-    std::filesystem::remove(file);
+    const wz::test::TempDir tmp("wz-analytics-log");
+    const auto file = tmp / "analytics.jsonl";
     auto log = AnalyticsLog::open(file);
     ASSERT_TRUE(log.ok()) << log.error().message;
     constexpr int kThreads = 4, kEach = 50;
@@ -126,7 +127,6 @@ TEST(AnalyticsLog, EveryAcknowledgedLineIsInTheFile) {
     EXPECT_EQ(lines, kThreads * kEach);
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 
 #include "server/core/storage/sqlite_database.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::royale {
 namespace {
@@ -46,9 +45,8 @@ CREATE TABLE IF NOT EXISTS royale_votes (
 )sql";
 
 TEST(RoyaleStoreSchema, FileFromBeforeVersionsKeepsItsDataAcrossUpgrades) {
-    std::string pattern = (fs::temp_directory_path() / "wz-royale-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const wz::test::TempDir tmp("wz-royale-store");
+    const fs::path& dir = tmp.path();
     {
         auto db = wz::server::SqliteDatabase::open(dir / "royale.db").value();
         ASSERT_TRUE(db->execute_script(kUnversionedSchema).ok());
@@ -66,7 +64,6 @@ TEST(RoyaleStoreSchema, FileFromBeforeVersionsKeepsItsDataAcrossUpgrades) {
         EXPECT_EQ(RoyaleStore::stored_vote(*db, 4, "101").value(), 1);
         EXPECT_EQ(RoyaleStore::high_score(*db, "101", 5).value(), 9);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 #include <ctime>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "server/royale/identity.h"
 #include "server/royale/place_message.h"
 #include "server/royale/ranking_period.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::royale {
 namespace {
@@ -95,8 +94,8 @@ TEST(TokenVerifier, RemembersOnlySignaturesThatHeld) {
     auto key = wz::server::KeyPair::generate();
     auto other_key = wz::server::KeyPair::generate();
     ASSERT_TRUE(key.ok() && other_key.ok());
-    const auto dir = std::filesystem::temp_directory_path() / ("wz-verifier-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const wz::test::TempDir tmp("wz-verifier");
+    const auto& dir = tmp.path();
     auto revocations = wz::server::RevocationList::open(dir / "revoked.db");
     ASSERT_TRUE(revocations.ok()) << revocations.error().message;
     TokenRules rules;
@@ -135,7 +134,6 @@ TEST(TokenVerifier, RemembersOnlySignaturesThatHeld) {
     const auto b = request_with(token_of(*key, "3"));
     ASSERT_TRUE(verifier.verify(b, now).ok());
     EXPECT_FALSE(with_other_key.verify(b, now).ok());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(UserIdJson, NumbersStayNumbers) {

@@ -3,8 +3,6 @@
 // directory, or a fresh database in the binary's shared PostgreSQL cluster
 // (postgres_cluster.h); reopened at will. Instantiate a suite with
 // kBothBackends (or one of them) and BackendName.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include "server/core/storage/postgres_database.h"
 #include "server/core/storage/sqlite_database.h"
 #include "tests/server/support/postgres_cluster.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::test {
 
@@ -31,9 +30,8 @@ class BackendTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         if (GetParam() == Backend::sqlite) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "wz-sqlite-XXXXXX").string();
-            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-            dir_ = pattern;
+            tmp_ = std::make_unique<TempDir>("wz-sqlite");
+            dir_ = tmp_->path();
         } else {
             auto cluster = PostgresCluster::shared();
             ASSERT_TRUE(cluster.ok()) << cluster.error().message;
@@ -45,7 +43,7 @@ protected:
     }
     void TearDown() override {
         db_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+        tmp_.reset();
     }
     void reopen(std::size_t connections = 8) {
         db_.reset();
@@ -60,7 +58,8 @@ protected:
         }
     }
 
-    std::filesystem::path dir_;  // SQLite
+    std::unique_ptr<TempDir> tmp_;  // SQLite
+    std::filesystem::path dir_;
     std::string url_;            // PostgreSQL
     std::unique_ptr<wz::server::Database> db_;
 };

@@ -1,9 +1,7 @@
 #pragma once
-// A fixture with a SQLite file in a fresh temporary directory, reopened at
+// A fixture with a SQLite file in a fresh temporary directory (TempDir), reopened at
 // will, and a way to hold its committer: what the storage and store tests
 // start from.
-#include <stdlib.h>
-
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -14,6 +12,7 @@
 
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::test {
 
@@ -32,16 +31,8 @@ class SqliteFileTest : public ::testing::Test {
 protected:
     explicit SqliteFileTest(std::string file_name = "test.db") : file_name_(std::move(file_name)) {}
 
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wz-sqlite-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        reopen();
-    }
-    void TearDown() override {
-        db_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    void SetUp() override { reopen(); }
+    void TearDown() override { db_.reset(); }
     void reopen() {
         db_.reset();
         auto opened = wz::server::SqliteDatabase::open(dir_ / file_name_);
@@ -49,7 +40,8 @@ protected:
         db_ = std::move(opened.value());
     }
 
-    std::filesystem::path dir_;
+    const TempDir tmp_{"wz-sqlite"};
+    const std::filesystem::path dir_ = tmp_.path();
     std::unique_ptr<wz::server::SqliteDatabase> db_;
 
 private:

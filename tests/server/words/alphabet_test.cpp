@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/utf8.h"
+#include "common/word_rules.h"
 #include "server/core/words/board.h"
 #include "server/core/words/scoring.h"
 
@@ -67,7 +68,7 @@ TEST(Scoring, ClassicAndRoyalePointsCountLettersNotBytes) {
         {"żółć", 4, 5 + 5 + 3 + 6 + 3},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(classic_word_points(r.word), r.classic) << r.word;
+        EXPECT_EQ(wz::word_rules::classic_points(r.word), r.classic) << r.word;
         EXPECT_EQ(royale_word_points(r.word), r.royale) << r.word;
     }
 }

@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+#include "tests/support/temp_dir.h"
+
 namespace wz::server {
 namespace {
 
@@ -185,8 +187,8 @@ TEST(Dawg, CorruptFilesAreErrorsNotCrashes) {
 }
 
 TEST(Dawg, SavesAtomicallyAndLoads) {
-    const auto dir = std::filesystem::temp_directory_path() / ("wz_dawg_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const wz::test::TempDir tmp("wz-dawg-test");
+    const auto& dir = tmp.path();
     const auto path = dir / "small.dawg";
     {
         std::ofstream stale(path);
@@ -204,7 +206,6 @@ TEST(Dawg, SavesAtomicallyAndLoads) {
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().message.find("missing.dawg"), std::string::npos);
     EXPECT_FALSE(d->save(dir / "no-such-dir" / "x.dawg").ok());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

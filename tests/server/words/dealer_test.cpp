@@ -89,15 +89,13 @@ TEST(Dealer, LettersFollowPolishFrequencies) {
 }
 
 TEST(Digests, ClassicAndRoyaleDigestTheUpperCaseWord) {
-    EXPECT_EQ(classic_digest("kot"), wz::md5_hex("KOT"));
-    EXPECT_EQ(classic_digest("żółw"), wz::md5_hex("ŻÓŁW"));
-    EXPECT_EQ(royale_digest("żółw", "7f3c9a1e5b2d4"), wz::md5_hex("ŻÓŁW7f3c9a1e5b2d4"));
-    EXPECT_NE(royale_digest("KOT", "a"), royale_digest("KOT", "b"));
-    const auto royale = royale_digests({"KOT", "ŻÓŁW"}, "salt");
+    EXPECT_EQ(classic_digests({"kot", "ŻÓŁW", "żółw"}),
+              (std::vector<std::string>{wz::md5_hex("KOT"), wz::md5_hex("ŻÓŁW"), wz::md5_hex("ŻÓŁW")}));
+    const auto royale = royale_digests({"KOT", "żółw"}, "7f3c9a1e5b2d4");
     ASSERT_EQ(royale.size(), 2u);
-    EXPECT_EQ(royale[0], (WordDigest{wz::md5_hex("KOTsalt"), 5}));
-    EXPECT_EQ(royale[1].points, 5 + 5 + 3 + 1 + 3);
-    EXPECT_EQ(classic_digests({"KOT", "ŻÓŁW"}), (std::vector<std::string>{wz::md5_hex("KOT"), wz::md5_hex("ŻÓŁW")}));
+    EXPECT_EQ(royale[0], (WordDigest{wz::md5_hex("KOT7f3c9a1e5b2d4"), 5}));
+    EXPECT_EQ(royale[1], (WordDigest{wz::md5_hex("ŻÓŁW7f3c9a1e5b2d4"), 5 + 5 + 3 + 1 + 3}));
+    EXPECT_NE(royale_digests({"KOT"}, "a"), royale_digests({"KOT"}, "b"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "server/core/words/dawg.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::server {
 namespace {
@@ -34,12 +35,6 @@ TEST(WordSources, GameWordFilter) {
 
 class WordSourcesFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("wz_words_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     void write(const fs::path& name, const std::string& bytes) {
         std::ofstream out(dir_ / name, std::ios::binary);
         out << bytes;
@@ -49,7 +44,8 @@ protected:
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    fs::path dir_;
+    const wz::test::TempDir tmp_{"wz-words"};
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(WordSourcesFiles, HunspellBaseFormsInTheirOwnEncoding) {

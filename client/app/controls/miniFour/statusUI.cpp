@@ -5,7 +5,7 @@
 #include "client/app/helpers/analytics.h"
 #include "client/app/helpers/navigation.h"
 #include "client/app/helpers/settings.h"
-#include "client/app/scenes/miniFour/game.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/engine.h"
 #include "client/engine/text.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/app/scenes/round/roundScene.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::app {
@@ -15,8 +16,6 @@ class LegacyClassic;
 }
 
 namespace wz::app::classic {
-
-inline constexpr const char* kGameScene = "classic/game";
 
 // The private room's code when the player plays privately, else none.
 std::optional<std::string> classicRoom();

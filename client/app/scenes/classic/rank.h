@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/app/scenes/classic/rankSceneBase.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::engine {
@@ -18,8 +19,6 @@ class LegacyClassic;
 namespace wz::app::classic {
 
 class RankList;
-
-inline constexpr const char* kRankScene = "classic/rank";
 
 class RankScene : public RankSceneBase {
 public:

@@ -12,7 +12,7 @@
 #include "client/app/helpers/sounds.h"
 #include "client/app/scenes/classic/game.h"
 #include "client/app/scenes/round/roundRules.h"
-#include "client/app/scenes/royale/game.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/engine.h"
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"

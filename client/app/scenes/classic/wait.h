@@ -11,6 +11,7 @@
 
 #include "client/app/api/apiEvent.h"
 #include "client/app/controls/classic/fade.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/handle.h"
 #include "client/engine/scene.h"
 #include "client/engine/scene_manager.h"
@@ -27,7 +28,6 @@ class Royale;
 
 namespace wz::app::classic {
 
-inline constexpr const char* kWaitScene = "classic/wait";
 inline constexpr long long kPlayNowMinSeconds = 45;
 
 class WaitScene : public engine::Scene {

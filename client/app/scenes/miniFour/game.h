@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/app/scenes/miniFour/boards.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene.h"
 #include "client/engine/scene_manager.h"
 
@@ -33,8 +34,6 @@ class Letters;
 class Timer;
 class Word;
 struct LetterEvent;
-
-inline constexpr const char* kGameScene = "miniFour/game";
 
 class GameScene : public engine::Scene {
 public:

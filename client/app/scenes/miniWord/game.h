@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/app/scenes/miniWord/wordList.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene.h"
 #include "client/engine/scene_manager.h"
 
@@ -29,7 +30,6 @@ namespace wz::app::miniWord {
 class Board;
 class Keyboard;
 
-inline constexpr const char* kGameScene = "miniWord/game";
 inline constexpr const char* kWordListFile = "miniWord/words.txt";
 
 class GameScene : public engine::Scene {

@@ -1,7 +1,7 @@
 #include "client/app/scenes/round/roundRules.h"
 
-#include "common/md5.h"
 #include "common/utf8.h"
+#include "common/word_rules.h"
 
 namespace wz::app::round {
 
@@ -16,22 +16,17 @@ bool joinsRound(long long seconds_left, bool force) {
     return seconds_left >= (force ? kMinForcedJoinSeconds : kMinJoinSeconds);
 }
 
-long long classicWordPoints(std::string_view word) {
-    const auto n = static_cast<long long>(utf8::length(word));
-    return n < 2 ? 0 : (n - 2) * (n - 2);
-}
-
 std::optional<long long> judgeClassicWord(const json& hashs, const std::string& word) {
     if (!hashs.is_array()) return std::nullopt;
-    const std::string digest = md5_hex(word);
+    const std::string digest = word_rules::digest(word);
     for (const auto& entry : hashs)
-        if (entry.is_string() && entry.get_ref<const std::string&>() == digest) return classicWordPoints(word);
+        if (entry.is_string() && entry.get_ref<const std::string&>() == digest) return word_rules::classic_points(word);
     return std::nullopt;
 }
 
 std::optional<long long> judgeRoyaleWord(const json& hashs, const std::string& word, const std::string& salt) {
     if (!hashs.is_array()) return std::nullopt;
-    const std::string digest = md5_hex(word + salt);
+    const std::string digest = word_rules::salted_digest(word, salt);
     for (const auto& entry : hashs) {
         if (!entry.is_object()) continue;
         auto hash = entry.find("hash");

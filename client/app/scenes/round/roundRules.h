@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -19,13 +18,11 @@ long long secondsLeft(long long ms);
 // Whether a board with this much play left starts a round.
 bool joinsRound(long long seconds_left, bool force);
 
-// Classic: (n - 2)^2 for n letters (code points), 0 below 2 letters.
-long long classicWordPoints(std::string_view word);
-
 // A traced word checked against the board's digests: the points of the
-// first matching entry, nothing when no entry matches.
-//  Classic `hashs`: digest texts, matched against MD5(word).
-//  Royale `hashs`: {hash, points} records, matched against MD5(word + salt).
+// first matching entry, nothing when no entry matches. The word is the tile
+// text as the server dealt it, digested by the rules the server digests with.
+//  Classic `hashs`: digest texts; the word's Classic points.
+//  Royale `hashs`: {hash, points} records, salted; the record's points.
 std::optional<long long> judgeClassicWord(const nlohmann::json& hashs, const std::string& word);
 std::optional<long long> judgeRoyaleWord(const nlohmann::json& hashs, const std::string& word,
                                          const std::string& salt);

@@ -17,8 +17,8 @@
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/sounds.h"
-#include "client/app/scenes/classic/wait.h"
 #include "client/app/scenes/round/roundRules.h"
+#include "client/app/scenes/sceneIds.h"
 
 namespace wz::app::round {
 

@@ -9,6 +9,7 @@
 
 #include "client/app/scenes/round/roundRules.h"
 #include "client/app/scenes/round/roundScene.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::app {
@@ -22,8 +23,6 @@ class WordDef;
 }  // namespace wz::app::royale
 
 namespace wz::app::royale {
-
-inline constexpr const char* kGameScene = "royale/game";
 
 // The word salt the royale server digests with (configuration); it is
 // never shown, logged or sent.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/app/scenes/classic/rankSceneBase.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::engine {
@@ -19,8 +20,6 @@ class Royale;
 namespace wz::app::royale {
 
 class RankList;
-
-inline constexpr const char* kRankScene = "royale/rank";
 
 // 1 "Dzienny", 2 "Tygodniowy", 3 "Miesięczny"; after 3 comes 1 again.
 const char* periodName(int period);
