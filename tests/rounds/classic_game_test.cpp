@@ -10,6 +10,7 @@
 #include "client/app/controls/classic/words.h"
 #include "client/app/helpers/android.h"
 #include "client/engine/text.h"
+#include "client/engine/widgets/scroll_view.h"
 #include "tests/rounds/board_fixture.h"
 
 namespace wz::app::testing {
@@ -52,7 +53,7 @@ TEST_F(ClassicGameTest, TracedWordsAreJudgedAgainstTheDigests) {
         EXPECT_EQ(score(), r.score) << r.name;
         EXPECT_EQ(find_node<classic::Word>(view(), "word")->getText(), "") << r.name;
     }
-    EXPECT_EQ(words().getWords(), (std::vector<std::string>{"KOT", "KOTY", "KO", "ŻÓŁWY"}));
+    EXPECT_EQ(visible_texts(words().foundList()), (std::vector<std::string>{"KOT", "KOTY", "KO", "ŻÓŁWY"}));
 }
 
 TEST_F(ClassicGameTest, JoinsOnlyWithEnoughPlayLeft) {
@@ -113,7 +114,7 @@ TEST_F(ClassicGameTest, StagesFollowTheTimerRoundAfterRound) {
     EXPECT_EQ(timer().getCurrrentStage(), "game");
     EXPECT_FALSE(board().locked());
     EXPECT_EQ(score(), "0/245");
-    EXPECT_EQ(words().getWordsCount(), 0);
+    EXPECT_TRUE(visible_texts(words().foundList()).empty());
 }
 
 TEST_F(ClassicGameTest, ResumeLongAfterAStageEndedGivesUp) {

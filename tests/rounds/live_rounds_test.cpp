@@ -27,6 +27,7 @@
 #include "client/app/scenes/royale/game.h"
 #include "client/engine/image.h"
 #include "client/engine/text.h"
+#include "client/engine/widgets/scroll_view.h"
 #include "client/platform/curl_http_client.h"
 #include "common/utf8.h"
 #include "tests/server/legacy/legacy_fixture.h"
@@ -198,7 +199,7 @@ TEST_F(LiveRound, ClassicRoundFromTheWaitingRoomToTheWeeklyRanking) {
     }
     std::vector<std::string> traced;
     for (const auto& f : found) traced.push_back(f.first);
-    EXPECT_EQ(words().getWords(), traced);
+    EXPECT_EQ(wz::app::testing::visible_texts(words().foundList()), traced);
 
     ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "answers"; }, 50)) << "no answers stage";
     run_until([] { return false; }, 1);  // the list fades in

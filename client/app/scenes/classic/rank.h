@@ -4,15 +4,12 @@
 // fetched once per visit.
 #include <memory>
 
+#include "client/app/api/legacyClassic.h"
 #include "client/app/scenes/classic/rankSceneBase.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::engine {
 class Text;
-}
-
-namespace wz::app {
-class LegacyClassic;
 }
 
 namespace wz::app::classic {
@@ -31,7 +28,7 @@ public:
 private:
     bool askRanking() override;
     void dropGameClient() override { classic_.reset(); }
-    void onClassicEvent(const ApiEvent& event);
+    void onClassicEvent(const ClassicEvent& event);
 
     std::unique_ptr<LegacyClassic> classic_;
     engine::Text* title_ = nullptr;
