@@ -59,7 +59,7 @@ void RoundScene::create(const engine::SceneParams&) {
     const double timer_right = tall ? kTimerRight : kTimerRightBesideClose;
     timer_ = &classic::Timer::create(game);
     timer_->set_position(timer_right, kMargin);
-    timer_->setListener([this](const std::string& stage) { onStageEnd(stage); });
+    timer_->setListener([this](classic::Stage stage) { onStageEnd(stage); });
     points_ = &classic::Points::create(game, look_.pointsTotal);
     points_->set_position(timer_right, kPointsTop);
     word_ = &classic::Word::create(game);
@@ -113,7 +113,7 @@ void RoundScene::on_resume() {
     if (timer_->getTime() <= kResumeGiveUpSeconds) closeToLobby();
 }
 
-bool RoundScene::inStage(const char* stage) const { return timer_->getCurrrentStage() == stage; }
+bool RoundScene::inStage(classic::Stage stage) const { return timer_->getCurrrentStage() == stage; }
 
 void RoundScene::onAccountEvent(const ApiEvent& event) {
     if (event.isError || event.code != 200) {
@@ -131,7 +131,7 @@ bool RoundScene::onBoard(const RoundBoard& board) {
     }
     state_.start(board.digests);
     board_->setBoard(board.letters);
-    timer_->setTime("game", seconds);
+    timer_->setTime(classic::Stage::game, seconds);
     points_->setPoints(0, static_cast<int>(board.points));
     words_->show();
     return true;
@@ -139,7 +139,7 @@ bool RoundScene::onBoard(const RoundBoard& board) {
 
 void RoundScene::onAnswers(const RoundAnswers& answers) {
     points_->setWords(static_cast<int>(state_.words().size()), static_cast<int>(answers.words.size()));
-    timer_->setTime("answers", secondsLeft(answers.timeMs));
+    timer_->setTime(classic::Stage::answers, secondsLeft(answers.timeMs));
     std::vector<classic::ShownWord> shown;
     for (const auto& a : answers.words) shown.push_back({a.word, a.found.value_or(state_.has(a.word))});
     words_->addAllWords(shown);
@@ -147,7 +147,7 @@ void RoundScene::onAnswers(const RoundAnswers& answers) {
 }
 
 void RoundScene::onResults(const RoundResults& results) {
-    timer_->setTime("results", secondsLeft(results.timeMs));
+    timer_->setTime(classic::Stage::results, secondsLeft(results.timeMs));
     place_->show(static_cast<int>(results.place), static_cast<int>(results.players()));
     results_->addResults(results.rows, results.userId);
 }
@@ -178,24 +178,30 @@ void RoundScene::onTrace(const classic::TraceEvent& event) {
     }
 }
 
-void RoundScene::onStageEnd(const std::string& stage) {
-    if (stage == "game") {
-        // Shrinking ends a trace still in progress, which is judged before the words are read.
-        board_->resize();
-        words_->resize();
-        sendAnswers(state_.words());
-        onPlayEnded();
-    } else if (stage == "answers") {
-        words_->hide();
-        points_->hide();
-        board_->hide();
-        onAnswersEnded();
-        requestResults();
-    } else if (stage == "results") {
-        timer_->hide();
-        place_->hide();
-        results_->hide();
-        account_->verifyToken();
+void RoundScene::onStageEnd(classic::Stage stage) {
+    switch (stage) {
+        case classic::Stage::game:
+            // Shrinking ends a trace still in progress, which is judged before the words are read.
+            board_->resize();
+            words_->resize();
+            sendAnswers(state_.words());
+            onPlayEnded();
+            break;
+        case classic::Stage::answers:
+            words_->hide();
+            points_->hide();
+            board_->hide();
+            onAnswersEnded();
+            requestResults();
+            break;
+        case classic::Stage::results:
+            timer_->hide();
+            place_->hide();
+            results_->hide();
+            account_->verifyToken();
+            break;
+        case classic::Stage::none:
+            break;
     }
 }
 

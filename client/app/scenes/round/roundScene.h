@@ -28,6 +28,7 @@ namespace wz::app {
 class LegacyAccount;
 }
 namespace wz::app::classic {
+enum class Stage;
 class Board;
 class Place;
 class Points;
@@ -90,12 +91,12 @@ protected:
     classic::Points& points() { return *points_; }
     long long score() const { return state_.score(); }
     bool force() const { return force_; }
-    bool inStage(const char* stage) const;
+    bool inStage(classic::Stage stage) const;
 
 private:
     void onAccountEvent(const ApiEvent& event);
     void onTrace(const classic::TraceEvent& event);
-    void onStageEnd(const std::string& stage);
+    void onStageEnd(classic::Stage stage);
     void askToLeave();
 
     Look look_;

@@ -128,16 +128,16 @@ void GameScene::onAnswersEnded() {
 
 void GameScene::onScoreReported(const RoyaleScore& score) {
     // The banner belongs to play; an answer that comes later is dropped.
-    if (inStage("game") && timer().getTime() > 0) live_->show(score.message);
+    if (inStage(classic::Stage::game) && timer().getTime() > 0) live_->show(score.message);
 }
 
 void GameScene::onMeaning(const WordMeaning& meaning) {
-    if (inStage("answers") && timer().getTime() >= 1)
+    if (inStage(classic::Stage::answers) && timer().getTime() >= 1)
         meaning_->show(meaning.word, round::shownMeaning(meaning.meanings));
 }
 
 void GameScene::onWordTap(const std::string& word) {
-    if (!inStage("answers") || !client_) return;
+    if (!inStage(classic::Stage::answers) || !client_) return;
     meaning_->hide();
     client_->getWordMeaning(word);
 }
