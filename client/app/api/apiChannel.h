@@ -49,6 +49,8 @@ public:
     using Deliver = std::function<void(const platform::HttpResponse&)>;
 
     ApiCalls(platform::HttpClient& http, engine::Engine& engine);
+    ApiCalls(const ApiCalls&) = delete;
+    ApiCalls& operator=(const ApiCalls&) = delete;
     // Makes this the newest call of `endpoint`. `deliver` gets the one
     // answer (the hedged request's choice when `hedged`) only while the call
     // is still the newest and this object lives.
@@ -75,6 +77,9 @@ public:
 
     ApiChannel(platform::HttpClient& http, engine::Engine& engine, Observer observer = {})
         : calls_(http, engine), observer_(std::move(observer)) {}
+    // Its calls' answers come back to this very object.
+    ApiChannel(const ApiChannel&) = delete;
+    ApiChannel& operator=(const ApiChannel&) = delete;
 
     void setListener(Listener listener) { listener_ = std::move(listener); }
 
@@ -88,6 +93,7 @@ public:
                     });
     }
 
+private:
     template <class Decode>
     static Event to_event(Endpoint endpoint, const platform::HttpResponse& r, const Decode& decode) {
         const std::string name = endpoint_name(endpoint);
@@ -105,7 +111,6 @@ public:
         return event;
     }
 
-private:
     void deliver(const Event& event, const platform::HttpResponse& r) {
         if (observer_) observer_(event, r);
         // A copy: the listener may replace itself or destroy the channel.

@@ -1,8 +1,9 @@
 #pragma once
 // The record every server client hands to its listener, and the one place
-// that turns an HTTP answer into it. Clients never throw: a transport
-// failure, a body that does not decode, a field of the wrong type or an
-// answer too large all end as an event with isError set.
+// that judges an HTTP answer. Clients never throw: a transport failure, a
+// body that does not decode, a field of the wrong type or an answer too
+// large all end as an event with isError set. The game clients extend the
+// record with their decoded results (ServerEvent, apiChannel.h).
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -22,7 +23,7 @@ struct ApiEvent {
     std::string endpoint;
     bool isError = false;
     std::optional<int> code;                // set when isError is false
-    std::optional<nlohmann::json> data;     // only with code 200 and a result
+    std::optional<nlohmann::json> data;     // account clients: only with code 200 and a result
     std::optional<std::string> message;     // only when isError
     std::optional<std::string> response;    // only when isError
     std::optional<int> accountType;         // "auth" only

@@ -3,7 +3,6 @@
 // found words, results (all four hedged) and the weekly ranking (one plain
 // request). Each answer becomes one ClassicEvent for the listener; only the
 // newest call of an endpoint is current (ApiChannel).
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>

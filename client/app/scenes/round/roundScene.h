@@ -78,6 +78,7 @@ protected:
     virtual void onPlayEnded() {}
     virtual void onAnswersShown() {}
     virtual void onAnswersEnded() {}
+
     // The answers that drive the round. A board starts one only with
     // enough play left; false when it sent the player to the waiting room.
     bool onBoard(const RoundBoard& board);
