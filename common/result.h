@@ -43,3 +43,12 @@ inline Status success() { return Unit{}; }
 inline Error failure(std::string message) { return Error{std::move(message)}; }
 
 }  // namespace wz
+
+// Declares `var` with the value of the Result `expr`, or returns its Error
+// from the enclosing function (whose Result may hold another type). It
+// expands to several statements: use it at block level, never as the body
+// of an unbraced if.
+#define WZ_TRY(var, expr)                                \
+    auto var##_tried_ = (expr);                          \
+    if (!var##_tried_.ok()) return var##_tried_.error(); \
+    auto var = std::move(var##_tried_).value()

@@ -14,11 +14,6 @@ std::string strip(std::string s) {
 
 }  // namespace
 
-#define WZ_TRY(var, expr)                     \
-    auto var##_result = (expr);               \
-    if (!var##_result.ok()) return var##_result.error(); \
-    auto var = std::move(var##_result).value()
-
 wz::Result<LegacySettings> load_settings(wz::server::ServiceContext& ctx) {
     const auto& c = ctx.config;
     LegacySettings s;
@@ -118,6 +113,5 @@ wz::Result<LegacySettings> load_settings(wz::server::ServiceContext& ctx) {
     return s;
 }
 
-#undef WZ_TRY
 
 }  // namespace wz::legacy

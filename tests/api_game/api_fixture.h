@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@
 #include "tests/support/app_harness.h"
 
 namespace wz::app::testing {
+
+// A decoder's outcome without its value, so decoders of different results share a table.
+template <class T>
+wz::Status status_of(const wz::Result<T>& r) {
+    if (r.ok()) return wz::success();
+    return r.error();
+}
 
 inline int polls_for(double ms) { return static_cast<int>(ms * 60 / 1000); }
 
@@ -29,6 +37,14 @@ protected:
         return [this](const ApiEvent& e) {
             events.push_back(e);
             event_ms.push_back(clock.monotonic_ms());
+        };
+    }
+    // A game client's listener: each event kept whole in `into`, and as an ApiEvent in `events`.
+    template <class Event>
+    std::function<void(const Event&)> recorder(std::vector<Event>& into) {
+        return [this, &into](const Event& e) {
+            into.push_back(e);
+            recorder()(e);
         };
     }
     void run_ms(double ms) { engine->step(ms); }

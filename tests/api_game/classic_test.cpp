@@ -19,13 +19,14 @@ protected:
         ApiTest::SetUp();
         store->session.setValue("token", std::string("a+b/c="));
         classic = std::make_unique<LegacyClassic>(http, *engine, store->session, "https://legacy.test");
-        classic->setEventListener(recorder());
+        classic->setEventListener(recorder(typed));
     }
-    const ApiEvent& only_event() {
-        EXPECT_EQ(events.size(), 1u);
-        return events.back();
+    const ClassicEvent& only_event() {
+        EXPECT_EQ(typed.size(), 1u);
+        return typed.back();
     }
     std::unique_ptr<LegacyClassic> classic;
+    std::vector<ClassicEvent> typed;
 };
 
 TEST_F(Classic, RequestsCarryTheEncodedTokenRoomAndWordList) {
@@ -78,7 +79,7 @@ TEST_F(Classic, WeeklyRankAppendsThePlayerRankedBelowTheRows) {
     } cases[] = {{5, 3, "9"}, {2, 2, "9"}, {0, 2, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.my_place);
-        events.clear();
+        typed.clear();
         json body{{"Total", 12},
                   {"Name", "Tydzień 3"},
                   {"Rank", rank},
@@ -88,74 +89,130 @@ TEST_F(Classic, WeeklyRankAppendsThePlayerRankedBelowTheRows) {
         });
         classic->getRank();
         run_ms(50);
-        const ApiEvent& e = only_event();
-        ASSERT_TRUE(e.data) << e.message.value_or("");
-        const json& d = *e.data;
-        EXPECT_EQ(d["total"], 12);
-        EXPECT_EQ(d["name"], "Tydzień 3");
-        ASSERT_EQ(d["results"].size(), c.rows);
-        EXPECT_EQ(d["results"][0], (json{{"place", 1}, {"points", 90}, {"user_id", "7"}, {"user", "Ala"},
-                                         {"avatar", "https://img/7"}}));
+        const ClassicEvent& e = only_event();
+        const ClassicRank* d = e.as<ClassicRank>();
+        ASSERT_TRUE(d) << e.message.value_or("");
+        EXPECT_EQ(e.id, ClassicEndpoint::rank);
+        EXPECT_EQ(d->total, 12);
+        EXPECT_EQ(d->name, "Tydzień 3");
+        ASSERT_EQ(d->rows.size(), c.rows);
+        EXPECT_EQ(d->rows[0].place, 1);
+        EXPECT_EQ(d->rows[0].points, 90);
+        EXPECT_EQ(d->rows[0].userId, "7");
+        EXPECT_EQ(d->rows[0].user, "Ala");
+        EXPECT_EQ(d->rows[0].avatar, "https://img/7");
         if (c.rows == 3) {
-            EXPECT_EQ(d["results"][2]["place"], 5);
-            EXPECT_EQ(d["results"][2]["user"], "Ja");
+            EXPECT_EQ(d->rows[2].place, 5);
+            EXPECT_EQ(d->rows[2].user, "Ja");
         }
-        EXPECT_EQ(d.contains("user_id"), c.user_id.has_value());
-        if (c.user_id) {
-            EXPECT_EQ(d["user_id"], *c.user_id);
-        }
+        EXPECT_EQ(d->userId, c.user_id);
     }
 }
 
-TEST_F(Classic, DataOfStatusBoardAnswersAndResults) {
-    auto status = classic_status_data(json::parse(R"({"Players":0,"Time":0})"));
-    ASSERT_TRUE(status.ok());
-    EXPECT_EQ(status.value(), (json{{"players", 0}, {"time", 0}}));
-
+json classic_letters() {
     json letters = json::array();
     for (int i = 0; i < 16; ++i) letters.push_back(i % 2 ? "Ż" : "A");
-    auto board = classic_board_data({{"Letters", letters}, {"Points", 120}, {"Time", 95000}, {"Hashs", {"ab", "cd"}}});
+    return letters;
+}
+
+TEST_F(Classic, DataOfStatusBoardAnswersAndResults) {
+    auto status = classic_status(json::parse(R"({"Players":0,"Time":0})"));
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(status->players, 0);
+    EXPECT_EQ(status->timeMs, 0);
+
+    auto board = classic_board({{"Letters", classic_letters()}, {"Points", 120}, {"Time", 95000}, {"Hashs", {"ab", "cd"}}});
     ASSERT_TRUE(board.ok());
-    EXPECT_EQ(board.value()["letters"], letters);
-    EXPECT_EQ(board.value()["hashs"], json({"ab", "cd"}));
-    EXPECT_EQ(board.value()["time"], 95000);
+    EXPECT_EQ(json(board->letters), classic_letters());
+    EXPECT_EQ(board->digests, json({"ab", "cd"}));
+    EXPECT_EQ(board->points, 120);
+    EXPECT_EQ(board->timeMs, 95000);
 
-    auto answers = classic_answers_data(json::parse(R"({"Time":15000,"Answers":[{"Word":"KOT"},{"Word":"ŻÓŁW"}]})"));
+    auto answers = classic_answers(json::parse(R"({"Time":15000,"Answers":[{"Word":"KOT"},{"Word":"ŻÓŁW"}]})"));
     ASSERT_TRUE(answers.ok());
-    EXPECT_EQ(answers.value()["words"], json({"KOT", "ŻÓŁW"}));
+    EXPECT_EQ(answers->timeMs, 15000);
+    ASSERT_EQ(answers->words.size(), 2u);
+    EXPECT_EQ(answers->words[1].word, "ŻÓŁW");
+    EXPECT_FALSE(answers->words[1].found) << "the player's list decides";
 
-    auto results = classic_results_data(json::parse(R"({"Time":9000,"Place":2,"UserId":8,"Results":[
+    auto results = classic_results(json::parse(R"({"Time":9000,"Place":2,"UserId":8,"Results":[
         {"UserId":7,"User":"Ala","Avatar":"u7","Points":30,"Longest":"KOTEK"},
         {"UserId":8,"User":"Ola","Avatar":"u8","Points":12,"Longest":""}]})"));
     ASSERT_TRUE(results.ok());
-    const json& r = results.value();
-    EXPECT_EQ(r["players"], 2);
-    EXPECT_EQ(r["place"], 2);
-    EXPECT_EQ(r["user_id"], "8");
-    EXPECT_EQ(r["results"][1], (json{{"place", 2}, {"user_id", "8"}, {"user", "Ola"}, {"avatar", "u8"},
-                                     {"points", 12}, {"longest", ""}}));
+    EXPECT_EQ(results->players(), 2);
+    EXPECT_EQ(results->place, 2);
+    EXPECT_EQ(results->userId, "8");
+    const ScoreRow& r = results->rows[1];
+    EXPECT_EQ(r.place, 2);
+    EXPECT_EQ(r.userId, "8");
+    EXPECT_EQ(r.user, "Ola");
+    EXPECT_EQ(r.avatar, "u8");
+    EXPECT_EQ(r.points, 12);
+    EXPECT_EQ(r.longest, "");
+}
+
+// Every field the app reads is required: without it, or with another type,
+// the answer is an error naming it; fields nobody reads are ignored.
+TEST_F(Classic, EachRequiredFieldMissingOrMistypedIsNamedAndExtrasAreIgnored) {
+    auto user = json{{"Id", 9}, {"DisplayName", "Ja"}, {"AvatarL", "a"}};
+    const struct {
+        const char* endpoint;
+        std::function<wz::Status(const json&)> decode;
+        json good;
+    } endpoints[] = {
+        {"status", [](const json& b) { return status_of(classic_status(b)); }, {{"Players", 3}, {"Time", 5}}},
+        {"board", [](const json& b) { return status_of(classic_board(b)); },
+         {{"Letters", classic_letters()}, {"Points", 1}, {"Time", 1}, {"Hashs", json::array()}}},
+        {"answers", [](const json& b) { return status_of(classic_answers(b)); },
+         {{"Time", 1}, {"Answers", json::array()}}},
+        {"results", [](const json& b) { return status_of(classic_results(b)); },
+         {{"Time", 1}, {"Place", 1}, {"UserId", 1}, {"Results", json::array()}}},
+        {"rank", [](const json& b) { return status_of(classic_rank(b)); },
+         {{"Total", 1}, {"Name", "x"}, {"Rank", json::array()}, {"Me", {{"Place", 0}, {"Rank", 0}, {"User", user}}}}},
+    };
+    for (const auto& e : endpoints) {
+        SCOPED_TRACE(e.endpoint);
+        json extra = e.good;
+        extra["Unknown"] = {{"nested", true}};
+        EXPECT_TRUE(e.decode(extra).ok());
+        for (const auto& [key, value] : e.good.items()) {
+            json missing = e.good;
+            missing.erase(key);
+            auto got = e.decode(missing);
+            ASSERT_FALSE(got.ok()) << key;
+            EXPECT_EQ(got.error().message, key + ": missing");
+            json mistyped = e.good;
+            mistyped[key] = value.is_array() || value.is_object() ? json("x") : json::object();
+            got = e.decode(mistyped);
+            ASSERT_FALSE(got.ok()) << key;
+            EXPECT_EQ(got.error().message.rfind(key + ": expected ", 0), 0u) << got.error().message;
+        }
+    }
 }
 
 TEST_F(Classic, WrongShapesAreDecodeFailures) {
     json letters15 = json::array();
     for (int i = 0; i < 15; ++i) letters15.push_back("A");
     struct Case {
-        wz::Result<json> got;
+        wz::Status got;
         std::string error;
     } cases[] = {
-        {classic_status_data(json::parse(R"({"Players":"4","Time":1})")), "Players: expected a whole number"},
-        {classic_board_data({{"Letters", letters15}, {"Points", 1}, {"Time", 1}, {"Hashs", json::array()}}),
+        {status_of(classic_status(json::parse(R"({"Players":"4","Time":1})"))), "Players: expected a whole number"},
+        {status_of(classic_status(json::parse(R"({"Players":4,"Time":1.5})"))), "Time: expected a whole number"},
+        {status_of(classic_board({{"Letters", letters15}, {"Points", 1}, {"Time", 1}, {"Hashs", json::array()}})),
          "Letters: expected 16 texts, got 15"},
-        {classic_board_data(json::parse(R"({"Letters":"ABCD","Points":1,"Time":1,"Hashs":[]})")),
+        {status_of(classic_board(json::parse(R"({"Letters":"ABCD","Points":1,"Time":1,"Hashs":[]})"))),
          "Letters: expected an array"},
-        {classic_answers_data(json::parse(R"({"Time":1,"Answers":[{"Word":"A"},{"Word":5}]})")),
+        {status_of(classic_board({{"Letters", classic_letters()}, {"Points", 1}, {"Time", 1}, {"Hashs", {"ab", 3}}})),
+         "Hashs[1]: expected a text"},
+        {status_of(classic_answers(json::parse(R"({"Time":1,"Answers":[{"Word":"A"},{"Word":5}]})"))),
          "Answers[1].Word: expected a text"},
-        {classic_results_data(json::parse(R"({"Time":1,"Place":1,"UserId":1,"Results":[{"UserId":1}]})")),
+        {status_of(classic_results(json::parse(R"({"Time":1,"Place":1,"UserId":1,"Results":[{"UserId":1}]})"))),
          "Results[0].User: missing"},
-        {classic_rank_data(json::parse(R"({"Total":1,"Name":"x","Rank":[],"Me":null})")),
+        {status_of(classic_rank(json::parse(R"({"Total":1,"Name":"x","Rank":[],"Me":null})"))),
          "Me: expected an object"},
-        {classic_rank_data(json::parse(R"({"Total":1,"Name":"x","Rank":[{"Place":1,"Rank":2,"User":{"Id":[]}}],
-            "Me":{}})")),
+        {status_of(classic_rank(json::parse(R"({"Total":1,"Name":"x","Rank":[{"Place":1,"Rank":2,"User":{"Id":[]}}],
+            "Me":{}})"))),
          "Rank[0].User.Id: expected a text or a whole number"},
     };
     for (const auto& c : cases) {
@@ -167,8 +224,9 @@ TEST_F(Classic, WrongShapesAreDecodeFailures) {
                       R"({"Total":1,"Name":"x","Rank":{},"Me":{}})");
     classic->getRank();
     run_ms(50);
-    const ApiEvent& e = only_event();
+    const ClassicEvent& e = only_event();
     EXPECT_TRUE(e.isError);
+    EXPECT_FALSE(e.result);
     EXPECT_EQ(e.message, "Decode failed at Rank: expected an array");
     EXPECT_EQ(e.response, R"({"Total":1,"Name":"x","Rank":{},"Me":{}})");
 }
@@ -180,15 +238,16 @@ TEST_F(Classic, WithoutListenerNothingIsReportedAndANewerCallReplacesAnOlder) {
     run_ms(50);
     EXPECT_TRUE(events.empty());
 
-    classic->setEventListener(recorder());
+    classic->setEventListener(recorder(typed));
     const std::string url = "https://legacy.test/api/status?access_token=a%2Bb%2Fc%3D";
     http.respond_json("GET", url, 200, R"({"Players":1,"Time":5})", polls_for(1000));
     http.respond_json("GET", url, 200, R"({"Players":2,"Time":5})", polls_for(100));
     classic->getStatus();
     classic->getStatus();
     run_ms(2000);
-    const ApiEvent& e = only_event();
-    EXPECT_EQ((*e.data)["players"], 2);
+    const ClassicEvent& e = only_event();
+    ASSERT_TRUE(e.as<ClassicStatus>());
+    EXPECT_EQ(e.as<ClassicStatus>()->players, 2);
 }
 
 }  // namespace

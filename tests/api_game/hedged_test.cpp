@@ -23,9 +23,10 @@ protected:
         ApiTest::SetUp();
         store->session.setValue("token", std::string("tok"));
         classic = std::make_unique<LegacyClassic>(http, *engine, store->session, "https://legacy.test");
-        classic->setEventListener(recorder());
+        classic->setEventListener(recorder(typed));
     }
     std::unique_ptr<LegacyClassic> classic;
+    std::vector<ClassicEvent> typed;
 };
 
 TEST_F(Hedged, OneEventFromTheFirstGoodAnswerOrElseFromTheSecondCopy) {
@@ -55,6 +56,7 @@ TEST_F(Hedged, OneEventFromTheFirstGoodAnswerOrElseFromTheSecondCopy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
+        typed.clear();
         event_ms.clear();
         console.clear();
         const int before = http.count("GET", kUrl);
@@ -72,7 +74,7 @@ TEST_F(Hedged, OneEventFromTheFirstGoodAnswerOrElseFromTheSecondCopy) {
         if (c.code) {
             EXPECT_FALSE(e.isError);
             EXPECT_EQ(e.code, *c.code);
-            EXPECT_EQ(e.data.has_value(), *c.code == 200);
+            EXPECT_EQ(typed[0].as<ClassicStatus>() != nullptr, *c.code == 200);
         } else {
             EXPECT_TRUE(e.isError);
             EXPECT_EQ(e.message, "Network error");

@@ -29,10 +29,11 @@ protected:
         store->session.setValue("token_jwt", std::string("jwt.1"));
         store->session.setValue("user_id", std::string("42"));
         royale = std::make_unique<Royale>(http, *engine, store->session, kBase);
-        royale->setEventListener(recorder());
+        royale->setEventListener(recorder(typed));
     }
     std::string url(const std::string& path) { return kBase + path; }
     std::unique_ptr<Royale> royale;
+    std::vector<RoyaleEvent> typed;
 };
 
 TEST_F(RoyaleClient, BoardIdAndPreviousPlaceFollowTheAnswers) {
@@ -43,9 +44,11 @@ TEST_F(RoyaleClient, BoardIdAndPreviousPlaceFollowTheAnswers) {
     royale->getBoard();
     run_ms(50);
     ASSERT_EQ(events.size(), 1u);
-    ASSERT_TRUE(events[0].data);
-    EXPECT_EQ((*events[0].data)["board_id"], "b-17");
-    EXPECT_EQ((*events[0].data)["hashs"], json::parse(R"([{"hash":"h1","points":4}])"));
+    const RoyaleBoard* board = typed[0].as<RoyaleBoard>();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->boardId, "b-17");
+    EXPECT_EQ(board->highScore, 140);
+    EXPECT_EQ(board->digests, json::parse(R"([{"hash":"h1","points":4}])"));
     EXPECT_EQ(royale->currentBoardId(), "b-17");
 
     royale->reportScore(12);
@@ -63,7 +66,8 @@ TEST_F(RoyaleClient, BoardIdAndPreviousPlaceFollowTheAnswers) {
     EXPECT_EQ(reqs[3].request.method, "PATCH");
     EXPECT_EQ(reqs[3].request.url, url("board/b-17/upvote"));
     ASSERT_EQ(events.size(), 3u);  // the vote reports nothing
-    EXPECT_EQ((*events[1].data)["message"]["text"], "Brawo");
+    ASSERT_TRUE(typed[1].as<RoyaleScore>());
+    EXPECT_EQ(typed[1].as<RoyaleScore>()->message, "Brawo");
 
     // A new board forgets the old one and the place at once.
     http.respond_json("GET", url("game/joinplayer"), 200, board_body("b-18").dump(), FakeHttpClient::kNever);
@@ -86,44 +90,48 @@ TEST_F(RoyaleClient, ResultsKeepScorersAndThePlayerAtTheirListPositions) {
                 {{"userId", 2}, {"user", "B"}, {"avatar", "b"}, {"points", 30}},
                 {{"userId", 42}, {"user", "Ja"}, {"avatar", "j"}, {"points", 0}, {"longest", nullptr}},
                 {{"userId", 3}, {"user", "C"}, {"avatar", "c"}, {"points", 0}}}}};
-    auto got = royale_results_data(body);
+    auto got = royale_results(body);
     ASSERT_TRUE(got.ok()) << got.error().message;
-    const json& d = got.value();
-    EXPECT_EQ(d["players"], 3);
-    EXPECT_EQ(d["place"], 3);
-    EXPECT_EQ(d["user_id"], "42");
-    ASSERT_EQ(d["results"].size(), 3u);
-    EXPECT_EQ(d["results"][1]["longest"], "");
-    EXPECT_EQ(d["results"][2], (json{{"place", 3}, {"user_id", "42"}, {"user", "Ja"}, {"avatar", "j"},
-                                     {"points", 0}, {"longest", ""}}));
+    EXPECT_EQ(got->players(), 3);
+    EXPECT_EQ(got->place, 3);
+    EXPECT_EQ(got->userId, "42");
+    ASSERT_EQ(got->rows.size(), 3u);
+    EXPECT_EQ(got->rows[1].longest, "");
+    const ScoreRow& mine = got->rows[2];
+    EXPECT_EQ(mine.place, 3);
+    EXPECT_EQ(mine.userId, "42");
+    EXPECT_EQ(mine.user, "Ja");
+    EXPECT_EQ(mine.avatar, "j");
+    EXPECT_EQ(mine.points, 0);
+    EXPECT_EQ(mine.longest, "");
 
     // Dropped rows leave gaps: positions are those of the server's list.
     body["results"][0]["points"] = 0;
     body["results"][3]["points"] = 5;
     body["place"] = 2;
-    got = royale_results_data(body);
+    got = royale_results(body);
     ASSERT_TRUE(got.ok());
-    EXPECT_EQ(got.value()["results"][0]["place"], 2);
-    EXPECT_EQ(got.value()["results"][2]["place"], 4);
-    EXPECT_EQ(got.value()["place"], 3);
+    EXPECT_EQ(got->rows[0].place, 2);
+    EXPECT_EQ(got->rows[2].place, 4);
+    EXPECT_EQ(got->place, 3);
 
     body["results"][1]["longest"] = 7;
-    EXPECT_EQ(royale_results_data(body).error().message, "results[1].longest: expected a text");
+    EXPECT_EQ(royale_results(body).error().message, "results[1].longest: expected a text");
 }
 
 TEST_F(RoyaleClient, RankingPlaceIsThePlayersPositionOrZero) {
     json items = json::array();
     for (int id : {5, 42, 6}) items.push_back({{"id", id}, {"displayName", "n"}, {"avatar", "u"}, {"points", 10 - id}});
-    auto got = royale_rank_data({{"totalCount", 3}, {"items", items}}, "42");
+    auto got = royale_rank({{"totalCount", 3}, {"items", items}}, "42");
     ASSERT_TRUE(got.ok());
-    EXPECT_EQ(got.value()["place"], 2);
-    EXPECT_EQ(got.value()["results"][2]["place"], 3);
-    EXPECT_EQ(got.value()["user_id"], "42");
-    EXPECT_EQ(royale_rank_data({{"totalCount", 3}, {"items", items}}, "7").value()["place"], 0);
-    auto empty = royale_rank_data({{"totalCount", 0}}, "42");
+    EXPECT_EQ(got->place, 2);
+    EXPECT_EQ(got->rows[2].place, 3);
+    EXPECT_EQ(got->userId, "42");
+    EXPECT_EQ(royale_rank({{"totalCount", 3}, {"items", items}}, "7")->place, 0);
+    auto empty = royale_rank({{"totalCount", 0}}, "42");
     ASSERT_TRUE(empty.ok());
-    EXPECT_TRUE(empty.value()["results"].empty());
-    EXPECT_EQ(empty.value()["place"], 0);
+    EXPECT_TRUE(empty->rows.empty());
+    EXPECT_EQ(empty->place, 0);
 
     for (int period : {1, 2, 3, 0, 9}) royale->getRank(period);
     const auto& reqs = http.requests();
@@ -146,17 +154,60 @@ TEST_F(RoyaleClient, AnswersMeaningsAndTheirShapes) {
     EXPECT_EQ(http.requests()[2].request.url, url("dictionary?word=%C5%BC%C3%B3%C5%82w%20%26%20co"));
     EXPECT_EQ(lines("Word meaning request sent for word: żółw & co"), 1);
 
-    auto words = royale_answers_data(json::parse(R"({"time":5,"answers":[{"word":"KOT","found":true}]})"));
+    auto words = royale_answers(json::parse(R"({"time":5,"answers":[{"word":"KOT","found":true}]})"));
     ASSERT_TRUE(words.ok());
-    EXPECT_EQ(words.value()["words"], json::parse(R"([{"word":"KOT","found":true}])"));
-    EXPECT_EQ(royale_answers_data(json::parse(R"({"time":5,"answers":[{"word":"KOT","found":1}]})")).error().message,
+    ASSERT_EQ(words->words.size(), 1u);
+    EXPECT_EQ(words->words[0].word, "KOT");
+    EXPECT_EQ(words->words[0].found, true);
+    EXPECT_EQ(royale_answers(json::parse(R"({"time":5,"answers":[{"word":"KOT","found":1}]})")).error().message,
               "answers[0].found: expected true or false");
-    EXPECT_EQ(royale_meaning_data(json::parse(R"({"word":"kot"})")).value()["meanings"], json::array());
-    EXPECT_EQ(royale_meaning_data(json::parse(R"({"word":"kot","meanings":"x"})")).error().message,
+    EXPECT_TRUE(royale_meaning(json::parse(R"({"word":"kot"})"))->meanings.empty());
+    EXPECT_EQ(royale_meaning(json::parse(R"({"word":"kot","meanings":["a","b"]})"))->meanings,
+              (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(royale_meaning(json::parse(R"({"word":"kot","meanings":"x"})")).error().message,
               "meanings: expected an array");
     auto board = board_body("b");
     board["letters"].erase(0);
-    EXPECT_EQ(royale_board_data(board).error().message, "letters: expected 16 texts, got 15");
+    EXPECT_EQ(royale_board(board).error().message, "letters: expected 16 texts, got 15");
+}
+
+// Every field the app must have is required: without it, or with another
+// type, the answer is an error naming it; fields nobody reads are ignored.
+TEST_F(RoyaleClient, EachRequiredFieldMissingOrMistypedIsNamedAndExtrasAreIgnored) {
+    const struct {
+        const char* endpoint;
+        std::function<wz::Status(const json&)> decode;
+        json good;
+    } endpoints[] = {
+        {"status", [](const json& b) { return status_of(royale_status(b)); }, {{"players", 3}, {"time", 5}}},
+        {"board", [](const json& b) { return status_of(royale_board(b)); }, board_body("b")},
+        {"answers", [](const json& b) { return status_of(royale_answers(b)); },
+         {{"time", 1}, {"answers", json::array()}}},
+        {"results", [](const json& b) { return status_of(royale_results(b)); },
+         {{"time", 1}, {"place", 1}, {"userId", 1}, {"results", json::array()}}},
+        {"report_score", [](const json& b) { return status_of(royale_score(b)); },
+         {{"place", 2}, {"message", {{"text", "Brawo"}}}}},
+        {"word_meaning", [](const json& b) { return status_of(royale_meaning(b)); }, {{"word", "kot"}}},
+        {"rank", [](const json& b) { return status_of(royale_rank(b, "42")); }, {{"totalCount", 0}}},
+    };
+    for (const auto& e : endpoints) {
+        SCOPED_TRACE(e.endpoint);
+        json extra = e.good;
+        extra["unknown"] = {{"nested", true}};
+        EXPECT_TRUE(e.decode(extra).ok());
+        for (const auto& [key, value] : e.good.items()) {
+            json missing = e.good;
+            missing.erase(key);
+            auto got = e.decode(missing);
+            ASSERT_FALSE(got.ok()) << key;
+            EXPECT_EQ(got.error().message, key + ": missing");
+            json mistyped = e.good;
+            mistyped[key] = value.is_array() || value.is_object() ? json("x") : json::object();
+            got = e.decode(mistyped);
+            ASSERT_FALSE(got.ok()) << key;
+            EXPECT_EQ(got.error().message.rfind(key + ": expected ", 0), 0u) << got.error().message;
+        }
+    }
 }
 
 TEST_F(RoyaleClient, FailuresPrintTheErrorBlockAndOtherStatusesTheirLines) {
@@ -175,7 +226,7 @@ TEST_F(RoyaleClient, FailuresPrintTheErrorBlockAndOtherStatusesTheirLines) {
     run_ms(50);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].code, 401);
-    EXPECT_FALSE(events[1].data);
+    EXPECT_FALSE(typed[1].result);
     EXPECT_EQ(console, (std::vector<std::string>{"Response status: 401", "Response: token expired"}));
 }
 

@@ -64,11 +64,13 @@ protected:
         http.reset();
     }
 
-    ApiListener recorder() {
-        return [this](const ApiEvent& e) { events.push_back(e); };
+    template <class Event>
+    static std::function<void(const Event&)> recorder(std::vector<Event>& into) {
+        return [&into](const Event& e) { into.push_back(e); };
     }
     // Steps the manual clock while real answers come in; gives the newest event.
-    const ApiEvent& next_event() {
+    template <class Event>
+    const Event& next_event(std::vector<Event>& events) {
         const std::size_t want = events.size() + 1;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (events.size() < want && std::chrono::steady_clock::now() < until) {
@@ -76,7 +78,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         EXPECT_EQ(events.size(), want);
-        if (events.size() < want) events.push_back(ApiEvent{});
+        if (events.size() < want) events.push_back(Event{});
         return events.back();
     }
 
@@ -89,7 +91,6 @@ protected:
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<platform::CurlHttpClient> http;
     Session session;
-    std::vector<ApiEvent> events;
 
 private:
     platform::MemoryPreferences prefs_;
@@ -102,32 +103,34 @@ wz::test::ServerProcess* Servers::royale_ = nullptr;
 
 TEST_F(Servers, ClassicRoundFromStatusToWeeklyRank) {
     LegacyClassic classic(*http, *engine, store->session, legacy_->process().base_url());
-    classic.setEventListener(recorder());
+    std::vector<ClassicEvent> events;
+    classic.setEventListener(recorder(events));
     wait_for_stage(legacy_->clock(), wz::server::kStageGame, 3000);
 
     classic.getStatus();
-    const ApiEvent& status = next_event();
+    const auto& status = next_event(events);
     ASSERT_EQ(status.code, 200) << status.message.value_or("");
-    EXPECT_GT((*status.data)["time"].get<long long>(), 0);
+    EXPECT_GT(status.as<ClassicStatus>()->timeMs, 0);
 
     classic.getBoard();
-    ApiEvent board = next_event();
+    auto board = next_event(events);
     ASSERT_EQ(board.code, 200) << board.message.value_or("");
-    EXPECT_EQ((*board.data)["letters"].size(), 16u);
-    EXPECT_GT((*board.data)["time"].get<long long>(), 0);
-    EXPECT_FALSE((*board.data)["hashs"].empty());
+    const ClassicBoard& dealt = *board.as<ClassicBoard>();
+    EXPECT_EQ(dealt.letters.size(), 16u);
+    EXPECT_GT(dealt.timeMs, 0);
+    EXPECT_FALSE(dealt.digests.empty());
 
-    auto words = board_words(json{{"Letters", (*board.data)["letters"]}});
+    auto words = board_words(json{{"Letters", dealt.letters}});
     ASSERT_FALSE(words.empty());
     words.resize(std::min<std::size_t>(words.size(), 3));
     wait_for_stage(legacy_->clock(), wz::server::kStageAnswers, 800);
     classic.postAnswers(words);
-    const ApiEvent& answers = next_event();
+    const auto& answers = next_event(events);
     ASSERT_EQ(answers.code, 200) << answers.message.value_or("");
-    EXPECT_FALSE((*answers.data)["words"].empty());
+    EXPECT_FALSE(answers.as<RoundAnswers>()->words.empty());
     // The same post again, as a hedged second copy would arrive: it counts once.
     classic.postAnswers(words);
-    const ApiEvent& repeated = next_event();
+    const auto& repeated = next_event(events);
     ASSERT_EQ(repeated.code, 200) << repeated.message.value_or("");
     long long expected_points = 0;
     for (const auto& w : words) {
@@ -137,35 +140,37 @@ TEST_F(Servers, ClassicRoundFromStatusToWeeklyRank) {
 
     wait_for_stage(legacy_->clock(), wz::server::kStageResults, 2000);
     classic.getResults();
-    const ApiEvent& results = next_event();
+    const auto& results = next_event(events);
     ASSERT_EQ(results.code, 200) << results.message.value_or("");
-    const json& r = *results.data;
-    EXPECT_EQ(r["user_id"], std::to_string(session.user_id));
-    EXPECT_EQ(r["players"], r["results"].size());
-    ASSERT_GE(r["place"].get<int>(), 1);
-    EXPECT_EQ(r["results"][r["place"].get<std::size_t>() - 1]["user_id"], std::to_string(session.user_id));
-    EXPECT_EQ(r["results"][r["place"].get<std::size_t>() - 1]["points"].get<long long>(), expected_points);
+    const RoundResults& r = *results.as<RoundResults>();
+    EXPECT_EQ(r.userId, std::to_string(session.user_id));
+    ASSERT_GE(r.place, 1);
+    ASSERT_LE(r.place, r.players());
+    const ScoreRow& mine = r.rows[static_cast<std::size_t>(r.place) - 1];
+    EXPECT_EQ(mine.userId, std::to_string(session.user_id));
+    EXPECT_EQ(mine.points, static_cast<double>(expected_points));
 
     classic.getRank();
-    const ApiEvent& rank = next_event();
+    const auto& rank = next_event(events);
     ASSERT_EQ(rank.code, 200) << rank.message.value_or("");
-    EXPECT_EQ((*rank.data)["user_id"], std::to_string(session.user_id));
-    EXPECT_FALSE((*rank.data)["results"].empty());
+    EXPECT_EQ(rank.as<ClassicRank>()->userId, std::to_string(session.user_id));
+    EXPECT_FALSE(rank.as<ClassicRank>()->rows.empty());
 }
 
 TEST_F(Servers, RefusedTokenAndRoomCodes) {
     LegacyClassic classic(*http, *engine, store->session, legacy_->process().base_url());
-    classic.setEventListener(recorder());
+    std::vector<ClassicEvent> events;
+    classic.setEventListener(recorder(events));
     classic.getStatus(std::string("ab12cd"));
-    const ApiEvent& room = next_event();
+    const auto& room = next_event(events);
     EXPECT_EQ(room.code, 200) << room.message.value_or("") << room.response.value_or("");
 
     store->session.setValue("token", std::string("not&a=token"));
     classic.getStatus();
-    const ApiEvent& refused = next_event();
+    const auto& refused = next_event(events);
     EXPECT_FALSE(refused.isError);
     EXPECT_EQ(refused.code, 401);
-    EXPECT_FALSE(refused.data);
+    EXPECT_FALSE(refused.result);
 }
 
 TEST_F(Servers, AvatarUploadOfACataloguePicture) {
@@ -196,39 +201,40 @@ TEST_F(Servers, RoyaleRoundWithTheLegacyBearerToken) {
     std::vector<std::string> console;
     auto old = engine::set_console_sink([&](std::string_view l) { console.emplace_back(l); });
     Royale royale(*http, *engine, store->session, royale_->base_url() + "/");
-    royale.setEventListener(recorder());
+    std::vector<RoyaleEvent> events;
+    royale.setEventListener(recorder(events));
     wz::server::RoundClock clock6({6000, 2000, 4000});
     wait_for_stage(clock6, wz::server::kStageGame, 3000);
 
     royale.getStatus();
-    const ApiEvent& status = next_event();
+    const auto& status = next_event(events);
     ASSERT_EQ(status.code, 200) << status.message.value_or("") << status.response.value_or("");
 
     royale.getBoard();
-    const ApiEvent& board = next_event();
+    const auto& board = next_event(events);
     ASSERT_EQ(board.code, 200) << board.message.value_or("") << board.response.value_or("");
-    EXPECT_EQ(royale.currentBoardId(), (*board.data)["board_id"]);
-    EXPECT_FALSE((*board.data)["hashs"].empty());
+    EXPECT_EQ(royale.currentBoardId(), board.as<RoyaleBoard>()->boardId);
+    EXPECT_FALSE(board.as<RoyaleBoard>()->digests.empty());
 
     royale.reportScore(4);
-    const ApiEvent& report = next_event();
+    const auto& report = next_event(events);
     ASSERT_EQ(report.code, 200) << report.response.value_or("");
     EXPECT_GE(royale.previousPlace(), 1);
 
     royale.getRank(1);
-    const ApiEvent& rank = next_event();
+    const auto& rank = next_event(events);
     ASSERT_EQ(rank.code, 200) << rank.message.value_or("");
-    EXPECT_TRUE((*rank.data)["results"].is_array());
+    EXPECT_TRUE(rank.as<RoyaleRank>());
 
     royale.getWordMeaning("żółw");
-    const ApiEvent& meaning = next_event();
+    const auto& meaning = next_event(events);
     ASSERT_EQ(meaning.code, 200) << meaning.message.value_or("");
-    EXPECT_EQ((*meaning.data)["word"], "żółw");
+    EXPECT_EQ(meaning.as<WordMeaning>()->word, "żółw");
 
     royale.getWordMeaning("qxqxzw");
-    const ApiEvent& unknown = next_event();
+    const auto& unknown = next_event(events);
     ASSERT_EQ(unknown.code, 200) << unknown.message.value_or("");
-    EXPECT_TRUE((*unknown.data)["meanings"].empty());
+    EXPECT_TRUE(unknown.as<WordMeaning>()->meanings.empty());
 
     engine::set_console_sink(old);
     EXPECT_EQ(std::count(console.begin(), console.end(), "ACCOUNT API ERROR"), 0);

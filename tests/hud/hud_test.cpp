@@ -116,22 +116,17 @@ TEST_F(WordsTest, FoundListFollowsTheNewestWord) {
     EXPECT_LE(newest.bottom(), view.bottom() + 1e-9);
     EXPECT_GE(newest.y, view.y);
 
-    EXPECT_EQ(words->getWordsCount(), 10);
-    EXPECT_EQ(words->getWords().back(), "PIES");
-    EXPECT_TRUE(words->hasWord("KOT"));
-    EXPECT_FALSE(words->hasWord("kot")) << "exact text";
+    EXPECT_EQ(rows(list).size(), 10u);
+    EXPECT_EQ(rows(list).back(), "PIES");
 }
 
-TEST_F(WordsTest, AllWordsGetHeadersPerLengthFoundColourAndSkipBadEntries) {
+TEST_F(WordsTest, AllWordsGetHeadersPerLengthAndTheFoundColour) {
     words->show();
     words->addWord("KOT");
     words->addWord("ŻABA");
     words->resize();
-    words->addAllWords(nlohmann::json::parse(R"([
-        "KOT", "LAS", {"word": "DOM", "found": false}, null, 42, {"found": true}, {"word": 7},
-        {"word": "PIES", "found": true}, "ŻABA", ["x"], {"word": "ŻÓŁW", "found": "yes"},
-        {"word": "KOTEK", "found": true}
-    ])"));
+    words->addAllWords({{"KOT", true}, {"LAS", false}, {"DOM", false}, {"PIES", true}, {"ŻABA", true},
+                        {"ŻÓŁW", false}, {"KOTEK", true}});
     EXPECT_EQ(rows(words->allList()), (std::vector<std::string>{"[3 - literowe]", "KOT*", "LAS", "DOM",
                                                                 "[4 - literowe]", "PIES*", "ŻABA*", "ŻÓŁW",
                                                                 "[5 - literowe]", "KOTEK*"}))
@@ -141,14 +136,14 @@ TEST_F(WordsTest, AllWordsGetHeadersPerLengthFoundColourAndSkipBadEntries) {
     EXPECT_DOUBLE_EQ(words->foundList().alpha(), 0);
     EXPECT_DOUBLE_EQ(words->rule().height(), Words::kAllHeight);
 
-    words->addAllWords(nlohmann::json::object());
-    EXPECT_TRUE(rows(words->allList()).empty()) << "not a list: nothing to show";
+    words->addAllWords({});
+    EXPECT_TRUE(rows(words->allList()).empty());
 }
 
 TEST_F(WordsTest, OnlyWordRowsTakeTaps) {
     words->show();
     words->resize();
-    words->addAllWords(nlohmann::json::parse(R"(["KOT", "LAS", "PIES"])"));
+    words->addAllWords({{"KOT", false}, {"LAS", false}, {"PIES", false}});
     frames(1500);
     const auto& all = words->allList();
     tapRow(all, 0);
@@ -166,11 +161,9 @@ TEST_F(WordsTest, ShowStartsARoundAfresh) {
     words->addWord("KOT");
     words->addWord("LAS");
     words->resize();
-    words->addAllWords(nlohmann::json::parse(R"(["KOT"])"));
+    words->addAllWords({{"KOT", true}});
     frames(700);  // the rule is still growing
     words->show();
-    EXPECT_EQ(words->getWordsCount(), 0);
-    EXPECT_FALSE(words->hasWord("KOT"));
     EXPECT_EQ(rows(words->foundList()).size(), 0u);
     frames(2000);
     EXPECT_DOUBLE_EQ(words->rule().height(), Words::kFoundHeight) << "the old growth does not go on";

@@ -30,7 +30,7 @@ protected:
         AppHarness::SetUp();
         timer = &Timer::create(root());
         timer->set_position(300, 10);
-        timer->setListener([this](const std::string& stage) {
+        timer->setListener([this](Stage stage) {
             ends.emplace_back(stage, clock.wall_seconds());
             if (on_end) on_end(stage);
         });
@@ -43,8 +43,8 @@ protected:
     void until(std::int64_t ms) { frames(static_cast<double>(ms - clock.monotonic_ms())); }
 
     Timer* timer = nullptr;
-    std::vector<std::pair<std::string, std::int64_t>> ends;  // stage, wall second of the call
-    std::function<void(const std::string&)> on_end;
+    std::vector<std::pair<Stage, std::int64_t>> ends;  // stage, wall second of the call
+    std::function<void(Stage)> on_end;
 };
 
 TEST_F(TimerTest, GameStageCountsDownBlinksAndEndsOnce) {
@@ -52,10 +52,10 @@ TEST_F(TimerTest, GameStageCountsDownBlinksAndEndsOnce) {
     EXPECT_DOUBLE_EQ(timer->alpha(), 0) << "invisible until the first game stage";
 
     const std::int64_t start = clock.wall_seconds();
-    timer->setTime("game", 75);
+    timer->setTime(Stage::game, 75);
     EXPECT_EQ(shown(), "1:15") << "shown at once";
     EXPECT_EQ(timer->getTime(), 76);
-    EXPECT_EQ(timer->getCurrrentStage(), "game");
+    EXPECT_EQ(timer->getCurrrentStage(), Stage::game);
     frames(500);
     EXPECT_DOUBLE_EQ(timer->alpha(), 1);
     EXPECT_EQ(shown(), "1:16") << "the extra second shows until the wall clock moves";
@@ -76,7 +76,7 @@ TEST_F(TimerTest, GameStageCountsDownBlinksAndEndsOnce) {
     EXPECT_TRUE(ends.empty());
     until(76'150);
     ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0], std::make_pair(std::string("game"), start + 76)) << "at the first tick reaching the end";
+    EXPECT_EQ(ends[0], std::make_pair(Stage::game, start + 76)) << "at the first tick reaching the end";
     EXPECT_EQ(shown(), "0:00");
     EXPECT_FALSE(timer->blinking());
     EXPECT_DOUBLE_EQ(timer->label().alpha(), 1);
@@ -88,31 +88,31 @@ TEST_F(TimerTest, GameStageCountsDownBlinksAndEndsOnce) {
 
 TEST_F(TimerTest, LaterStagesDoNotBlinkAndTheNextGameResetsTheColour) {
     // The owner starts each stage from the listener, as the round scenes do.
-    on_end = [this](const std::string& stage) {
-        if (stage == "game") timer->setTime("answers", 12);
-        if (stage == "answers") timer->setTime("results", 8);
+    on_end = [this](Stage stage) {
+        if (stage == Stage::game) timer->setTime(Stage::answers, 12);
+        if (stage == Stage::answers) timer->setTime(Stage::results, 8);
     };
-    timer->setTime("game", 3);
+    timer->setTime(Stage::game, 3);
     until(4'150);
     ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(timer->getCurrrentStage(), "answers");
+    EXPECT_EQ(timer->getCurrrentStage(), Stage::answers);
     EXPECT_EQ(shown(), "0:13") << "the new stage counts (end = 4 + 1 + 12), not the ended one's 0:00";
 
     until(17'150);
     ASSERT_EQ(ends.size(), 2u);
-    EXPECT_EQ(ends[1].first, "answers");
-    EXPECT_EQ(timer->getCurrrentStage(), "results");
+    EXPECT_EQ(ends[1].first, Stage::answers);
+    EXPECT_EQ(timer->getCurrrentStage(), Stage::results);
     frames(5000);
     EXPECT_FALSE(timer->blinking()) << "results: 4 s left";
     EXPECT_DOUBLE_EQ(timer->label().alpha(), 1);
     EXPECT_EQ(colour(), blink()) << "kept through answers and results";
 
-    timer->setTime("game", 90);
+    timer->setTime(Stage::game, 90);
     EXPECT_EQ(colour(), normal());
 }
 
 TEST_F(TimerTest, AnswersStageNeverBlinks) {
-    timer->setTime("answers", 12);
+    timer->setTime(Stage::answers, 12);
     for (int i = 0; i < 12; ++i) {
         frames(1000);
         EXPECT_FALSE(timer->blinking()) << shown();
@@ -121,7 +121,7 @@ TEST_F(TimerTest, AnswersStageNeverBlinks) {
 }
 
 TEST_F(TimerTest, ClockJumpIsCaughtUpOnTheNextTick) {
-    timer->setTime("game", 75);
+    timer->setTime(Stage::game, 75);
     frames(200);
     clock.advance_ms(70'000);  // suspended: no frames ran
     frames(engine::Engine::kFrameMs);
@@ -139,7 +139,7 @@ TEST_F(TimerTest, ClockJumpIsCaughtUpOnTheNextTick) {
 }
 
 TEST_F(TimerTest, CancelStopsTheStageAndHideFadesOut) {
-    timer->setTime("game", 2);
+    timer->setTime(Stage::game, 2);
     timer->cancel();
     frames(5000);
     EXPECT_TRUE(ends.empty());

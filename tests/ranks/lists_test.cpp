@@ -1,5 +1,5 @@
 // The rows of the results list and both rank lists as the screen shows
-// them, reading the clients' rows, and the fades of the lists.
+// them, from the clients' decoded rows, and the fades of the lists.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -17,9 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-json row(long long place, json id, json name = "gracz", json points = 10) {
-    return json{{"place", place}, {"user_id", std::move(id)}, {"user", std::move(name)}, {"avatar", ""},
-                {"points", std::move(points)}, {"longest", "kot"}};
+RowData row(std::int64_t place, std::string id, std::string name = "gracz", double points = 10) {
+    return RowData{.place = place, .userId = std::move(id), .user = std::move(name), .avatar = "", .points = points,
+                   .longest = "kot"};
 }
 
 std::string shown(const engine::Text& t) { return *t.text(); }
@@ -40,28 +40,25 @@ TEST_F(ListsTest, RowsShowPlaceNameLongestWordAndTheirStyle) {
     const std::string z22 = repeat("ż", 22);  // 22 characters, 44 bytes
     struct Row {
         const char* name;
-        json entry;
+        RowData entry;
         std::string place, user, longest, points;
         RowStyle style;
     } rows[] = {
         {"place 1 plain", row(1, "11", "Ala", 120), "1", "Ala", "KOT", "120", RowStyle::plain},
         {"place 2 even", row(2, "12", "Ola", 7.0), "2", "Ola", "KOT", "7", RowStyle::even},
-        {"place 3 plain", row(3, 13), "3", "gracz", "KOT", "10", RowStyle::plain},
+        {"place 3 plain", row(3, "13"), "3", "gracz", "KOT", "10", RowStyle::plain},
         {"own row at an even place", row(4, "me"), "4", "gracz", "KOT", "10", RowStyle::own},
-        {"own id given as a number", row(5, "42"), "5", "gracz", "KOT", "10", RowStyle::own},
         {"22 characters whole", row(6, "16", z22), "6", z22, "KOT", "10", RowStyle::even},
         {"23 characters cut", row(7, "17", "abcdefghijklmnopqrstuvw"), "7", "abcdefghijklmnopqrst...", "KOT", "10",
          RowStyle::plain},
         {"23 Polish letters cut", row(9, "19", repeat("ą", 23)), "9", repeat("ą", 20) + "...", "KOT", "10",
          RowStyle::plain},
-        {"missing name", json{{"place", 8}, {"user_id", "18"}, {"points", 0}, {"longest", "źdźbło"}}, "8", "",
-         "ŹDŹBŁO", "0", RowStyle::even},
+        {"no name", RowData{.place = 8, .userId = "18", .user = "", .avatar = "", .points = 0, .longest = "źdźbło"},
+         "8", "", "ŹDŹBŁO", "0", RowStyle::even},
     };
-    // Own ids compare as the clients give them: "me" here, 42 as number or text.
     for (const auto& r : rows) {
         auto& list = Results::create(root());
-        const json own = r.entry["user_id"] == "42" ? json(42) : json("me");
-        list.addResults(json::array({r.entry}), own);
+        list.addResults({r.entry}, "me");
         ASSERT_EQ(list.rowCount(), 1u) << r.name;
         const ResultRow& got = list.row(0);
         EXPECT_EQ(shown(got.placeText()), r.place) << r.name;
@@ -84,37 +81,17 @@ TEST_F(ListsTest, RowsShowPlaceNameLongestWordAndTheirStyle) {
     }
 }
 
-TEST_F(ListsTest, MalformedRowsAreSkippedAndTheRestKeepTheirOrderAndPitch) {
-    json missing_place = row(1, "a");
-    missing_place.erase("place");
-    json missing_id = row(1, "a");
-    missing_id.erase("user_id");
-    json missing_points = row(1, "a");
-    missing_points.erase("points");
-    json avatar_number = row(1, "a");
-    avatar_number["avatar"] = 5;
-    json longest_list = row(1, "a");
-    longest_list["longest"] = json::array();
-    const json bad[] = {json("row"), json(nullptr), missing_place, missing_id, missing_points,
-                        row(1, 1.5),  // an id must be a text or a whole number
-                        row(1, "a", 7), row(1, "a", "Ala", "12"), avatar_number, longest_list,
-                        json{{"place", "1"}, {"user_id", "a"}, {"points", 1}}};
-    json rows = json::array({row(1, "first", "Pierwszy")});
-    for (const auto& b : bad) {
-        EXPECT_FALSE(readRow(b).has_value()) << b.dump();
-        rows.push_back(b);
-    }
-    rows.push_back(row(2, "second", "Drugi"));
-
+TEST_F(ListsTest, RowsKeepTheirOrderAndPitchAndNoOwnIdHighlightsNothing) {
     auto& list = Results::create(root());
-    list.addResults(rows, nullptr);
-    ASSERT_EQ(list.rowCount(), 2u);
+    list.addResults({row(1, "first", "Pierwszy"), row(2, "", "Bez id"), row(3, "second", "Drugi")}, std::nullopt);
+    ASSERT_EQ(list.rowCount(), 3u);
     EXPECT_EQ(shown(list.row(0).nameText()), "Pierwszy");
-    EXPECT_EQ(shown(list.row(1).nameText()), "Drugi");
+    EXPECT_EQ(shown(list.row(2).nameText()), "Drugi");
     EXPECT_DOUBLE_EQ(list.row(1).y() - list.row(0).y(), ResultRow::kPitch);
-    EXPECT_EQ(list.row(0).style(), RowStyle::plain);  // a null own id highlights nothing
+    EXPECT_EQ(list.row(0).style(), RowStyle::plain);
+    EXPECT_EQ(list.row(1).style(), RowStyle::even);
 
-    list.addResults(json{{"not", "a list"}}, "first");
+    list.addResults({}, "first");
     EXPECT_EQ(list.rowCount(), 0u);
 }
 
@@ -139,10 +116,10 @@ TEST_F(ListsTest, RankingEndsWithTheOwnRowBelowTheListedOnes) {
     };
     for (const auto& c : cases) {
         body["Me"] = c.me;
-        auto data = classic_rank_data(body);
+        auto data = classic_rank(body);
         ASSERT_TRUE(data.ok()) << c.name;
         auto& list = RankList::create(root());
-        list.addItems(data.value()["results"], data.value().value("user_id", json()));
+        list.addItems(data->rows, data->userId);
         ASSERT_EQ(list.rowCount(), c.rows) << c.name;
         for (std::size_t i = 0; i < list.rowCount(); ++i)
             EXPECT_EQ(list.row(i).style() == RowStyle::own, c.own == i) << c.name << " row " << i;
@@ -183,7 +160,7 @@ TEST_F(ListsTest, NamesKeepClearOfThePoints) {
 TEST_F(ListsTest, ResultsFadeInAndHideEmptiesOnlyWhatItFadedOut) {
     auto& list = Results::create(root());
     EXPECT_FALSE(list.visible());
-    list.addResults(json::array({row(1, "a", "Stary"), row(2, "b", "Stary")}), "a");
+    list.addResults({row(1, "a", "Stary"), row(2, "b", "Stary")}, "a");
     EXPECT_TRUE(list.visible());
     settle();
     EXPECT_DOUBLE_EQ(list.alpha(), 1);
@@ -191,7 +168,7 @@ TEST_F(ListsTest, ResultsFadeInAndHideEmptiesOnlyWhatItFadedOut) {
     list.hide();
     frames(200);
     EXPECT_EQ(list.rowCount(), 2u);  // the rows fade out with the list
-    list.addResults(json::array({row(1, "c", "Nowy")}), "c");
+    list.addResults({row(1, "c", "Nowy")}, "c");
     settle();
     ASSERT_EQ(list.rowCount(), 1u);
     EXPECT_EQ(shown(list.row(0).nameText()), "Nowy");
@@ -207,7 +184,7 @@ TEST_F(ListsTest, ResultsFadeInAndHideEmptiesOnlyWhatItFadedOut) {
 TEST_F(ListsTest, RankListsHideWithTheirRowsAndRoyaleShowsShortPoints) {
     auto& classic_list = RankList::create(root());
     auto& royale_list = royale::RankList::create(root());
-    const json rows = json::array({row(1, "a", "Ala", 1500), row(2, "b", "Ola", 999), row(3, "c", "Ela", 1234567)});
+    const std::vector<RowData> rows = {row(1, "a", "Ala", 1500), row(2, "b", "Ola", 999), row(3, "c", "Ela", 1234567)};
     classic_list.addItems(rows, "b");
     royale_list.addItems(rows, "b");
     settle();

@@ -10,6 +10,7 @@
 #include "client/app/controls/classic/words.h"
 #include "client/app/helpers/android.h"
 #include "client/engine/text.h"
+#include "client/engine/widgets/scroll_view.h"
 #include "tests/rounds/board_fixture.h"
 
 namespace wz::app::testing {
@@ -52,7 +53,7 @@ TEST_F(ClassicGameTest, TracedWordsAreJudgedAgainstTheDigests) {
         EXPECT_EQ(score(), r.score) << r.name;
         EXPECT_EQ(find_node<classic::Word>(view(), "word")->getText(), "") << r.name;
     }
-    EXPECT_EQ(words().getWords(), (std::vector<std::string>{"KOT", "KOTY", "KO", "ŻÓŁWY"}));
+    EXPECT_EQ(visible_texts(words().foundList()), (std::vector<std::string>{"KOT", "KOTY", "KO", "ŻÓŁWY"}));
 }
 
 TEST_F(ClassicGameTest, JoinsOnlyWithEnoughPlayLeft) {
@@ -87,7 +88,7 @@ TEST_F(ClassicGameTest, StagesFollowTheTimerRoundAfterRound) {
           {{"Time", 10'000}, {"Place", 1}, {"UserId", 7},
            {"Results", {{{"UserId", 7}, {"User", "Ja"}, {"Avatar", ""}, {"Points", 1}, {"Longest", "KOT"}}}}});
     open(classic::kGameScene, {{"force", true}});
-    ASSERT_EQ(timer().getCurrrentStage(), "game");
+    ASSERT_EQ(timer().getCurrrentStage(), classic::Stage::game);
     EXPECT_NE(http.requests().back().request.url.find("abc123"), std::string::npos) << "the private room";
 
     // A trace still in progress when play ends counts and is posted.
@@ -98,22 +99,22 @@ TEST_F(ClassicGameTest, StagesFollowTheTimerRoundAfterRound) {
     ASSERT_EQ(sent("/api/answers"), 1);
     EXPECT_NE(last_body("/api/answers").find("KOT"), std::string::npos) << last_body("/api/answers");
     EXPECT_EQ(plays("good"), 1);
-    EXPECT_EQ(timer().getCurrrentStage(), "answers");
+    EXPECT_EQ(timer().getCurrrentStage(), classic::Stage::answers);
     EXPECT_EQ(*points().wordsText().text(), "1/2");
 
     seconds(11);
     EXPECT_EQ(sent("/api/results"), 1);
-    EXPECT_EQ(timer().getCurrrentStage(), "results");
+    EXPECT_EQ(timer().getCurrrentStage(), classic::Stage::results);
     EXPECT_EQ(*find_node<classic::Place>(view(), "place")->valueText().text(), "1/1");
     EXPECT_NE(find_text(view(), "Ja"), nullptr) << "the results list";
 
     seconds(11);
     EXPECT_EQ(sent("/api/board"), 2);
     EXPECT_EQ(current(), classic::kGameScene) << "force lasts: 12 s are enough in the next round too";
-    EXPECT_EQ(timer().getCurrrentStage(), "game");
+    EXPECT_EQ(timer().getCurrrentStage(), classic::Stage::game);
     EXPECT_FALSE(board().locked());
     EXPECT_EQ(score(), "0/245");
-    EXPECT_EQ(words().getWordsCount(), 0);
+    EXPECT_TRUE(visible_texts(words().foundList()).empty());
 }
 
 TEST_F(ClassicGameTest, ResumeLongAfterAStageEndedGivesUp) {

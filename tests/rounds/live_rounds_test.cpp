@@ -27,6 +27,7 @@
 #include "client/app/scenes/royale/game.h"
 #include "client/engine/image.h"
 #include "client/engine/text.h"
+#include "client/engine/widgets/scroll_view.h"
 #include "client/platform/curl_http_client.h"
 #include "common/utf8.h"
 #include "common/word_rules.h"
@@ -66,15 +67,15 @@ std::optional<std::vector<int>> path_of(const std::vector<std::string>& letters,
     return std::nullopt;
 }
 
-// The player's row in a ranking answer, with the round's points.
-void expect_ranked(const ApiEvent& rank, const std::string& user_id, double points) {
+// The player's row in a ranking, with the round's points.
+void expect_ranked(const std::vector<ScoreRow>& rows, const std::string& user_id, double points) {
     bool ranked = false;
-    for (const auto& row : (*rank.data)["results"])
-        if (row["user_id"] == user_id) {
+    for (const auto& row : rows)
+        if (row.userId == user_id) {
             ranked = true;
-            EXPECT_EQ(row["points"].get<double>(), points);
+            EXPECT_EQ(row.points, points);
         }
-    EXPECT_TRUE(ranked) << rank.data->dump();
+    EXPECT_TRUE(ranked) << rows.size() << " rows";
 }
 
 class LiveRound : public testing::AppHarness {
@@ -160,10 +161,11 @@ protected:
     }
 
     // The newest event of a client, waited for in real time.
-    ApiEvent wait_event(std::vector<ApiEvent>& events, int limit_s = 20) {
+    template <class Event>
+    Event wait_event(std::vector<Event>& events, int limit_s = 20) {
         const std::size_t want = events.size() + 1;
         EXPECT_TRUE(run_until([&] { return events.size() >= want; }, limit_s));
-        return events.size() >= want ? events.back() : ApiEvent{};
+        return events.size() >= want ? events.back() : Event{};
     }
 
     platform::SystemClock real_time;
@@ -199,24 +201,24 @@ TEST_F(LiveRound, ClassicRoundFromTheWaitingRoomToTheWeeklyRanking) {
     }
     std::vector<std::string> traced;
     for (const auto& f : found) traced.push_back(f.first);
-    EXPECT_EQ(words().getWords(), traced);
+    EXPECT_EQ(wz::app::testing::visible_texts(words().foundList()), traced);
 
-    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "answers"; }, 50)) << "no answers stage";
+    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::answers; }, 50)) << "no answers stage";
     run_until([] { return false; }, 1);  // the list fades in
     for (const auto& w : traced) EXPECT_NE(find_text(all_words(), w), nullptr) << w << " in the answers list";
 
-    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "results"; }, 15)) << "no results stage";
+    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::results; }, 15)) << "no results stage";
     auto& results = *find_node<classic::Results>(view(), "results");
     ASSERT_GT(results.rowCount(), 0u);
     EXPECT_NE(find_text(results, name), nullptr) << "the own row";
 
-    std::vector<ApiEvent> classic_events;
+    std::vector<ClassicEvent> classic_events;
     auto classic = api::getClassicApi();
-    classic->setEventListener([&](const ApiEvent& e) { classic_events.push_back(e); });
+    classic->setEventListener([&](const ClassicEvent& e) { classic_events.push_back(e); });
     classic->getRank();
-    const ApiEvent rank = wait_event(classic_events);
-    ASSERT_EQ(rank.code, 200) << rank.message.value_or("");
-    expect_ranked(rank, user_id, static_cast<double>(score));
+    const ClassicEvent rank = wait_event(classic_events);
+    ASSERT_TRUE(rank.as<ClassicRank>()) << rank.message.value_or("");
+    expect_ranked(rank.as<ClassicRank>()->rows, user_id, static_cast<double>(score));
 }
 
 TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
@@ -251,7 +253,7 @@ TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
     const int score = find_node<classic::Points>(view(), "points")->getPoints();
     EXPECT_GT(score, 0);
 
-    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "answers"; }, 60)) << "no answers stage";
+    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::answers; }, 60)) << "no answers stage";
     EXPECT_EQ(settings().royale.getNumber("games_count"), 1);
     run_until([] { return false; }, 1);  // the list fades in
     engine::Node* row = find_text(all_words(), found[0].first);
@@ -264,17 +266,17 @@ TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
     tap(vote.thumbUp().world_bounds().centre());
     EXPECT_TRUE(vote.voted());
 
-    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == "results"; }, 15)) << "no results stage";
+    ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::results; }, 15)) << "no results stage";
     EXPECT_GT(find_node<classic::Results>(view(), "results")->rowCount(), 0u);
 
-    std::vector<ApiEvent> royale_events;
+    std::vector<RoyaleEvent> royale_events;
     auto client = api::getRoyaleApi();
-    client->setEventListener([&](const ApiEvent& e) { royale_events.push_back(e); });
+    client->setEventListener([&](const RoyaleEvent& e) { royale_events.push_back(e); });
     client->getRank(1);
-    const ApiEvent rank = wait_event(royale_events);
-    ASSERT_EQ(rank.code, 200) << rank.message.value_or("");
+    const RoyaleEvent rank = wait_event(royale_events);
+    ASSERT_TRUE(rank.as<RoyaleRank>()) << rank.message.value_or("");
     const std::string user_id = settings().session.getString("user_id").value_or("");
-    expect_ranked(rank, user_id, static_cast<double>(score));
+    expect_ranked(rank.as<RoyaleRank>()->rows, user_id, static_cast<double>(score));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(RoyaleGameTest, AnswersStageShowsMeaningsTakesOneVoteAndCountsRoundsWithP
     trace({1, 2, 3});
     seconds(16);
     EXPECT_EQ(games(), 1) << "a round with points counts";
-    ASSERT_EQ(timer().getCurrrentStage(), "answers");
+    ASSERT_EQ(timer().getCurrrentStage(), classic::Stage::answers);
 
     tap(word_row("KOTY"));
     frames(300);
@@ -101,7 +101,7 @@ TEST_F(RoyaleGameTest, AnswersStageShowsMeaningsTakesOneVoteAndCountsRoundsWithP
     tap(word_row("KOT"));
     const auto late = last_id("dictionary");
     seconds(11);
-    ASSERT_EQ(timer().getCurrrentStage(), "results");
+    ASSERT_EQ(timer().getCurrrentStage(), classic::Stage::results);
     http.complete(late, ok(200, {{"word", "KOT"}, {"meanings", {"zwierzę"}}}));
     frames(300);
     EXPECT_EQ(*meaning().wordText().text(), "KOTY");
@@ -109,7 +109,7 @@ TEST_F(RoyaleGameTest, AnswersStageShowsMeaningsTakesOneVoteAndCountsRoundsWithP
 
     // The next round: nothing found, nothing counted.
     seconds(11);
-    ASSERT_EQ(timer().getCurrrentStage(), "game");
+    ASSERT_EQ(timer().getCurrrentStage(), classic::Stage::game);
     seconds(16);
     EXPECT_EQ(games(), 1);
     EXPECT_FALSE(vote.voted()) << "a fresh vote for the new board";
@@ -140,7 +140,7 @@ TEST_F(RoyaleGameTest, HighScoreIsKeptOnEveryLayoutAndTheBadgeShowsItWhenTall) {
         EXPECT_EQ(settings().royale.getNumber("high_score"), r.after_board) << r.name;
         for (const auto& tiles : r.words) trace(tiles);
         seconds(16);
-        ASSERT_EQ(timer().getCurrrentStage(), "answers") << r.name;
+        ASSERT_EQ(timer().getCurrrentStage(), classic::Stage::answers) << r.name;
         EXPECT_EQ(settings().royale.getNumber("high_score"), r.after_round) << r.name;
         auto* badge = find_node<royale::Hiscore>(view(), "hiscore");
         ASSERT_EQ(badge != nullptr, r.badge != nullptr) << r.name;

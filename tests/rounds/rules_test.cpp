@@ -97,11 +97,10 @@ TEST(RoundRules, MeaningIsTheFirstCutAt120Characters) {
     for (int i = 0; i < 120; ++i) polish120 += "ż";
     const struct {
         const char* name;
-        json meanings;
+        std::vector<std::string> meanings;
         std::string shown;
     } rows[] = {
-        {"none", json::array(), ""},
-        {"missing", json(), ""},
+        {"none", {}, ""},
         {"first of several", {"pies domowy", "drugi"}, "pies domowy"},
         {"130 characters", {ascii130}, std::string(120, 'a') + "..."},
         {"exactly 120 characters", {polish120}, polish120},

@@ -43,11 +43,11 @@ ApiEvent network_error_event(std::string endpoint, const platform::HttpResponse&
     return api_failure(std::move(endpoint), "Network error", r.error);
 }
 
-ApiEvent answer_to_event(const std::string& endpoint, const platform::HttpResponse& r,
-                         const DataBuilder& build) {
+std::variant<ApiEvent, nlohmann::json> judge_answer(const std::string& endpoint, const platform::HttpResponse& r,
+                                                    bool decode) {
     if (!r.transport_ok()) return network_error_event(endpoint, r);
     if (r.status != 200) return api_result(endpoint, r.status);
-    if (!build) return api_result(endpoint, 200);
+    if (!decode) return api_result(endpoint, 200);
     if (r.body.size() > kMaxAnswerBytes)
         return api_failure(endpoint,
                            "Decode failed at " + std::to_string(kMaxAnswerBytes) + ": answer larger than " +
@@ -61,8 +61,19 @@ ApiEvent answer_to_event(const std::string& endpoint, const platform::HttpRespon
                            r.body);
     }
     if (!body.is_object()) return api_failure(endpoint, "Decode failed at 0: expected an object", r.body);
-    auto data = build(body);
-    if (!data.ok()) return api_failure(endpoint, "Decode failed at " + data.error().message, r.body);
+    return body;
+}
+
+ApiEvent build_failure(const std::string& endpoint, const wz::Error& error, const platform::HttpResponse& r) {
+    return api_failure(endpoint, "Decode failed at " + error.message, r.body);
+}
+
+ApiEvent answer_to_event(const std::string& endpoint, const platform::HttpResponse& r,
+                         const DataBuilder& build) {
+    auto judged = judge_answer(endpoint, r, static_cast<bool>(build));
+    if (auto* done = std::get_if<ApiEvent>(&judged)) return std::move(*done);
+    auto data = build(std::get<nlohmann::json>(judged));
+    if (!data.ok()) return build_failure(endpoint, data.error(), r);
     return api_result(endpoint, 200, std::move(data.value()));
 }
 
@@ -75,16 +86,14 @@ wz::Result<const nlohmann::json*> json_field(const nlohmann::json& obj, const st
 }
 
 wz::Result<double> json_number(const nlohmann::json& obj, const std::string& key, const std::string& path) {
-    auto f = json_field(obj, key, path);
-    if (!f.ok()) return f.error();
-    if (!f.value()->is_number()) return wz::Error{where(path, key) + ": expected a number"};
-    return f.value()->get<double>();
+    WZ_TRY(f, json_field(obj, key, path));
+    if (!f->is_number()) return wz::Error{where(path, key) + ": expected a number"};
+    return f->get<double>();
 }
 
 wz::Result<long long> json_integer(const nlohmann::json& obj, const std::string& key, const std::string& path) {
-    auto f = json_field(obj, key, path);
-    if (!f.ok()) return f.error();
-    const nlohmann::json& v = *f.value();
+    WZ_TRY(f, json_field(obj, key, path));
+    const nlohmann::json& v = *f;
     if (v.is_number_integer()) return v.get<long long>();
     if (v.is_number_float()) {
         const double d = v.get<double>();
@@ -95,24 +104,37 @@ wz::Result<long long> json_integer(const nlohmann::json& obj, const std::string&
 }
 
 wz::Result<std::string> json_text(const nlohmann::json& obj, const std::string& key, const std::string& path) {
-    auto f = json_field(obj, key, path);
-    if (!f.ok()) return f.error();
-    if (!f.value()->is_string()) return wz::Error{where(path, key) + ": expected a text"};
-    return f.value()->get<std::string>();
+    WZ_TRY(f, json_field(obj, key, path));
+    if (!f->is_string()) return wz::Error{where(path, key) + ": expected a text"};
+    return f->get<std::string>();
 }
 
 wz::Result<const nlohmann::json*> json_array(const nlohmann::json& obj, const std::string& key,
                                              const std::string& path) {
-    auto f = json_field(obj, key, path);
-    if (!f.ok()) return f.error();
-    if (!f.value()->is_array()) return wz::Error{where(path, key) + ": expected an array"};
-    return f.value();
+    WZ_TRY(f, json_field(obj, key, path));
+    if (!f->is_array()) return wz::Error{where(path, key) + ": expected an array"};
+    return f;
 }
 
+wz::Result<std::vector<std::string>> json_texts(const nlohmann::json& obj, const std::string& key,
+                                                std::optional<std::size_t> exact, const std::string& path) {
+    WZ_TRY(arr, json_array(obj, key, path));
+    const std::string name = where(path, key);
+    if (exact && arr->size() != *exact)
+        return wz::Error{name + ": expected " + std::to_string(*exact) + " texts, got " + std::to_string(arr->size())};
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < arr->size(); ++i) {
+        if (!(*arr)[i].is_string()) return wz::Error{item_path(name, i) + ": expected a text"};
+        out.push_back((*arr)[i].get<std::string>());
+    }
+    return out;
+}
+
+std::string item_path(const std::string& array, std::size_t i) { return array + "[" + std::to_string(i) + "]"; }
+
 wz::Result<std::string> json_id(const nlohmann::json& obj, const std::string& key, const std::string& path) {
-    auto f = json_field(obj, key, path);
-    if (!f.ok()) return f.error();
-    const nlohmann::json& v = *f.value();
+    WZ_TRY(f, json_field(obj, key, path));
+    const nlohmann::json& v = *f;
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number_integer()) return std::to_string(v.get<long long>());
     return wz::Error{where(path, key) + ": expected a text or a whole number"};

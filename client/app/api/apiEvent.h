@@ -1,12 +1,15 @@
 #pragma once
 // The record every server client hands to its listener, and the one place
-// that turns an HTTP answer into it. Clients never throw: a transport
-// failure, a body that does not decode, a field of the wrong type or an
-// answer too large all end as an event with isError set.
+// that judges an HTTP answer. Clients never throw: a transport failure, a
+// body that does not decode, a field of the wrong type or an answer too
+// large all end as an event with isError set. The game clients extend the
+// record with their decoded results (ServerEvent, apiChannel.h).
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +23,7 @@ struct ApiEvent {
     std::string endpoint;
     bool isError = false;
     std::optional<int> code;                // set when isError is false
-    std::optional<nlohmann::json> data;     // only with code 200 and a result
+    std::optional<nlohmann::json> data;     // account clients: only with code 200 and a result
     std::optional<std::string> message;     // only when isError
     std::optional<std::string> response;    // only when isError
     std::optional<int> accountType;         // "auth" only
@@ -50,6 +53,14 @@ using DataBuilder = std::function<wz::Result<nlohmann::json>(const nlohmann::jso
 ApiEvent answer_to_event(const std::string& endpoint, const platform::HttpResponse& r,
                          const DataBuilder& build);
 
+// The judgement before building: the finished event for a transport
+// failure, another status, a body that does not decode, or a 200 when
+// `decode` is false; else the decoded body (an object).
+std::variant<ApiEvent, nlohmann::json> judge_answer(const std::string& endpoint, const platform::HttpResponse& r,
+                                                    bool decode);
+// A builder's error as the event: "Decode failed at <its message>" with the raw body.
+ApiEvent build_failure(const std::string& endpoint, const wz::Error& error, const platform::HttpResponse& r);
+
 // Field readers for builders: each fails with "<path>: expected ..." when the
 // field is missing or of another type.
 wz::Result<const nlohmann::json*> json_field(const nlohmann::json& obj, const std::string& key,
@@ -62,6 +73,12 @@ wz::Result<std::string> json_text(const nlohmann::json& obj, const std::string& 
                                   const std::string& path = "");
 wz::Result<const nlohmann::json*> json_array(const nlohmann::json& obj, const std::string& key,
                                              const std::string& path = "");
+// An array of texts, of exactly `exact` entries when given.
+wz::Result<std::vector<std::string>> json_texts(const nlohmann::json& obj, const std::string& key,
+                                                std::optional<std::size_t> exact = std::nullopt,
+                                                const std::string& path = "");
+// "Results[3]": where an array's entry is, for the readers' `path`.
+std::string item_path(const std::string& array, std::size_t i);
 // A text, or a number written as a whole decimal (ids some servers send either way).
 wz::Result<std::string> json_id(const nlohmann::json& obj, const std::string& key,
                                 const std::string& path = "");

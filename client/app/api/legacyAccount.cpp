@@ -36,20 +36,15 @@ struct Tokens {
 
 wz::Result<json> tokens_from_json(const json& body) {
     if (!body.is_object()) return wz::Error{"expected an object"};
-    auto access = json_text(body, "AccessToken");
-    if (!access.ok()) return access.error();
-    auto jwt = json_text(body, "NewToken");
-    if (!jwt.ok()) return jwt.error();
-    auto expire = json_number(body, "ExpireIn");
-    if (!expire.ok()) return expire.error();
-    if (!std::isfinite(*expire) || *expire < 0) return wz::Error{"ExpireIn: expected a number of seconds"};
-    auto user = json_id(body, "UserId");
-    if (!user.ok()) return user.error();
-    json out = {{"token", *access}, {"token_jwt", *jwt}, {"expire_in", *expire}, {"user_id", *user}};
+    WZ_TRY(access, json_text(body, "AccessToken"));
+    WZ_TRY(jwt, json_text(body, "NewToken"));
+    WZ_TRY(expire, json_number(body, "ExpireIn"));
+    if (!std::isfinite(expire) || expire < 0) return wz::Error{"ExpireIn: expected a number of seconds"};
+    WZ_TRY(user, json_id(body, "UserId"));
+    json out = {{"token", access}, {"token_jwt", jwt}, {"expire_in", expire}, {"user_id", user}};
     if (body.contains("PhoneId") && !body["PhoneId"].is_null()) {
-        auto phone = json_id(body, "PhoneId");
-        if (!phone.ok()) return phone.error();
-        out["phone_id"] = *phone;
+        WZ_TRY(phone, json_id(body, "PhoneId"));
+        out["phone_id"] = phone;
     }
     return out;
 }
@@ -70,37 +65,30 @@ wz::Result<json> profile_from_json(const json& answer) {
     if (!answer.is_object()) return wz::Error{"expected an object"};
     json out = json::object();
     for (auto [key, field] : {std::pair{"DisplayName", "display_name"}, std::pair{"AvatarL", "avatar"}}) {
-        auto v = json_text(answer, key);
-        if (!v.ok()) return v.error();
-        out[field] = *v;
+        WZ_TRY(v, json_text(answer, key));
+        out[field] = v;
     }
     for (auto [key, field] :
          {std::pair{"Points", "points"}, std::pair{"Games", "games"}, std::pair{"Words", "words_all"},
           std::pair{"MaxWords", "words_max"}}) {
-        auto v = json_integer(answer, key);
-        if (!v.ok()) return v.error();
-        out[field] = *v;
+        WZ_TRY(v, json_integer(answer, key));
+        out[field] = v;
     }
-    auto avg = json_number(answer, "AvgPoints");
-    if (!avg.ok()) return avg.error();
-    out["points_avg"] = *avg;
-    auto added = json_text(answer, "Added");
-    if (!added.ok()) return added.error();
-    out["added"] = parse_added(*added).value_or(0.0);
+    WZ_TRY(avg, json_number(answer, "AvgPoints"));
+    out["points_avg"] = avg;
+    WZ_TRY(added, json_text(answer, "Added"));
+    out["added"] = parse_added(added).value_or(0.0);
 
     json badges = json::array();
     if (answer.contains("Badges") && !answer["Badges"].is_null()) {
-        auto list = json_array(answer, "Badges");
-        if (!list.ok()) return list.error();
-        for (std::size_t i = 0; i < (*list)->size(); ++i) {
-            const json& row = (**list)[i];
-            const std::string path = "Badges[" + std::to_string(i) + "]";
+        WZ_TRY(list, json_array(answer, "Badges"));
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& row = (*list)[i];
+            const std::string path = item_path("Badges", i);
             if (!row.is_object()) return wz::Error{path + ": expected an object"};
-            auto name = json_text(row, "Name", path);
-            if (!name.ok()) return name.error();
-            auto url = json_text(row, "Url", path);
-            if (!url.ok()) return url.error();
-            badges.push_back({{"name", *name}, {"url", *url}});
+            WZ_TRY(name, json_text(row, "Name", path));
+            WZ_TRY(url, json_text(row, "Url", path));
+            badges.push_back({{"name", name}, {"url", url}});
         }
     }
     out["badges"] = std::move(badges);

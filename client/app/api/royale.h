@@ -6,12 +6,11 @@
 // of the last score report; an answer to a call that a newer call of the same
 // endpoint has replaced is dropped, so a late board cannot overwrite the
 // current one.
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "client/app/api/apiEvent.h"
+#include "client/app/api/apiChannel.h"
+#include "client/app/api/roundData.h"
 #include "client/platform/http.h"
 
 namespace wz::engine {
@@ -22,15 +21,44 @@ namespace wz::app {
 
 class SessionSection;
 
+enum class RoyaleEndpoint { status, board, answers, results, reportScore, wordMeaning, rank };
+// "status", "board", "answers", "results", "report_score", "word_meaning", "rank".
+std::string endpoint_name(RoyaleEndpoint endpoint);
+
+struct RoyaleBoard : RoundBoard {
+    std::string boardId;
+    double highScore = 0;  // the player's best
+};
+
+struct RoyaleScore {
+    long long place = 0;
+    std::string message;  // the banner shown during play
+};
+
+struct WordMeaning {
+    std::string word;
+    std::vector<std::string> meanings;  // may be empty
+};
+
+struct RoyaleRank {
+    std::string userId;  // the session's
+    long long total = 0;
+    long long place = 0;  // the player's row, 0 when not listed
+    std::vector<ScoreRow> rows;
+};
+
+using RoyaleEvent = ServerEvent<RoyaleEndpoint, ServerStatus, RoyaleBoard, RoundAnswers, RoundResults, RoyaleScore,
+                                WordMeaning, RoyaleRank>;
+using RoyaleListener = ApiChannel<RoyaleEvent>::Listener;
+
 class Royale {
 public:
     // base_url ends in "/".
     Royale(platform::HttpClient& http, engine::Engine& engine, SessionSection& session, std::string base_url);
-    ~Royale();
     Royale(const Royale&) = delete;
     Royale& operator=(const Royale&) = delete;
 
-    void setEventListener(ApiListener listener);
+    void setEventListener(RoyaleListener listener);
 
     void getStatus();
     void getBoard();
@@ -44,30 +72,29 @@ public:
     // 1 daily, 2 weekly, 3 monthly; anything else asks for the daily one.
     void getRank(int period = 1);
 
-    const std::string& currentBoardId() const;
-    long long previousPlace() const;
-
-    struct Core;
+    const std::string& currentBoardId() const { return board_id_; }
+    long long previousPlace() const { return previous_place_; }
 
 private:
     platform::HttpRequest request(std::string method, const std::string& path_and_query) const;
-    void send(const std::string& endpoint, platform::HttpRequest request, bool hedged);
     void vote(const char* direction);
+    void keep(const RoyaleEvent& event, const platform::HttpResponse& r);
 
     platform::HttpClient& http_;
-    engine::Engine& engine_;
     SessionSection& session_;
     std::string base_url_;
-    std::shared_ptr<Core> core_;
+    std::string board_id_;
+    long long previous_place_ = 0;
+    ApiChannel<RoyaleEvent> channel_;
 };
 
-wz::Result<nlohmann::json> royale_status_data(const nlohmann::json& body);
-wz::Result<nlohmann::json> royale_board_data(const nlohmann::json& body);
-wz::Result<nlohmann::json> royale_answers_data(const nlohmann::json& body);
-wz::Result<nlohmann::json> royale_results_data(const nlohmann::json& body);
-wz::Result<nlohmann::json> royale_score_data(const nlohmann::json& body);
-wz::Result<nlohmann::json> royale_meaning_data(const nlohmann::json& body);
+wz::Result<ServerStatus> royale_status(const nlohmann::json& body);
+wz::Result<RoyaleBoard> royale_board(const nlohmann::json& body);
+wz::Result<RoundAnswers> royale_answers(const nlohmann::json& body);
+wz::Result<RoundResults> royale_results(const nlohmann::json& body);
+wz::Result<RoyaleScore> royale_score(const nlohmann::json& body);
+wz::Result<WordMeaning> royale_meaning(const nlohmann::json& body);
 // user_id: the session's, to find the player's place in the list.
-wz::Result<nlohmann::json> royale_rank_data(const nlohmann::json& body, const std::string& user_id);
+wz::Result<RoyaleRank> royale_rank(const nlohmann::json& body, const std::string& user_id);
 
 }  // namespace wz::app

@@ -6,7 +6,9 @@ RankList& RankList::create(engine::Group& parent) { return parent.add<RankList>(
 
 RankList::RankList() : ResultList(RowLook{}) { set_name("rankList"); }
 
-void RankList::addItems(const nlohmann::json& rows, const nlohmann::json& ownUserId) { fill(rows, ownUserId); }
+void RankList::addItems(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId) {
+    fill(rows, ownUserId);
+}
 
 void RankList::hide() { fadeOut(false); }
 

@@ -13,16 +13,11 @@ ResultList::ResultList(RowLook look) : look_(look) {
     scroll_->set_position(0, 0);
 }
 
-void ResultList::fill(const nlohmann::json& rows, const nlohmann::json& ownUserId) {
+void ResultList::fill(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId) {
     clearRows();
-    const std::optional<std::string> own = idText(ownUserId);
-    if (rows.is_array()) {
-        for (const auto& entry : rows) {
-            std::optional<RowData> row = readRow(entry);
-            if (!row) continue;
-            auto& bar = scroll_->content().add<ResultRow>(*row, own && *own == row->userId, look_);
-            bar.set_position(0, static_cast<double>(rowCount() - 1) * ResultRow::kPitch);
-        }
+    for (const auto& row : rows) {
+        auto& bar = scroll_->content().add<ResultRow>(row, ownUserId == row.userId, look_);
+        bar.set_position(0, static_cast<double>(rowCount() - 1) * ResultRow::kPitch);
     }
     scroll_->set_content_size(kWidth, static_cast<double>(rowCount()) * ResultRow::kPitch);
     fade(1, false);

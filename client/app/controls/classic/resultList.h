@@ -3,7 +3,9 @@
 // rankings, filled with ResultRow bars.
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "client/app/controls/classic/resultRow.h"
 #include "client/engine/handle.h"
@@ -24,9 +26,9 @@ public:
 
     explicit ResultList(RowLook look);
 
-    // Replaces the rows by one per readable entry, in the given order, and
-    // fades the list in. An entry whose user_id equals ownUserId is the own row.
-    void fill(const nlohmann::json& rows, const nlohmann::json& ownUserId);
+    // Replaces the rows, in the given order, and fades the list in. The row
+    // whose userId equals ownUserId is the own row.
+    void fill(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId);
     // Fades the list out; then, with clearAfter, removes the rows.
     void fadeOut(bool clearAfter);
     void clearRows();

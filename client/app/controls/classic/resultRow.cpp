@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/app/api/apiEvent.h"
 #include "client/app/helpers/image.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/shapes.h"
@@ -14,15 +13,6 @@ namespace wz::app::classic {
 namespace {
 
 constexpr std::size_t kWholeNameMax = 22, kShortNameKeep = 20;
-
-// A missing or null text is empty; anything else but a text makes the row unreadable.
-bool optionalText(const nlohmann::json& row, const char* key, std::string& out) {
-    auto it = row.find(key);
-    if (it == row.end() || it->is_null()) return true;
-    if (!it->is_string()) return false;
-    out = it->get<std::string>();
-    return true;
-}
 
 std::string wholeText(double points) { return std::to_string(wholePoints(points)); }
 
@@ -39,28 +29,6 @@ std::string shortName(const std::string& name) {
 }
 
 std::int64_t wholePoints(double points) { return std::llround(points); }
-
-std::optional<std::string> idText(const nlohmann::json& id) {
-    auto text = json_id(nlohmann::json{{"id", id}}, "id");
-    if (!text.ok()) return std::nullopt;
-    return text.value();
-}
-
-std::optional<RowData> readRow(const nlohmann::json& row) {
-    if (!row.is_object()) return std::nullopt;
-    auto place = json_integer(row, "place");
-    auto id = json_id(row, "user_id");
-    auto points = json_number(row, "points");
-    if (!place.ok() || !id.ok() || !points.ok() || !std::isfinite(points.value())) return std::nullopt;
-    RowData d;
-    d.place = place.value();
-    d.userId = id.value();
-    d.points = points.value();
-    if (!optionalText(row, "user", d.user) || !optionalText(row, "avatar", d.avatar) ||
-        !optionalText(row, "longest", d.longest))
-        return std::nullopt;
-    return d;
-}
 
 RowStyle rowStyle(std::int64_t place, bool own) {
     if (own) return RowStyle::own;

@@ -1,14 +1,12 @@
 #pragma once
 // `resultRow`: one bar of the round results and of the rankings (Classic
-// and royale). A row is read from the clients' row objects {place, user_id,
-// user, avatar, points[, longest]}; the lists differ only in what a row
-// shows (RowLook).
+// and royale), from the clients' decoded rows; the lists differ only in what
+// a row shows (RowLook).
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "client/app/api/roundData.h"
 #include "client/engine/node.h"
 
 namespace wz::engine {
@@ -25,22 +23,7 @@ std::string shortName(const std::string& name);
 // The whole number a row's points show (a server may send 12.0).
 std::int64_t wholePoints(double points);
 
-// An id as the clients give it (json_id): a text, or a whole number in
-// decimal; nothing for anything else (null: no own row).
-std::optional<std::string> idText(const nlohmann::json& id);
-
-struct RowData {
-    std::int64_t place = 0;
-    std::string userId;
-    std::string user;     // missing: empty
-    std::string avatar;   // missing: no picture
-    double points = 0;
-    std::string longest;  // missing: empty
-};
-
-// Nothing for a row that cannot be shown: not an object, place, user_id or
-// points missing or of the wrong type, or user, avatar or longest not texts.
-std::optional<RowData> readRow(const nlohmann::json& row);
+using RowData = ScoreRow;
 
 enum class RowStyle { plain, even, own };
 RowStyle rowStyle(std::int64_t place, bool own);

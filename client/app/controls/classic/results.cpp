@@ -6,7 +6,9 @@ Results& Results::create(engine::Group& parent) { return parent.add<Results>(); 
 
 Results::Results() : ResultList(RowLook{.longest = true}) { set_name("results"); }
 
-void Results::addResults(const nlohmann::json& rows, const nlohmann::json& ownUserId) { fill(rows, ownUserId); }
+void Results::addResults(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId) {
+    fill(rows, ownUserId);
+}
 
 void Results::hide() { fadeOut(true); }
 

@@ -2,7 +2,6 @@
 // `results`: every player's result after a round (place, avatar, name,
 // longest word, points), the player's own row highlighted. It lives in the
 // round's scene, is filled once per round and emptied when hidden.
-#include <nlohmann/json.hpp>
 
 #include "client/app/controls/classic/resultList.h"
 
@@ -17,7 +16,7 @@ public:
 
     // Replaces all rows by the given ones, in their order, and fades in over
     // 500 ms. Rows that cannot be read are left out.
-    void addResults(const nlohmann::json& rows, const nlohmann::json& ownUserId);
+    void addResults(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId);
     // Fades out over 500 ms, then removes the rows.
     void hide();
 };

@@ -34,9 +34,12 @@ std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, doubl
 StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
     : round_(group, width, dialogs,
              {"classic",
-              [this](ApiListener listener) {
+              [this](lobby::RoundStatus::StatusListener listener) {
                   client_ = listener ? api::getClassicApi() : nullptr;
-                  if (client_) client_->setEventListener(std::move(listener));
+                  if (client_)
+                      client_->setEventListener([listener = std::move(listener)](const ClassicEvent& e) {
+                          listener(e, e.as<ServerStatus>());
+                      });
               },
               [this] {
                   if (!client_) return false;

@@ -31,15 +31,15 @@ std::int64_t Timer::now() const {
     return e ? e->clock().wall_seconds() : 0;
 }
 
-void Timer::setListener(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
+void Timer::setListener(std::function<void(Stage)> listener) { listener_ = std::move(listener); }
 
-void Timer::setTime(const std::string& stage, std::int64_t seconds) {
+void Timer::setTime(Stage stage, std::int64_t seconds) {
     cancel();
     stopBlink();
     stage_ = stage;
     end_ = now() + 1 + seconds;
     showTime(seconds);
-    if (stage == "game") {
+    if (stage == Stage::game) {
         text_->set_color(skin().classicGame.textTimer.getTextColor());
         fade_.to(*this, 1);
     }
@@ -59,7 +59,7 @@ void Timer::cancel() {
 
 void Timer::tick() {
     std::int64_t remaining = getTime();
-    const bool game = stage_ == "game";
+    const bool game = stage_ == Stage::game;
     if (remaining <= kBlinkFrom && game && !blinking()) startBlink();
     if (remaining <= 0) {
         cancel();
@@ -68,7 +68,7 @@ void Timer::tick() {
         showTime(remaining);
         // The listener may start the next stage (or replace itself): it gets
         // its own copies of both.
-        const std::string ended = stage_;
+        const Stage ended = stage_;
         if (auto listener = listener_) listener(ended);
         return;
     }

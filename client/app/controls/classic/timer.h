@@ -26,6 +26,9 @@ namespace wz::app::classic {
 // lobby panels can show a long wait the same way.
 std::string formatClock(std::int64_t seconds);
 
+// The stages of a round, in their order; none before the first.
+enum class Stage { none, game, answers, results };
+
 class Timer : public engine::Group {
 public:
     static constexpr double kFontSize = 60;
@@ -37,14 +40,14 @@ public:
     Timer();
     std::string_view type_name() const override { return "timer"; }
 
-    // Called with the stage's name once, at the first tick that finds it over.
-    void setListener(std::function<void(const std::string& stage)> listener);
+    // Called with the stage once, at the first tick that finds it over.
+    void setListener(std::function<void(Stage stage)> listener);
     // The stage ends at now + 1 + seconds.
-    void setTime(const std::string& stage, std::int64_t seconds);
+    void setTime(Stage stage, std::int64_t seconds);
     // End moment - now in seconds: negative after the end; before any stage
     // started, minus the wall clock's reading (far below any stage's end).
     std::int64_t getTime() const;
-    const std::string& getCurrrentStage() const { return stage_; }
+    Stage getCurrrentStage() const { return stage_; }
     void showTime(std::int64_t seconds);
     void hide();
     void cancel();
@@ -59,8 +62,8 @@ private:
     std::int64_t now() const;
 
     engine::Text* text_;
-    std::function<void(const std::string&)> listener_;
-    std::string stage_;
+    std::function<void(Stage)> listener_;
+    Stage stage_ = Stage::none;
     std::int64_t end_ = 0;  // wall seconds; 0: no stage yet
     engine::Handle ticker_, blink_;
     Fade fade_;

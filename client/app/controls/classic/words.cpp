@@ -1,9 +1,5 @@
 #include "client/app/controls/classic/words.h"
 
-#include <algorithm>
-
-#include <nlohmann/json.hpp>
-
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
 #include "client/engine/shapes.h"
@@ -16,32 +12,13 @@ namespace wz::app::classic {
 namespace {
 
 constexpr double kTextInset = 8;
-constexpr int kFoundRowsShown = static_cast<int>(Words::kFoundHeight / Words::kRowHeight);
+constexpr std::size_t kFoundRowsShown = static_cast<std::size_t>(Words::kFoundHeight / Words::kRowHeight);
 
 engine::ScrollView& addList(engine::Group& parent, double height, const char* name) {
     auto& list = parent.add<engine::ScrollView>(Words::kWidth, height);
     list.set_position(1, 0).set_name(name);
     list.set_content_size(Words::kWidth, 0);
     return list;
-}
-
-// A word as an entry of the all-words list gives it, or nothing to show.
-struct Entry {
-    std::string word;
-    bool found = false;
-};
-
-std::optional<Entry> readEntry(const nlohmann::json& item, const Words& words) {
-    if (item.is_string()) {
-        auto word = item.get<std::string>();
-        const bool found = words.hasWord(word);
-        return Entry{std::move(word), found};
-    }
-    if (!item.is_object()) return std::nullopt;
-    auto word = item.find("word");
-    if (word == item.end() || !word->is_string()) return std::nullopt;
-    auto found = item.find("found");
-    return Entry{word->get<std::string>(), found != item.end() && found->is_boolean() && found->get<bool>()};
 }
 
 }  // namespace
@@ -68,7 +45,6 @@ void Words::show() {
     if (auto* e = engine::Engine::current(); e && grow_) e->tweens().cancel(grow_);
     grow_ = {};
     rule_->set_size(1, kFoundHeight);
-    words_.clear();
     found_->content().clear();
     found_->set_content_size(kWidth, 0);
     rule_fade_.to(*rule_, 1);
@@ -78,13 +54,8 @@ void Words::show() {
 }
 
 void Words::addWord(const std::string& word) {
-    words_.push_back(word);
     addWordRow(*found_, word, false);
-    if (getWordsCount() > kFoundRowsShown) found_->scroll_to(0, found_->max_scroll_y());
-}
-
-bool Words::hasWord(const std::string& word) const {
-    return std::find(words_.begin(), words_.end(), word) != words_.end();
+    if (found_->content().size() > kFoundRowsShown) found_->scroll_to(0, found_->max_scroll_y());
 }
 
 void Words::resize() {
@@ -104,21 +75,17 @@ void Words::resize() {
         engine::TweenOptions::over(kGrowMs), rule_);
 }
 
-void Words::addAllWords(const nlohmann::json& words) {
+void Words::addAllWords(const std::vector<ShownWord>& words) {
     all_->content().clear();
     all_->set_content_size(kWidth, 0);
     std::size_t previous = 0;
-    if (words.is_array()) {
-        for (const auto& item : words) {
-            auto entry = readEntry(item, *this);
-            if (!entry) continue;
-            const std::size_t length = utf8::length(entry->word);
-            if (length != previous) {
-                addHeaderRow(*all_, length);
-                previous = length;
-            }
-            addWordRow(*all_, entry->word, entry->found);
+    for (const auto& entry : words) {
+        const std::size_t length = utf8::length(entry.word);
+        if (length != previous) {
+            addHeaderRow(*all_, length);
+            previous = length;
         }
+        addWordRow(*all_, entry.word, entry.found);
     }
     all_->scroll_to(0, 0);
     all_fade_.to(*all_, 1);

@@ -3,14 +3,13 @@
 // left. During play the found list (8 rows high) shows the player's words
 // and follows the newest; after play the rule grows and the all-words list
 // shows every accepted word of the board, a header row before each length
-// and the player's words in the found colour.
+// and the player's words in the found colour. It only shows: which words
+// the player has is the round's state, not the list's.
 //
 // Origin: the top of the rule; the lists start right of it.
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "client/app/controls/classic/fade.h"
 #include "client/engine/handle.h"
@@ -22,6 +21,11 @@ class ScrollView;
 }  // namespace wz::engine
 
 namespace wz::app::classic {
+
+struct ShownWord {
+    std::string word;
+    bool found = false;  // the player has it
+};
 
 class Words : public engine::Group {
 public:
@@ -36,17 +40,14 @@ public:
 
     // Called with the word of a tapped word row (header rows take no taps).
     void setWordTapListener(std::function<void(const std::string&)> listener);
-    // A new round: the found words and the found list are emptied.
+    // A new round: the found list is emptied.
     void show();
+    // A row at the end of the found list.
     void addWord(const std::string& word);
-    bool hasWord(const std::string& word) const;
-    const std::vector<std::string>& getWords() const { return words_; }
-    int getWordsCount() const { return static_cast<int>(words_.size()); }
     // After play: the rule grows to the all-words list's height.
     void resize();
-    // Entries are texts (found when the player has them) or {word, found}
-    // records; anything else is skipped. Words come grouped by length.
-    void addAllWords(const nlohmann::json& words);
+    // Words come grouped by length; a header row starts each length.
+    void addAllWords(const std::vector<ShownWord>& words);
     void hide();
 
     const engine::ScrollView& foundList() const { return *found_; }
@@ -58,7 +59,6 @@ private:
     void addWordRow(engine::ScrollView& list, const std::string& word, bool found);
     void addHeaderRow(engine::ScrollView& list, std::size_t length);
 
-    std::vector<std::string> words_;
     std::function<void(const std::string&)> on_word_tap_;
     engine::Rect* rule_;
     engine::ScrollView *found_, *all_;

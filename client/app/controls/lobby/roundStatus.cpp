@@ -53,7 +53,7 @@ void RoundStatus::connect() {
     if (account_) account_->setEventListener({});
     account_ = api::getAccountApi();
     account_->setEventListener([this](const ApiEvent& e) { on_auth(e); });
-    if (setup_.connect) setup_.connect([this](const ApiEvent& e) { on_status(e); });
+    if (setup_.connect) setup_.connect([this](const ApiEvent& e, const ServerStatus* status) { on_status(e, status); });
 }
 
 std::int64_t RoundStatus::now() const {
@@ -122,7 +122,7 @@ void RoundStatus::on_auth(const ApiEvent& event) {
 
 void RoundStatus::ask_status() {
     if (setup_.ask_status && setup_.ask_status()) return;
-    on_status(api_failure("status", "Network error", "no game-server client"));
+    on_status(api_failure("status", "Network error", "no game-server client"), nullptr);
 }
 
 void RoundStatus::status_failed(const ApiEvent& event) {
@@ -137,17 +137,14 @@ void RoundStatus::status_failed(const ApiEvent& event) {
     }
 }
 
-void RoundStatus::on_status(const ApiEvent& event) {
+void RoundStatus::on_status(const ApiEvent& event, const ServerStatus* status) {
     if (destroyed_ || !root_) return;
-    const nlohmann::json* data = succeeded(event) && event.data ? &*event.data : nullptr;
-    if (!data || !data->contains("players") || !(*data)["players"].is_number() || !data->contains("time") ||
-        !(*data)["time"].is_number()) {
-        status_failed(succeeded(event) ? api_failure("status", "Decode failed at status: players and time", "")
-                                       : event);
+    if (!status) {
+        status_failed(event);
         return;
     }
-    const double time_ms = (*data)["time"].get<double>();
-    players_ = (*data)["players"].get<std::int64_t>();
+    const double time_ms = static_cast<double>(status->timeMs);
+    players_ = status->players;
     grace_ = time_ms == 0 ? kGraceAfterZero : kGrace;
     display_->updatePlayers(players_);
     if (end_ > 0) return;

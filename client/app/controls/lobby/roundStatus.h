@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/app/api/apiEvent.h"
+#include "client/app/api/roundData.h"
 #include "client/app/controls/classic/fade.h"
 #include "client/engine/handle.h"
 #include "client/engine/node.h"
@@ -41,11 +42,15 @@ public:
     static constexpr std::int64_t kGrace = 2, kGraceAfterZero = 10, kPollEvery = 30;
     static constexpr double kGap = 12, kRankLeft = 12, kPlayLeft = 80, kPlayMargin = 92;
 
+    // A status answer: the event as shown on failure, and the status when it succeeded.
+    using StatusListener = std::function<void(const ApiEvent& event, const ServerStatus* status)>;
+
     struct Setup {
         // "classic" or "royale": the ranking scene is "<mode>/rank".
         std::string mode;
-        // Makes the panel's game-server client anew, listened to by `listener`.
-        std::function<void(ApiListener listener)> connect;
+        // Makes the panel's game-server client anew, its status answers
+        // handed to `listener` (none to drop the client).
+        std::function<void(StatusListener listener)> connect;
         // Sends its status request; false when there is no client to send it.
         std::function<bool()> ask_status;
         // Adds the play control at the parent's origin, `width` wide, and
@@ -72,7 +77,7 @@ public:
 private:
     void connect();
     void on_auth(const ApiEvent& event);
-    void on_status(const ApiEvent& event);
+    void on_status(const ApiEvent& event, const ServerStatus* status);
     void ask_status();
     void status_failed(const ApiEvent& event);
     void tick();

@@ -13,7 +13,9 @@ RankList& RankList::create(engine::Group& parent) { return parent.add<RankList>(
 
 RankList::RankList() : ResultList(classic::RowLook{.points = shortPoints}) { set_name("rankList"); }
 
-void RankList::addItems(const nlohmann::json& rows, const nlohmann::json& ownUserId) { fill(rows, ownUserId); }
+void RankList::addItems(const std::vector<classic::RowData>& rows, const std::optional<std::string>& ownUserId) {
+    fill(rows, ownUserId);
+}
 
 void RankList::clear() { clearRows(); }
 

@@ -1,7 +1,6 @@
 #pragma once
 // `rankList`: the rows of a royale ranking (daily, weekly or monthly), the
 // player's row highlighted, points in the short form ("1.5k").
-#include <nlohmann/json.hpp>
 
 #include "client/app/controls/classic/resultList.h"
 
@@ -14,7 +13,7 @@ public:
     std::string_view type_name() const override { return "rankList"; }
 
     // Replaces all rows and fades in over 500 ms.
-    void addItems(const nlohmann::json& rows, const nlohmann::json& ownUserId);
+    void addItems(const std::vector<classic::RowData>& rows, const std::optional<std::string>& ownUserId);
     void clear();
     // Fades out over 500 ms; the rows stay.
     void hide();

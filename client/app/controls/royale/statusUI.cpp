@@ -14,9 +14,12 @@ std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, doubl
 StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
     : round_(group, width, dialogs,
              {"royale",
-              [this](ApiListener listener) {
+              [this](lobby::RoundStatus::StatusListener listener) {
                   client_ = listener ? api::getRoyaleApi() : nullptr;
-                  if (client_) client_->setEventListener(std::move(listener));
+                  if (client_)
+                      client_->setEventListener([listener = std::move(listener)](const RoyaleEvent& e) {
+                          listener(e, e.as<ServerStatus>());
+                      });
               },
               [this] {
                   if (!client_) return false;

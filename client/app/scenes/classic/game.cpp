@@ -21,7 +21,17 @@ GameScene::~GameScene() = default;
 void GameScene::createModeClient() {
     room_ = classicRoom();
     client_ = api::getClassicApi();
-    if (client_) client_->setEventListener([this](const ApiEvent& e) { onModeEvent(e); });
+    if (client_) client_->setEventListener([this](const ClassicEvent& e) { onClassicEvent(e); });
+}
+
+void GameScene::onClassicEvent(const ClassicEvent& event) {
+    if (!event.succeeded()) return fail(event);
+    if (auto* board = event.as<ClassicBoard>())
+        onBoard(*board);
+    else if (auto* answers = event.as<RoundAnswers>())
+        onAnswers(*answers);
+    else if (auto* results = event.as<RoundResults>())
+        onResults(*results);
 }
 
 void GameScene::dropModeClient() { client_.reset(); }

@@ -7,13 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "client/app/api/legacyClassic.h"
 #include "client/app/scenes/round/roundScene.h"
 #include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene_manager.h"
-
-namespace wz::app {
-class LegacyClassic;
-}
 
 namespace wz::app::classic {
 
@@ -33,6 +30,7 @@ private:
     void requestResults() override;
     std::optional<long long> judge(const nlohmann::json& digests, const std::string& word) const override;
     void onShown() override;
+    void onClassicEvent(const ClassicEvent& event);
 
     std::optional<std::string> room_;
     std::unique_ptr<LegacyClassic> client_;

@@ -21,7 +21,7 @@ RankScene::~RankScene() = default;
 void RankScene::create(const engine::SceneParams& params) {
     RankSceneBase::create(params);
     classic_ = api::getClassicApi();
-    if (classic_) classic_->setEventListener([this](const ApiEvent& e) { onClassicEvent(e); });
+    if (classic_) classic_->setEventListener([this](const ClassicEvent& e) { onClassicEvent(e); });
 
     // The close icon has played "button" already.
     RankHeading heading = addRankHeading(view(), "Liczba graczy:", [] { returnToLobby(); });
@@ -37,17 +37,16 @@ bool RankScene::askRanking() {
     return true;
 }
 
-void RankScene::onClassicEvent(const ApiEvent& event) {
-    if (event.endpoint != "rank") return;
-    const nlohmann::json* data = rankingData(event);
-    if (!data) return;
-    title_->set_text(data->value("name", std::string()));
+void RankScene::onClassicEvent(const ClassicEvent& event) {
+    if (event.id != ClassicEndpoint::rank || !rankingArrived(event)) return;
+    const ClassicRank& rank = *event.as<ClassicRank>();
+    title_->set_text(rank.name);
     // One line in its 147 points: wrapped, a long title would run into the list.
     title_->set_scale(std::min(1.0, kTitleWidth / std::max(1.0, title_->width())));
-    total_->set_text(std::to_string(data->value("total", 0LL)));
+    total_->set_text(std::to_string(rank.total));
     fadeInValue(*title_);
     fadeInValue(*total_);
-    list_->addItems(data->value("results", nlohmann::json::array()), data->value("user_id", nlohmann::json()));
+    list_->addItems(rank.rows, rank.userId);
 }
 
 void register_rank(engine::SceneManager& scenes) {

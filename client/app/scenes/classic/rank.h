@@ -4,16 +4,13 @@
 // fetched once per visit.
 #include <memory>
 
+#include "client/app/api/legacyClassic.h"
 #include "client/app/scenes/classic/rankSceneBase.h"
 #include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene_manager.h"
 
 namespace wz::engine {
 class Text;
-}
-
-namespace wz::app {
-class LegacyClassic;
 }
 
 namespace wz::app::classic {
@@ -30,7 +27,7 @@ public:
 private:
     bool askRanking() override;
     void dropGameClient() override { classic_.reset(); }
-    void onClassicEvent(const ApiEvent& event);
+    void onClassicEvent(const ClassicEvent& event);
 
     std::unique_ptr<LegacyClassic> classic_;
     engine::Text* title_ = nullptr;

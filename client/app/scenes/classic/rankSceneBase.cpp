@@ -49,16 +49,10 @@ void RankSceneBase::onAccountEvent(const ApiEvent& event) {
     if (!askRanking()) showConnectionError(view(), leave);
 }
 
-const nlohmann::json* RankSceneBase::rankingData(const ApiEvent& event) {
-    if (failed(event)) {
-        showGenericError(view(), event, leave);
-        return nullptr;
-    }
-    if (!event.data) {  // a success without rows would leave the screen empty for good
-        showConnectionError(view(), leave);
-        return nullptr;
-    }
-    return &*event.data;
+bool RankSceneBase::rankingArrived(const ApiEvent& event) {
+    if (!failed(event)) return true;
+    showGenericError(view(), event, leave);
+    return false;
 }
 
 }  // namespace wz::app::classic

@@ -4,8 +4,6 @@
 // the back key. A screen adds its game client and asks for its ranking.
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "client/app/api/apiEvent.h"
 #include "client/engine/scene.h"
 
@@ -35,9 +33,8 @@ protected:
     // there is no game client to send it with.
     virtual bool askRanking() = 0;
     virtual void dropGameClient() = 0;
-    // The data of a good ranking answer; nothing after showing the answer's
-    // dialog.
-    const nlohmann::json* rankingData(const ApiEvent& event);
+    // False after showing a failed ranking answer's dialog.
+    bool rankingArrived(const ApiEvent& event);
 
 private:
     void onAccountEvent(const ApiEvent& event);

@@ -42,11 +42,17 @@ void WaitScene::create(const engine::SceneParams&) {
     account_->setEventListener([this](const ApiEvent& e) { onAccountEvent(e); });
     if (mode_ == "royale") {
         royale_ = api::getRoyaleApi();
-        if (royale_) royale_->setEventListener([this](const ApiEvent& e) { onModeEvent(e); });
+        if (royale_)
+            royale_->setEventListener([this](const RoyaleEvent& e) {
+                if (e.id == RoyaleEndpoint::status) onStatus(e, e.as<ServerStatus>());
+            });
     } else {
         room_ = classicRoom();
         classic_ = api::getClassicApi();
-        if (classic_) classic_->setEventListener([this](const ApiEvent& e) { onModeEvent(e); });
+        if (classic_)
+            classic_->setEventListener([this](const ClassicEvent& e) {
+                if (e.id == ClassicEndpoint::status) onStatus(e, e.as<ServerStatus>());
+            });
     }
 
     view().add<Background>();
@@ -132,18 +138,12 @@ void WaitScene::onAccountEvent(const ApiEvent& event) {
         classic_->getStatus(room_);
 }
 
-void WaitScene::onModeEvent(const ApiEvent& event) {
-    if (event.endpoint != "status") return;
-    const bool timed = event.data && event.data->is_object() && event.data->contains("time") &&
-                       (*event.data)["time"].is_number_integer();
-    if (event.isError || event.code != 200 || !timed) {
-        ApiEvent shown = event;
-        if (!shown.isError && shown.code == 200)
-            shown = api_failure(event.endpoint, "Decode failed at time: expected a number", "");
-        showGenericError(view(), shown, [] { closeToLobby(); });
+void WaitScene::onStatus(const ApiEvent& event, const ServerStatus* status) {
+    if (!status) {
+        showGenericError(view(), event, [] { closeToLobby(); });
         return;
     }
-    startCountdown(round::secondsLeft((*event.data)["time"].get<long long>()));
+    startCountdown(round::secondsLeft(status->timeMs));
 }
 
 void WaitScene::startCountdown(long long seconds) {

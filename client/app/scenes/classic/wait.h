@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/app/api/apiEvent.h"
+#include "client/app/api/roundData.h"
 #include "client/app/controls/classic/fade.h"
 #include "client/app/scenes/sceneIds.h"
 #include "client/engine/handle.h"
@@ -46,7 +47,8 @@ public:
 private:
     void checkToken();
     void onAccountEvent(const ApiEvent& event);
-    void onModeEvent(const ApiEvent& event);
+    // A failed status call has no status.
+    void onStatus(const ApiEvent& event, const ServerStatus* status);
     void startCountdown(long long seconds);
     void tick();
     void stopTicker();

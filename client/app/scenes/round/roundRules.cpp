@@ -43,9 +43,9 @@ bool ScoreReportRule::reportNow(std::int64_t now_ms, long long seconds_left) {
     return true;
 }
 
-std::string shownMeaning(const json& meanings) {
-    if (!meanings.is_array() || meanings.empty() || !meanings[0].is_string()) return "";
-    const auto& first = meanings[0].get_ref<const std::string&>();
+std::string shownMeaning(const std::vector<std::string>& meanings) {
+    if (meanings.empty()) return "";
+    const std::string& first = meanings.front();
     if (utf8::length(first) <= kMaxMeaningChars) return first;
     return utf8::substring(first, 0, kMaxMeaningChars) + "...";
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +49,6 @@ private:
 inline constexpr std::size_t kMaxMeaningChars = 120;
 // The first meaning, or the empty text; above 120 characters it is cut to
 // 120 and followed by "...".
-std::string shownMeaning(const nlohmann::json& meanings);
+std::string shownMeaning(const std::vector<std::string>& meanings);
 
 }  // namespace wz::app::round

@@ -34,31 +34,10 @@ constexpr double kWordLabelY = classic::Board::kY - 24;
 constexpr double kResultsTop = 92;
 constexpr double kCloseYBesideTimer = 32;
 
-long long integer(const json& data, const char* key) {
-    auto it = data.find(key);
-    return it != data.end() && it->is_number() ? it->get<long long>() : 0;
-}
-
-json field(const json& data, const char* key) {
-    auto it = data.find(key);
-    return it != data.end() ? *it : json();
-}
-
-// Sixteen texts, or nothing.
-std::optional<std::vector<std::string>> boardLetters(const json& data) {
-    auto it = data.find("letters");
-    if (it == data.end() || !it->is_array() || it->size() != 16) return std::nullopt;
-    std::vector<std::string> letters;
-    for (const auto& l : *it) {
-        if (!l.is_string()) return std::nullopt;
-        letters.push_back(l.get<std::string>());
-    }
-    return letters;
-}
-
 }  // namespace
 
-RoundScene::RoundScene(Look look) : look_(look) {}
+RoundScene::RoundScene(Look look)
+    : look_(look), state_([this](const json& digests, const std::string& word) { return judge(digests, word); }) {}
 RoundScene::~RoundScene() = default;
 
 void RoundScene::create(const engine::SceneParams&) {
@@ -80,7 +59,7 @@ void RoundScene::create(const engine::SceneParams&) {
     const double timer_right = tall ? kTimerRight : kTimerRightBesideClose;
     timer_ = &classic::Timer::create(game);
     timer_->set_position(timer_right, kMargin);
-    timer_->setListener([this](const std::string& stage) { onStageEnd(stage); });
+    timer_->setListener([this](classic::Stage stage) { onStageEnd(stage); });
     points_ = &classic::Points::create(game, look_.pointsTotal);
     points_->set_position(timer_right, kPointsTop);
     word_ = &classic::Word::create(game);
@@ -134,7 +113,7 @@ void RoundScene::on_resume() {
     if (timer_->getTime() <= kResumeGiveUpSeconds) closeToLobby();
 }
 
-bool RoundScene::inStage(const char* stage) const { return timer_->getCurrrentStage() == stage; }
+bool RoundScene::inStage(classic::Stage stage) const { return timer_->getCurrrentStage() == stage; }
 
 void RoundScene::onAccountEvent(const ApiEvent& event) {
     if (event.isError || event.code != 200) {
@@ -144,57 +123,33 @@ void RoundScene::onAccountEvent(const ApiEvent& event) {
     requestBoard();
 }
 
-void RoundScene::onModeEvent(const ApiEvent& event) {
-    const bool failed = event.isError || event.code != 200;
-    if (failed) {
-        if (failureEndsRound(event.endpoint)) fail(event);
-        return;
-    }
-    const bool staged = event.endpoint == "board" || event.endpoint == "answers" || event.endpoint == "results";
-    if (!event.data || !event.data->is_object()) {
-        if (staged) fail(api_failure(event.endpoint, "Decode failed: no data", ""));
-        return;
-    }
-    if (event.endpoint == "board")
-        onBoard(*event.data);
-    else if (event.endpoint == "answers")
-        onAnswers(*event.data);
-    else if (event.endpoint == "results")
-        onResults(*event.data);
-    else
-        onOtherEvent(event.endpoint, *event.data);
-}
-
-void RoundScene::onBoard(const json& data) {
-    auto letters = boardLetters(data);
-    if (!letters) return fail(api_failure("board", "Decode failed at letters: expected 16 texts", ""));
-    const long long seconds = secondsLeft(integer(data, "time"));
+bool RoundScene::onBoard(const RoundBoard& board) {
+    const long long seconds = secondsLeft(board.timeMs);
     if (!joinsRound(seconds, force_)) {
         replaceScene(classic::kWaitScene);
-        return;
+        return false;
     }
-    score_ = 0;
-    digests_ = field(data, "hashs");
-    board_->setBoard(*letters);
-    timer_->setTime("game", seconds);
-    points_->setPoints(0, static_cast<int>(integer(data, "points")));
+    state_.start(board.digests);
+    board_->setBoard(board.letters);
+    timer_->setTime(classic::Stage::game, seconds);
+    points_->setPoints(0, static_cast<int>(board.points));
     words_->show();
-    onBoardApplied(data);
+    return true;
 }
 
-void RoundScene::onAnswers(const json& data) {
-    const json all = field(data, "words");
-    points_->setWords(words_->getWordsCount(), all.is_array() ? static_cast<int>(all.size()) : 0);
-    timer_->setTime("answers", secondsLeft(integer(data, "time")));
-    words_->addAllWords(all.is_array() ? all : json::array());
+void RoundScene::onAnswers(const RoundAnswers& answers) {
+    points_->setWords(static_cast<int>(state_.words().size()), static_cast<int>(answers.words.size()));
+    timer_->setTime(classic::Stage::answers, secondsLeft(answers.timeMs));
+    std::vector<classic::ShownWord> shown;
+    for (const auto& a : answers.words) shown.push_back({a.word, a.found.value_or(state_.has(a.word))});
+    words_->addAllWords(shown);
     onAnswersShown();
 }
 
-void RoundScene::onResults(const json& data) {
-    timer_->setTime("results", secondsLeft(integer(data, "time")));
-    place_->show(static_cast<int>(integer(data, "place")), static_cast<int>(integer(data, "players")));
-    const json rows = field(data, "results");
-    results_->addResults(rows.is_array() ? rows : json::array(), field(data, "user_id"));
+void RoundScene::onResults(const RoundResults& results) {
+    timer_->setTime(classic::Stage::results, secondsLeft(results.timeMs));
+    place_->show(static_cast<int>(results.place), static_cast<int>(results.players()));
+    results_->addResults(results.rows, results.userId);
 }
 
 void RoundScene::onTrace(const classic::TraceEvent& event) {
@@ -204,41 +159,49 @@ void RoundScene::onTrace(const classic::TraceEvent& event) {
         return;
     }
     word_->setText("");
-    const auto points = judge(digests_, event.value);
-    if (!points) {
-        sounds().playGfx("wrong");
-        board_->wrong();
-    } else if (words_->hasWord(event.value)) {
-        sounds().playGfx("found");
-        board_->found();
-    } else {
-        words_->addWord(event.value);
-        score_ += *points;
-        points_->setPoints(static_cast<int>(score_));
-        sounds().playGfx("good");
-        board_->good();
-        onNewWord();
+    switch (state_.trace(event.value)) {
+        case Verdict::wrong:
+            sounds().playGfx("wrong");
+            board_->wrong();
+            break;
+        case Verdict::found:
+            sounds().playGfx("found");
+            board_->found();
+            break;
+        case Verdict::good:
+            words_->addWord(event.value);
+            points_->setPoints(static_cast<int>(state_.score()));
+            sounds().playGfx("good");
+            board_->good();
+            onNewWord();
+            break;
     }
 }
 
-void RoundScene::onStageEnd(const std::string& stage) {
-    if (stage == "game") {
-        // Shrinking ends a trace still in progress, which is judged before the words are read.
-        board_->resize();
-        words_->resize();
-        sendAnswers(words_->getWords());
-        onPlayEnded();
-    } else if (stage == "answers") {
-        words_->hide();
-        points_->hide();
-        board_->hide();
-        onAnswersEnded();
-        requestResults();
-    } else if (stage == "results") {
-        timer_->hide();
-        place_->hide();
-        results_->hide();
-        account_->verifyToken();
+void RoundScene::onStageEnd(classic::Stage stage) {
+    switch (stage) {
+        case classic::Stage::game:
+            // Shrinking ends a trace still in progress, which is judged before the words are read.
+            board_->resize();
+            words_->resize();
+            sendAnswers(state_.words());
+            onPlayEnded();
+            break;
+        case classic::Stage::answers:
+            words_->hide();
+            points_->hide();
+            board_->hide();
+            onAnswersEnded();
+            requestResults();
+            break;
+        case classic::Stage::results:
+            timer_->hide();
+            place_->hide();
+            results_->hide();
+            account_->verifyToken();
+            break;
+        case classic::Stage::none:
+            break;
     }
 }
 

@@ -4,7 +4,7 @@
 // stage machine driven by the timer, judging a traced word, the exit
 // question, the resume rule, the daily streaks and the error handling.
 // Each mode supplies its server client, its word check, and what it adds
-// around the stages.
+// around the stages; its client's listener hands the decoded answers on.
 //
 // A round: token check -> board (joined only with enough play left, else
 // the waiting room) -> "game" ends: board shrinks (a trace in progress is
@@ -20,12 +20,15 @@
 #include <nlohmann/json.hpp>
 
 #include "client/app/api/apiEvent.h"
+#include "client/app/api/roundData.h"
+#include "client/app/scenes/round/roundState.h"
 #include "client/engine/scene.h"
 
 namespace wz::app {
 class LegacyAccount;
 }
 namespace wz::app::classic {
+enum class Stage;
 class Board;
 class Place;
 class Points;
@@ -59,7 +62,7 @@ protected:
     };
     explicit RoundScene(Look look);
 
-    // The mode's client, made in create() with onModeEvent as its listener.
+    // The mode's client, made in create(), its listener handing answers on.
     virtual void createModeClient() = 0;
     virtual void dropModeClient() = 0;
     virtual void requestBoard() = 0;
@@ -71,46 +74,36 @@ protected:
     // Hooks around the shared flow; each does nothing by default.
     virtual void buildModeWidgets(engine::Group& game, bool tall) { (void)game; (void)tall; }
     virtual void onShown() {}
-    virtual void onBoardApplied(const nlohmann::json& board) { (void)board; }
     virtual void onNewWord() {}
     virtual void onPlayEnded() {}
     virtual void onAnswersShown() {}
     virtual void onAnswersEnded() {}
-    // Good answers of endpoints other than board, answers and results.
-    virtual void onOtherEvent(const std::string& endpoint, const nlohmann::json& data) {
-        (void)endpoint;
-        (void)data;
-    }
-    // Failures of the other endpoints are dropped when this says no.
-    virtual bool failureEndsRound(const std::string& endpoint) const {
-        (void)endpoint;
-        return true;
-    }
 
-    void onModeEvent(const ApiEvent& event);
+    // The answers that drive the round. A board starts one only with
+    // enough play left; false when it sent the player to the waiting room.
+    bool onBoard(const RoundBoard& board);
+    void onAnswers(const RoundAnswers& answers);
+    void onResults(const RoundResults& results);
+    // A failed answer ends the round behind the generic dialog.
+    void fail(const ApiEvent& event);
 
     classic::Timer& timer() { return *timer_; }
     classic::Words& words() { return *words_; }
     classic::Points& points() { return *points_; }
-    long long score() const { return score_; }
+    long long score() const { return state_.score(); }
     bool force() const { return force_; }
-    bool inStage(const char* stage) const;
+    bool inStage(classic::Stage stage) const;
 
 private:
     void onAccountEvent(const ApiEvent& event);
-    void onBoard(const nlohmann::json& data);
-    void onAnswers(const nlohmann::json& data);
-    void onResults(const nlohmann::json& data);
     void onTrace(const classic::TraceEvent& event);
-    void onStageEnd(const std::string& stage);
-    void fail(const ApiEvent& event);
+    void onStageEnd(classic::Stage stage);
     void askToLeave();
 
     Look look_;
     std::shared_ptr<LegacyAccount> account_;
     bool force_ = false;
-    long long score_ = 0;
-    nlohmann::json digests_;
+    RoundState state_;
 
     classic::Timer* timer_ = nullptr;
     classic::Points* points_ = nullptr;

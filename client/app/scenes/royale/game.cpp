@@ -52,7 +52,7 @@ GameScene::~GameScene() = default;
 
 void GameScene::createModeClient() {
     client_ = api::getRoyaleApi();
-    if (client_) client_->setEventListener([this](const ApiEvent& e) { onModeEvent(e); });
+    if (client_) client_->setEventListener([this](const RoyaleEvent& e) { onRoyaleEvent(e); });
 }
 
 void GameScene::dropModeClient() { client_.reset(); }
@@ -83,13 +83,29 @@ void GameScene::buildModeWidgets(engine::Group& game, bool tall) {
     if (tall) best_ = &Hiscore::create(view(), kBadgeX, screen().safeTop + kBadgeBelowSafeTop);
 }
 
-void GameScene::onBoardApplied(const json& board) {
-    auto it = board.find("highScore");
-    if (it != board.end() && it->is_number()) {
-        const int serverBest = static_cast<int>(it->get<double>());
-        keepHighScore(serverBest);
-        if (best_) best_->show(serverBest);
+void GameScene::onRoyaleEvent(const RoyaleEvent& event) {
+    if (!event.succeeded()) {
+        // A meaning or a score report is extra: its failure leaves the round be.
+        if (event.id != RoyaleEndpoint::wordMeaning && event.id != RoyaleEndpoint::reportScore) fail(event);
+        return;
     }
+    if (auto* board = event.as<RoyaleBoard>()) {
+        if (onBoard(*board)) onBoardJoined(*board);
+    } else if (auto* answers = event.as<RoundAnswers>()) {
+        onAnswers(*answers);
+    } else if (auto* results = event.as<RoundResults>()) {
+        onResults(*results);
+    } else if (auto* score = event.as<RoyaleScore>()) {
+        onScoreReported(*score);
+    } else if (auto* meaning = event.as<WordMeaning>()) {
+        onMeaning(*meaning);
+    }
+}
+
+void GameScene::onBoardJoined(const RoyaleBoard& board) {
+    const int serverBest = static_cast<int>(board.highScore);
+    keepHighScore(serverBest);
+    if (best_) best_->show(serverBest);
     reports_.boardApplied(nowMs());
 }
 
@@ -110,29 +126,18 @@ void GameScene::onAnswersEnded() {
     vote_->hide();
 }
 
-void GameScene::onOtherEvent(const std::string& endpoint, const json& data) {
-    if (endpoint == "report_score") {
-        // The banner belongs to play; an answer that comes later is dropped.
-        if (!inStage("game") || timer().getTime() <= 0) return;
-        auto message = data.find("message");
-        if (message == data.end() || !message->is_object()) return;
-        auto text = message->find("text");
-        if (text != message->end() && text->is_string()) live_->show(text->get<std::string>());
-    } else if (endpoint == "word_meaning") {
-        if (!inStage("answers") || timer().getTime() < 1) return;
-        auto word = data.find("word");
-        if (word == data.end() || !word->is_string()) return;
-        auto meanings = data.find("meanings");
-        meaning_->show(word->get<std::string>(), round::shownMeaning(meanings != data.end() ? *meanings : json()));
-    }
+void GameScene::onScoreReported(const RoyaleScore& score) {
+    // The banner belongs to play; an answer that comes later is dropped.
+    if (inStage(classic::Stage::game) && timer().getTime() > 0) live_->show(score.message);
 }
 
-bool GameScene::failureEndsRound(const std::string& endpoint) const {
-    return endpoint != "word_meaning" && endpoint != "report_score";
+void GameScene::onMeaning(const WordMeaning& meaning) {
+    if (inStage(classic::Stage::answers) && timer().getTime() >= 1)
+        meaning_->show(meaning.word, round::shownMeaning(meaning.meanings));
 }
 
 void GameScene::onWordTap(const std::string& word) {
-    if (!inStage("answers") || !client_) return;
+    if (!inStage(classic::Stage::answers) || !client_) return;
     meaning_->hide();
     client_->getWordMeaning(word);
 }

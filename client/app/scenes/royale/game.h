@@ -7,14 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "client/app/api/royale.h"
 #include "client/app/scenes/round/roundRules.h"
 #include "client/app/scenes/round/roundScene.h"
 #include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene_manager.h"
 
-namespace wz::app {
-class Royale;
-}
 namespace wz::app::royale {
 class BoardRate;
 class Hiscore;
@@ -41,13 +39,14 @@ private:
     void requestResults() override;
     std::optional<long long> judge(const nlohmann::json& digests, const std::string& word) const override;
     void buildModeWidgets(engine::Group& game, bool tall) override;
-    void onBoardApplied(const nlohmann::json& board) override;
     void onNewWord() override;
     void onPlayEnded() override;
     void onAnswersShown() override;
     void onAnswersEnded() override;
-    void onOtherEvent(const std::string& endpoint, const nlohmann::json& data) override;
-    bool failureEndsRound(const std::string& endpoint) const override;
+    void onRoyaleEvent(const RoyaleEvent& event);
+    void onBoardJoined(const RoyaleBoard& board);
+    void onScoreReported(const RoyaleScore& score);
+    void onMeaning(const WordMeaning& meaning);
     void onWordTap(const std::string& word);
     void onVote(int vote);
 

@@ -38,7 +38,7 @@ RankScene::~RankScene() = default;
 void RankScene::create(const engine::SceneParams& params) {
     RankSceneBase::create(params);
     royale_ = api::getRoyaleApi();
-    if (royale_) royale_->setEventListener([this](const ApiEvent& e) { onRoyaleEvent(e); });
+    if (royale_) royale_->setEventListener([this](const RoyaleEvent& e) { onRoyaleEvent(e); });
 
     // The close icon has played "button" already.
     RankHeading heading = classic::addRankHeading(view(), "Twoje miejsce:", [] { returnToLobby(); });
@@ -84,16 +84,15 @@ void RankScene::turnPeriod() {
     askRanking();
 }
 
-void RankScene::onRoyaleEvent(const ApiEvent& event) {
-    if (event.endpoint != "rank") return;
-    const nlohmann::json* data = rankingData(event);
-    if (!data) return;
+void RankScene::onRoyaleEvent(const RoyaleEvent& event) {
+    if (event.id != RoyaleEndpoint::rank || !rankingArrived(event)) return;
+    const RoyaleRank& rank = *event.as<RoyaleRank>();
     showPeriodName();
-    place_->set_text(placeText(data->value("place", 0LL), data->value("total", 0LL)));
+    place_->set_text(placeText(rank.place, rank.total));
     classic::fadeInValue(*period_name_);
     classic::fadeInValue(*arrow_);
     classic::fadeInValue(*place_);
-    list_->addItems(data->value("results", nlohmann::json::array()), data->value("user_id", nlohmann::json()));
+    list_->addItems(rank.rows, rank.userId);
 }
 
 void register_rank(engine::SceneManager& scenes) {

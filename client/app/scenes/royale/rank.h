@@ -4,6 +4,7 @@
 // name turns to the next period and asks for it at once.
 #include <memory>
 
+#include "client/app/api/royale.h"
 #include "client/app/scenes/classic/rankSceneBase.h"
 #include "client/app/scenes/sceneIds.h"
 #include "client/engine/scene_manager.h"
@@ -12,10 +13,6 @@ namespace wz::engine {
 class Image;
 class Text;
 }  // namespace wz::engine
-
-namespace wz::app {
-class Royale;
-}
 
 namespace wz::app::royale {
 
@@ -35,7 +32,7 @@ public:
 private:
     bool askRanking() override;
     void dropGameClient() override { royale_.reset(); }
-    void onRoyaleEvent(const ApiEvent& event);
+    void onRoyaleEvent(const RoyaleEvent& event);
     void showPeriodName();
     void turnPeriod();
 
