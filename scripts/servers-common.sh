@@ -128,16 +128,18 @@ PY
 }
 
 # wait_healthy PID LOG PORT [proxied]: waits (up to health_timeout) until the
-# program printed its "listening on" line and answers /healthz over verified
-# HTTPS (after a PROXY header when proxied); sets `healthy_port`. 1 when it
-# exited first or the time ran out, with `why` saying which.
+# program printed its "listening on" line (whose port it takes; a LOG of "-"
+# keeps PORT) and answers /healthz over verified HTTPS (after a PROXY header
+# when proxied); sets `healthy_port`. 1 when it exited first or the time ran
+# out, with `why` saying which.
 wait_healthy() {
   local pid=$1 log=$2 line deadline=$((SECONDS + health_timeout)) extra=()
   [[ "${4:-}" != proxied ]] || extra=(--haproxy-protocol)
   healthy_port=$3
   while :; do
     kill -0 "$pid" 2>/dev/null || { why="exited during start-up"; return 1; }
-    line=$(grep -m1 -o 'listening on https://[^ ]*' "$log" 2>/dev/null || true)
+    line=$3
+    [[ "$log" == - ]] || line=$(grep -m1 -o 'listening on https://[^ ]*' "$log" 2>/dev/null || true)
     if [[ -n "$line" ]]; then
       healthy_port=${line##*:}
       if curl -sf --noproxy '*' --max-time 2 "${extra[@]}" --cacert "$data_dir/tls/ca.pem" \
