@@ -11,7 +11,7 @@
 #include "server/core/http/multipart.h"
 #include "server/core/log.h"
 #include "server/core/storage/group_committer.h"
-#include "server/core/storage/sqlite_database.h"
+#include "server/core/storage/open_database.h"
 #include "server/core/storage/write_probe.h"
 #include "server/core/words/dawg.h"
 #include "server/legacy/accounts.h"
@@ -425,8 +425,8 @@ wz::Status setup_legacy(wz::server::ServiceContext& ctx, Router& router) {
     if (!settings.ok()) return settings.error();
     auto dawg = wz::server::Dawg::load(settings->dictionary_file);
     if (!dawg.ok()) return ctx.config.error_at("dictionary", dawg.error().message);
-    auto db = wz::server::SqliteDatabase::open(settings->database_file);
-    if (!db.ok()) return ctx.config.error_at("database", db.error().message);
+    auto db = wz::server::open_database(ctx.config, settings->storage, settings->database_file, "database");
+    if (!db.ok()) return db.error();
     if (auto schema = LegacyStore::create_schema(*db.value()); !schema.ok())
         return ctx.config.error_at("database", schema.error().message);
     auto revocations = wz::server::RevocationList::open(settings->revoked_file);

@@ -24,6 +24,8 @@ wz::Result<LegacySettings> load_settings(wz::server::ServiceContext& ctx) {
     LegacySettings s;
     WZ_TRY(db, c.get_string("database", "legacy.db"));
     s.database_file = ctx.in_data_dir(db);
+    WZ_TRY(storage, wz::server::load_storage_settings(c));
+    s.storage = std::move(storage);
     WZ_TRY(dict, c.get_string("dictionary", "dict/classic.dawg"));
     s.dictionary_file = ctx.in_data_dir(dict);
     WZ_TRY(avatars, c.get_string("avatars.dir", "avatars"));

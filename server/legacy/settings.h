@@ -12,6 +12,7 @@
 #include "server/core/auth/password.h"
 #include "server/core/auth/rate_limiter.h"
 #include "server/core/http/service_main.h"
+#include "server/core/storage/open_database.h"
 #include "server/core/words/dealer.h"
 #include "server/core/words/posting_window.h"
 #include "server/core/words/round_clock.h"
@@ -20,7 +21,8 @@
 namespace wz::legacy {
 
 struct LegacySettings {
-    std::filesystem::path database_file;
+    std::filesystem::path database_file;  // when storage is SQLite
+    wz::server::StorageSettings storage;
     std::filesystem::path dictionary_file;
     std::filesystem::path avatars_dir;
     std::filesystem::path revoked_file;

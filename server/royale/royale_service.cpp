@@ -11,7 +11,7 @@
 #include "server/core/http/forms.h"
 #include "server/core/log.h"
 #include "server/core/storage/group_committer.h"
-#include "server/core/storage/sqlite_database.h"
+#include "server/core/storage/open_database.h"
 #include "server/core/storage/write_probe.h"
 #include "server/core/words/dawg.h"
 #include "server/core/words/thesaurus.h"
@@ -32,7 +32,7 @@ namespace {
 
 // Everything the handlers share; lives until the process ends (handlers hold it).
 struct RoyaleState {
-    std::unique_ptr<wz::server::SqliteDatabase> db;
+    std::unique_ptr<wz::server::Database> db;
     wz::server::DelayedCalls held_answers;  // outlives the committer, whose last answers it may hold
     std::unique_ptr<wz::server::GroupCommitter> committer;
     wz::server::Dawg dawg;
@@ -177,8 +177,10 @@ wz::Status setup_royale(wz::server::ServiceContext& context, wz::server::Router&
 
     auto db_name = config.get_string("database_file", "royale.db");
     if (!db_name) return db_name.error();
-    auto db = wz::server::SqliteDatabase::open(context.in_data_dir(db_name.value()));
-    if (!db) return config.error_at("database_file", db.error().message);
+    auto storage = wz::server::load_storage_settings(config);
+    if (!storage) return storage.error();
+    auto db = wz::server::open_database(config, storage.value(), context.in_data_dir(db_name.value()), "database_file");
+    if (!db) return db.error();
     state->db = std::move(db.value());
     if (auto status = RoyaleStore::create_schema(*state->db); !status) return config.error_at("database_file", status.error().message);
     state->committer = std::make_unique<wz::server::GroupCommitter>(*state->db);

@@ -1,6 +1,6 @@
 #pragma once
 // The one storage interface of the servers. Callers write portable SQL with
-// "?" placeholders (no SQLite-only syntax: a PostgreSQL backend comes next);
+// "?" placeholders (no SQLite-only syntax: SQLite and PostgreSQL are both underneath);
 // values travel only as bound parameters, never spliced into the text.
 // INSERT … ON CONFLICT DO NOTHING and RETURNING are fine: both engines have them.
 #include <cstddef>
@@ -94,10 +94,12 @@ public:
     }
     virtual wz::Status sync_commits() { return wz::success(); }
 
-    // The schema version kept with the data, 0 when none was ever set (see
-    // migrations.h); both join the transaction they run in.
-    virtual wz::Result<int> schema_version() = 0;
-    virtual wz::Status set_schema_version(int version) = 0;
+    // The version of the schema `schema` names ("legacy schema") kept with
+    // the data, 0 when none was ever set (see migrations.h); both join the
+    // transaction they run in. An engine with one store per file may keep a
+    // single version and ignore the name.
+    virtual wz::Result<int> schema_version(std::string_view schema) = 0;
+    virtual wz::Status set_schema_version(std::string_view schema, int version) = 0;
     // For files from before versions: whether this schema is what `statements`
     // build. Objects the statements do not build (another module's) are ignored.
     virtual wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) = 0;

@@ -103,6 +103,8 @@ void GroupCommitter::commit_batch(Committed& c) {
         }
     }
     c.committed = database_.transaction_unsynced([&](Database& tx) -> wz::Status {
+        // An engine may run this again after a conflict: each run starts afresh.
+        c.results.assign(batch.size(), wz::success());
         std::vector<Kind> written_kinds;
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (auto& batched = batch[i].batched) {

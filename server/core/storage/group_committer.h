@@ -121,7 +121,8 @@ struct GroupCommitter::Batched final : AnyBatched {
         for (std::size_t i = first; i < batch.size(); ++i) {
             if (!batch[i].batched || batch[i].batched->kind() != kind()) continue;
             at.push_back(i);
-            entries.push_back(std::move(static_cast<Batched&>(*batch[i].batched).entry));
+            // Copied: the batch's transaction may run again.
+            entries.push_back(static_cast<Batched&>(*batch[i].batched).entry);
         }
         std::vector<wz::Status> out(entries.size(), wz::success());
         auto written = tx.transaction([&](Database& db) -> wz::Status {

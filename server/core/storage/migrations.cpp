@@ -37,7 +37,7 @@ wz::Status migrate(Database& db, std::string_view schema, const std::vector<Migr
     }
     const int latest = static_cast<int>(migrations.size());
     return db.transaction([&](Database& tx) -> wz::Status {
-        auto stored = tx.schema_version();
+        auto stored = tx.schema_version(schema);
         if (!stored.ok()) return stored.error();
         int version = stored.value();
         if (version > latest)
@@ -60,7 +60,7 @@ wz::Status migrate(Database& db, std::string_view schema, const std::vector<Migr
             }
         }
         if (version == stored.value() && version == latest) return wz::success();
-        return tx.set_schema_version(latest);
+        return tx.set_schema_version(schema, latest);
     });
 }
 

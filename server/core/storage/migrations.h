@@ -1,7 +1,8 @@
 #pragma once
 // Versioned schemas. A store lists its migrations in order, as plain data, so
 // every engine applies the same steps; the database keeps the version of the
-// last one applied (SQLite: PRAGMA user_version).
+// last one applied (SQLite: PRAGMA user_version; PostgreSQL: a row per
+// schema name in wz_schema_version).
 //
 // migrate() runs at start-up: every missing migration, in one transaction,
 // so a failure leaves the data as it was and the server refuses to start.
@@ -9,6 +10,8 @@
 // file with no version whose tables and indexes are exactly what version 1
 // builds is taken as version 1; a file with no version and none of them is
 // new. A version newer than the list knows is refused without a change.
+// No PostgreSQL database predates versions: there, no version means empty,
+// and one holding any object of version 1 without a version is refused.
 //
 // Later changes are new entries at the end; an entry once shipped is never
 // edited, or files that already ran it would differ from new ones.

@@ -248,12 +248,12 @@ public:
     }
     wz::Status execute_script(std::string_view sql) override { return c_.exec(sql); }
 
-    wz::Result<int> schema_version() override {
+    wz::Result<int> schema_version(std::string_view) override {
         Rows rows;
         if (auto status = c_.run("PRAGMA user_version", {}, &rows); !status.ok()) return status.error();
         return static_cast<int>(rows.front().get_int("user_version"));
     }
-    wz::Status set_schema_version(int version) override {
+    wz::Status set_schema_version(std::string_view, int version) override {
         // A pragma takes no bound value; an int spliced in is no injection.
         return c_.exec("PRAGMA user_version = " + std::to_string(version));
     }
@@ -476,12 +476,12 @@ wz::Status SqliteDatabase::transaction_unsynced(std::function<wz::Status(Databas
 
 wz::Status SqliteDatabase::sync_commits() { return pool_->sync_wal(); }
 
-wz::Result<int> SqliteDatabase::schema_version() {
-    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.schema_version(); });
+wz::Result<int> SqliteDatabase::schema_version(std::string_view schema) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.schema_version(schema); });
 }
 
-wz::Status SqliteDatabase::set_schema_version(int version) {
-    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.set_schema_version(version); });
+wz::Status SqliteDatabase::set_schema_version(std::string_view schema, int version) {
+    return with_connection(*pool_, [&](ConnectionDatabase& db) { return db.set_schema_version(schema, version); });
 }
 
 wz::Result<SchemaComparison> SqliteDatabase::compare_schema(const std::vector<std::string_view>& statements) {

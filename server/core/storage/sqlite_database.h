@@ -34,8 +34,9 @@ public:
     wz::Status transaction(std::function<wz::Status(Database&)> body) override;
     wz::Status transaction_unsynced(std::function<wz::Status(Database&)> body) override;
     wz::Status sync_commits() override;
-    wz::Result<int> schema_version() override;
-    wz::Status set_schema_version(int version) override;
+    // One store per file: PRAGMA user_version, whatever the schema's name.
+    wz::Result<int> schema_version(std::string_view schema) override;
+    wz::Status set_schema_version(std::string_view schema, int version) override;
     wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) override;
 
     struct Pool;

@@ -26,7 +26,7 @@ const Migration kBroken{3, "a step that cannot run", {"ALTER TABLE nowhere ADD C
 
 class MigrationsTest : public wz::test::SqliteFileTest {
 protected:
-    int version() { return db_->schema_version().value(); }
+    int version() { return db_->schema_version("notes").value(); }
     std::vector<std::string> objects() {
         auto rows = db_->query("SELECT name FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name");
         std::vector<std::string> names;

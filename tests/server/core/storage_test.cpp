@@ -3,14 +3,18 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
 #include <thread>
 
 #include "server/core/storage/group_committer.h"
+#include "server/core/storage/migrations.h"
+#include "server/core/storage/postgres_database.h"
 #include "server/core/storage/sqlite_database.h"
 #include "server/core/storage/write_probe.h"
+#include "tests/server/support/backend_test.h"
 #include "tests/server/support/sqlite_file_test.h"
 
 using namespace wz::server;
@@ -18,17 +22,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StorageTest : public wz::test::SqliteFileTest {
+// The answers table over a fixture of a SQLite file or of either backend.
+template <typename Fixture>
+class AnswersTableTest : public Fixture {
 protected:
     void SetUp() override {
-        SqliteFileTest::SetUp();
-        ASSERT_TRUE(db_->execute_script("CREATE TABLE IF NOT EXISTS answers ("
-                                        " round INTEGER NOT NULL, player TEXT NOT NULL, words TEXT,"
-                                        " score REAL, PRIMARY KEY (round, player));")
+        Fixture::SetUp();
+        if (this->HasFatalFailure()) return;
+        ASSERT_TRUE(this->db_->execute_script("CREATE TABLE IF NOT EXISTS answers ("
+                                              " round INTEGER NOT NULL, player TEXT NOT NULL, words TEXT,"
+                                              " score REAL, PRIMARY KEY (round, player));")
                         .ok());
     }
     std::int64_t count() {
-        auto rows = db_->query("SELECT COUNT(*) AS n FROM answers");
+        auto rows = this->db_->query("SELECT COUNT(*) AS n FROM answers");
         EXPECT_TRUE(rows.ok());
         return rows.ok() ? rows->front().get_int("n") : -1;
     }
@@ -37,7 +44,12 @@ protected:
     }
 };
 
-TEST_F(StorageTest, ValuesRoundTripAsBoundParameters) {
+// What holds for every engine.
+using StorageTest = AnswersTableTest<wz::test::SqliteFileTest>;
+using BothStorageTest = AnswersTableTest<wz::test::BackendTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, BothStorageTest, wz::test::kBothBackends, wz::test::BackendName());
+
+TEST_P(BothStorageTest, ValuesRoundTripAsBoundParameters) {
     // A value that would break naive SQL building travels as data.
     const std::string hostile = "x'); DROP TABLE answers; --";
     ASSERT_TRUE(db_->execute("INSERT INTO answers VALUES (?, ?, ?, ?)", {std::int64_t{1}, hostile, nullptr, 2.5}).ok());
@@ -57,17 +69,19 @@ TEST_F(StorageTest, ValuesRoundTripAsBoundParameters) {
     EXPECT_THROW((*rows)[0].get_string("words"), std::logic_error) << "NULL needs the optional form";
 }
 
-TEST_F(StorageTest, ErrorsAreValues) {
+TEST_P(BothStorageTest, ErrorsAreValues) {
     EXPECT_FALSE(db_->execute("INSERT INTO nowhere VALUES (1)").ok());
     EXPECT_FALSE(db_->query("SELECT * FROM answers WHERE round = ?", {}).ok()) << "missing parameter";
     EXPECT_FALSE(db_->query("SELECT 1; SELECT 2").ok()) << "one statement per call";
     ASSERT_TRUE(insert(*db_, 1, "a").ok());
     auto duplicate = insert(*db_, 1, "a");
     ASSERT_FALSE(duplicate.ok());
-    EXPECT_NE(duplicate.error().message.find("UNIQUE"), std::string::npos) << duplicate.error().message;
+    std::string message = duplicate.error().message;
+    for (char& c : message) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(message.find("unique"), std::string::npos) << duplicate.error().message;
 }
 
-TEST_F(StorageTest, RepeatedInsertIsANoOpWithPortableSql) {
+TEST_P(BothStorageTest, RepeatedInsertIsANoOpWithPortableSql) {
     const char* sql = "INSERT INTO answers (round, player, words) VALUES (?, ?, ?) ON CONFLICT DO NOTHING";
     auto first = db_->execute_changes(sql, {std::int64_t{7}, "p", "KOT"});
     auto second = db_->execute_changes(sql, {std::int64_t{7}, "p", "PIES"});
@@ -77,7 +91,7 @@ TEST_F(StorageTest, RepeatedInsertIsANoOpWithPortableSql) {
     EXPECT_EQ(db_->query("SELECT words FROM answers")->front().get_string("words"), "KOT");
 }
 
-TEST_F(StorageTest, WriteProbeCommitsAChangeEveryTime) {
+TEST_P(BothStorageTest, WriteProbeCommitsAChangeEveryTime) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(probe_write(*db_).ok()) << "probe " << i;
     reopen();
     auto rows = db_->query("SELECT writes FROM storage_probe");
@@ -86,7 +100,7 @@ TEST_F(StorageTest, WriteProbeCommitsAChangeEveryTime) {
     EXPECT_EQ(rows->front().get_int("writes"), 3);
 }
 
-TEST_F(StorageTest, TransactionsCommitRollBackAndNest) {
+TEST_P(BothStorageTest, TransactionsCommitRollBackAndNest) {
     auto failed = db_->transaction([](Database& tx) {
         (void)insert(tx, 1, "a");
         return wz::Status(wz::failure("changed my mind"));
@@ -116,7 +130,7 @@ TEST_F(StorageTest, TransactionsCommitRollBackAndNest) {
     EXPECT_EQ(rows->front().get_string("player"), "kept");
 }
 
-TEST_F(StorageTest, GroupCommitterAcknowledgesEveryConcurrentWriteDurably) {
+TEST_P(BothStorageTest, GroupCommitterAcknowledgesEveryConcurrentWriteDurably) {
     constexpr int kThreads = 16, kPerThread = 250;
     std::atomic<int> acknowledged{0}, failed{0}, seen_before_ack{0};
     {
@@ -153,7 +167,7 @@ TEST_F(StorageTest, GroupCommitterAcknowledgesEveryConcurrentWriteDurably) {
     EXPECT_EQ(count(), kThreads * kPerThread);
 }
 
-TEST_F(StorageTest, FailingWriteRollsBackAloneAndOthersCommit) {
+TEST_P(BothStorageTest, FailingWriteRollsBackAloneAndOthersCommit) {
     ASSERT_TRUE(insert(*db_, 1, "taken").ok());
     std::vector<std::pair<std::string, bool>> results;
     std::mutex mutex;
@@ -221,6 +235,134 @@ void write_then_throw(Database& tx, std::vector<Tagged>& entries, std::vector<wz
     throw std::runtime_error("bug in a batched write");
 }
 
+// What only PostgreSQL does: transactions run again after a conflict or a
+// dropped connection, schema versions per schema name.
+class PostgresStorageTest : public BothStorageTest {
+protected:
+    // Fails its first `times` calls with SQLSTATE `code`; a sequence counts
+    // them, since a rollback cannot take its steps back.
+    void make_failing_function() {
+        ASSERT_TRUE(db_->execute_script(
+                           "CREATE SEQUENCE calls;"
+                           "CREATE FUNCTION fail_first(times bigint, code text) RETURNS bigint AS $$ BEGIN "
+                           "IF nextval('calls') <= times THEN RAISE EXCEPTION 'forced' USING ERRCODE = code; END IF; "
+                           "RETURN 1; END $$ LANGUAGE plpgsql")
+                        .ok());
+    }
+    std::int64_t backend_pid(Database& db) {
+        auto rows = db.query("SELECT pg_backend_pid() AS pid");
+        EXPECT_TRUE(rows.ok()) << rows.error().message;
+        return rows.ok() ? rows->front().get_int("pid") : 0;
+    }
+    // Ends a connection from outside, as a restart or an administrator would.
+    void terminate(std::int64_t pid) {
+        auto admin = PostgresDatabase::open({url_, 1});
+        ASSERT_TRUE(admin.ok()) << admin.error().message;
+        auto done = admin.value()->query("SELECT pg_terminate_backend(CAST(? AS integer), 5000) AS done", {pid});
+        ASSERT_TRUE(done.ok()) << done.error().message;
+        ASSERT_EQ(done->front().get_int("done"), 1);
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, PostgresStorageTest, ::testing::Values(wz::test::Backend::postgres),
+                         wz::test::BackendName());
+
+TEST_P(PostgresStorageTest, ConflictsRerunTheWholeTransactionABoundedNumberOfTimes) {
+    make_failing_function();
+    struct Case {
+        std::int64_t failures;
+        const char* code;
+        bool swallowed;  // the body goes on as if the failure had not happened
+        int runs;
+        bool committed;
+    };
+    for (const Case& c : {Case{1, "40001", false, 2, true}, Case{2, "40P01", false, 3, true},
+                          Case{1, "40001", true, 2, true}, Case{100, "40001", false, 4, false},
+                          Case{1, "23505", false, 1, false}}) {
+        ASSERT_TRUE(db_->execute_script("ALTER SEQUENCE calls RESTART; DELETE FROM answers").ok());
+        int runs = 0;
+        auto done = db_->transaction([&](Database& tx) -> wz::Status {
+            ++runs;
+            if (auto s = insert(tx, runs, "p"); !s.ok()) return s;
+            auto failed = tx.query("SELECT fail_first(?, ?) AS one", {c.failures, std::string(c.code)});
+            return c.swallowed || failed.ok() ? wz::success() : wz::Status(failed.error());
+        });
+        std::string what = std::string(c.code) + " x" + std::to_string(c.failures);
+        EXPECT_EQ(done.ok(), c.committed) << what;
+        EXPECT_EQ(runs, c.runs) << what;
+        EXPECT_EQ(count(), c.committed ? 1 : 0) << what << ": only the last run's insert is kept";
+    }
+}
+
+TEST_P(PostgresStorageTest, ABodyThatSwallowsAnotherFailureIsNotReportedCommitted) {
+    ASSERT_TRUE(insert(*db_, 1, "taken").ok());
+    auto done = db_->transaction([](Database& tx) {
+        EXPECT_TRUE(insert(tx, 2, "new").ok());
+        (void)insert(tx, 1, "taken");  // aborts the transaction
+        return wz::success();
+    });
+    EXPECT_FALSE(done.ok());
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_P(PostgresStorageTest, ADroppedConnectionIsReplacedAndItsTransactionRerun) {
+    reopen(1);
+    const std::int64_t first = backend_pid(*db_);
+    terminate(first);
+    const std::int64_t second = backend_pid(*db_);
+    EXPECT_NE(second, 0);
+    EXPECT_NE(second, first) << "the pool replaced the dead connection";
+
+    int runs = 0;
+    auto done = db_->transaction([&](Database& tx) -> wz::Status {
+        ++runs;
+        if (auto s = insert(tx, runs, "p"); !s.ok()) return s;
+        if (runs == 1) terminate(backend_pid(tx));
+        return insert(tx, 100 + runs, "q");
+    });
+    ASSERT_TRUE(done.ok()) << done.error().message;
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(count(), 2) << "the second run's two rows, none of the first";
+}
+
+TEST_P(PostgresStorageTest, SchemaVersionsAreKeptPerSchemaName) {
+    const Migration notes{1, "notes", {"CREATE TABLE IF NOT EXISTS notes (id BIGINT PRIMARY KEY)"}};
+    const Migration tags{1, "tags", {"CREATE TABLE IF NOT EXISTS tags (id BIGINT PRIMARY KEY)"}};
+    const Migration more_tags{2, "tag names", {"ALTER TABLE tags ADD COLUMN name TEXT"}};
+    ASSERT_TRUE(migrate(*db_, "notes schema", {notes}).ok());
+    auto both = migrate(*db_, "tags schema", {tags, more_tags});
+    ASSERT_TRUE(both.ok()) << both.error().message;
+    EXPECT_EQ(db_->schema_version("notes schema").value(), 1);
+    EXPECT_EQ(db_->schema_version("tags schema").value(), 2);
+    EXPECT_EQ(db_->schema_version("another schema").value(), 0);
+    ASSERT_TRUE(migrate(*db_, "tags schema", {tags, more_tags}).ok()) << "a second start changes nothing";
+
+    // No PostgreSQL database predates versions: tables without one are not taken as version 1.
+    ASSERT_TRUE(db_->execute_script("CREATE TABLE words (id BIGINT PRIMARY KEY)").ok());
+    const Migration words{1, "words", {"CREATE TABLE IF NOT EXISTS words (id BIGINT PRIMARY KEY)",
+                                       "CREATE INDEX IF NOT EXISTS words_id ON words (id)"}};
+    auto refused = migrate(*db_, "words schema", {words});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("table words differs"), std::string::npos) << refused.error().message;
+    EXPECT_EQ(db_->schema_version("words schema").value(), 0);
+    EXPECT_FALSE(db_->query("SELECT to_regclass('words_id') IS NULL AS gone").value().front().get_int("gone") == 0);
+}
+
+TEST_P(PostgresStorageTest, InstancesStartingTogetherMigrateOnce) {
+    const Migration notes{1, "notes", {"CREATE TABLE IF NOT EXISTS notes (id BIGINT PRIMARY KEY)",
+                                       "INSERT INTO notes (id) VALUES (1)"}};
+    std::vector<std::thread> starts;
+    std::atomic<int> failed{0};
+    for (int i = 0; i < 4; ++i) {
+        starts.emplace_back([&] {
+            auto db = PostgresDatabase::open({url_, 1});
+            if (!db.ok() || !migrate(*db.value(), "notes schema", {notes}).ok()) ++failed;
+        });
+    }
+    for (auto& t : starts) t.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(db_->query("SELECT COUNT(*) AS n FROM notes").value().front().get_int("n"), 1);
+}
+
 TEST_F(StorageTest, BatchedKindsGetAllTheirEntriesInOneCall) {
     std::vector<std::string> calls, results(6);
     {
@@ -253,6 +395,33 @@ TEST_F(StorageTest, BatchedKindsGetAllTheirEntriesInOneCall) {
     EXPECT_EQ(players, (std::vector<std::string>{"plain1", "a1", "a3", "plain2"}));
 }
 
+TEST_P(PostgresStorageTest, ABatchThatLosesAConflictIsRerunWhole) {
+    make_failing_function();
+    std::vector<std::string> calls, results(3);
+    {
+        GroupCommitter committer(*db_);
+        std::atomic<bool> release{false};
+        wz::test::hold_committer(committer, release);
+        auto record = [&](std::size_t i) { return [&, i](wz::Status s) { results[i] = s.ok() ? "ok" : s.error().message; }; };
+        committer.submit(&write_tagged, Tagged{"a1", false, &calls}, record(0));
+        committer.submit([](Database& tx) -> wz::Status {
+            if (auto s = insert_named(tx, "plain1"); !s.ok()) return s;
+            auto failed = tx.query("SELECT fail_first(1, '40001') AS one");
+            return failed.ok() ? wz::success() : wz::Status(failed.error());
+        }, record(1));
+        committer.submit(&write_tagged, Tagged{"a2", false, &calls}, record(2));
+        release = true;
+        committer.stop();
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"ok", "ok", "ok"})) << "the conflict cost a rerun, not the writes";
+    EXPECT_EQ(calls, (std::vector<std::string>{"tagged: a1 a2", "tagged: a1 a2"})) << "the rerun had every entry again";
+    auto rows = db_->query("SELECT player FROM answers ORDER BY player");
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::string> players;
+    for (const auto& r : *rows) players.push_back(r.get_string("player"));
+    EXPECT_EQ(players, (std::vector<std::string>{"a1", "a2", "plain1"}));
+}
+
 // The real database whose sync_commits() waits for the test's go and whose
 // steps are logged, so a test sees what overlaps what.
 class GatedSyncDatabase final : public Database {
@@ -270,8 +439,8 @@ public:
     }
     wz::Status execute_script(std::string_view sql) override { return real_.execute_script(sql); }
     wz::Status transaction(std::function<wz::Status(Database&)> body) override { return real_.transaction(body); }
-    wz::Result<int> schema_version() override { return real_.schema_version(); }
-    wz::Status set_schema_version(int v) override { return real_.set_schema_version(v); }
+    wz::Result<int> schema_version(std::string_view s) override { return real_.schema_version(s); }
+    wz::Status set_schema_version(std::string_view s, int v) override { return real_.set_schema_version(s, v); }
     wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& s) override {
         return real_.compare_schema(s);
     }
@@ -409,8 +578,8 @@ public:
     wz::Status execute(std::string_view, const std::vector<Value>&) override { return wz::success(); }
     wz::Result<std::int64_t> execute_changes(std::string_view, const std::vector<Value>&) override { return 1; }
     wz::Status execute_script(std::string_view) override { return wz::success(); }
-    wz::Result<int> schema_version() override { return 0; }
-    wz::Status set_schema_version(int) override { return wz::success(); }
+    wz::Result<int> schema_version(std::string_view) override { return 0; }
+    wz::Status set_schema_version(std::string_view, int) override { return wz::success(); }
     wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>&) override {
         return SchemaComparison{};
     }

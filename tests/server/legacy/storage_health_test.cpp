@@ -50,14 +50,14 @@ TEST(StorageHealth, DatabaseOfANewerServerStopsStartUpUntouched) {
     const auto file = server->data_dir() / "legacy.db";
     {
         auto db = wz::server::SqliteDatabase::open(file).value();
-        ASSERT_TRUE(db->set_schema_version(99).ok());
+        ASSERT_TRUE(db->set_schema_version("legacy schema", 99).ok());
     }
     EXPECT_FALSE(server->process().restart().ok());
     auto refusals = server->process().output_lines_with("newer than this program knows");
     ASSERT_EQ(refusals.size(), 1u) << server->process().output();
     EXPECT_NE(refusals[0].find("version 99"), std::string::npos) << refusals[0];
     auto db = wz::server::SqliteDatabase::open(file).value();
-    EXPECT_EQ(db->schema_version().value(), 99);
+    EXPECT_EQ(db->schema_version("legacy schema").value(), 99);
 }
 
 }  // namespace

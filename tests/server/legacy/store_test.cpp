@@ -1,5 +1,6 @@
-// The legacy store over a real SQLite file: files made before schema versions
-// and the answers the group committer writes in batches.
+// The legacy store over a real database of either engine: schema versions
+// (and SQLite files made before them) and the answers the group committer
+// writes in batches.
 #include "server/legacy/store.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "server/core/storage/group_committer.h"
 #include "server/core/storage/sqlite_database.h"
+#include "tests/server/support/backend_test.h"
 #include "tests/server/support/sqlite_file_test.h"
 
 namespace wz::legacy {
@@ -66,9 +68,8 @@ CREATE TABLE IF NOT EXISTS round_players (
 CREATE INDEX IF NOT EXISTS round_players_player ON round_players (player_id);
 )sql";
 
-class LegacyStoreTest : public wz::test::SqliteFileTest {
+class LegacyStoreTest : public wz::test::BackendTest {
 protected:
-    LegacyStoreTest() : SqliteFileTest("legacy.db") {}
 
     // Runs the posts through the group committer as one batch; gives per post
     // "stored", "refused" (answered false) or "failed".
@@ -78,8 +79,12 @@ protected:
         std::atomic<bool> release{false};
         wz::test::hold_committer(committer, release);
         for (std::size_t i = 0; i < posts.size(); ++i) {
-            committer.submit(&LegacyStore::write_answer_posts, posts[i], [&, i, answered = posts[i].answered](wz::Status s) {
+            const StoredAnswer& a = posts[i].answer;
+            committer.submit(&LegacyStore::write_answer_posts, posts[i], [&, i, a, answered = posts[i].answered](wz::Status s) {
                 outcomes[i] = !s.ok() ? "failed" : *answered ? "stored" : "refused";
+                // Acknowledged means committed: another connection sees the row.
+                if (outcomes[i] == "stored" && !LegacyStore::has_answer(*db_, a.round, a.room, a.player_id).value())
+                    outcomes[i] = "acknowledged before its commit";
             });
         }
         release = true;
@@ -129,7 +134,9 @@ protected:
     }
 };
 
-TEST_F(AnswerBatchTest, PostsOfOneBatchSeeTheOnesBeforeThem) {
+INSTANTIATE_TEST_SUITE_P(Backends, AnswerBatchTest, wz::test::kBothBackends, wz::test::BackendName());
+
+TEST_P(AnswerBatchTest, PostsOfOneBatchSeeTheOnesBeforeThem) {
     const auto late = PostingPhase::late, results = PostingPhase::results;
     struct Case {
         const char* name;
@@ -159,7 +166,7 @@ TEST_F(AnswerBatchTest, PostsOfOneBatchSeeTheOnesBeforeThem) {
     }
 }
 
-TEST_F(AnswerBatchTest, ManyPostsGoInWithEveryValue) {
+TEST_P(AnswerBatchTest, ManyPostsGoInWithEveryValue) {
     // More than one multi-row statement's worth, and not a power of two.
     std::vector<AnswerPost> posts;
     for (std::int64_t player = 1000; player < 1000 + 300; ++player) posts.push_back(post(2, player, int(player % 97)));
@@ -183,11 +190,17 @@ TEST_F(AnswerBatchTest, ManyPostsGoInWithEveryValue) {
     }
 }
 
-TEST_F(AnswerBatchTest, AFailingRowFailsAloneAndTheOthersAreDecidedWithoutIt) {
+TEST_P(AnswerBatchTest, AFailingRowFailsAloneAndTheOthersAreDecidedWithoutIt) {
     // Fails the one documented row, as a full disk or a bad value would.
-    ASSERT_TRUE(db_->execute_script("CREATE TRIGGER refuse_13 BEFORE INSERT ON answers WHEN NEW.player_id = 13 "
-                                    "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END;")
-                    .ok());
+    const char* trigger =
+        GetParam() == wz::test::Backend::sqlite
+            ? "CREATE TRIGGER refuse_13 BEFORE INSERT ON answers WHEN NEW.player_id = 13 "
+              "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END;"
+            : "CREATE FUNCTION refuse_13() RETURNS trigger AS $$ BEGIN "
+              "RAISE EXCEPTION 'refused for the test'; END $$ LANGUAGE plpgsql;"
+              "CREATE TRIGGER refuse_13 BEFORE INSERT ON answers FOR EACH ROW WHEN (NEW.player_id = 13) "
+              "EXECUTE FUNCTION refuse_13();";
+    ASSERT_TRUE(db_->execute_script(trigger).ok());
     auto outcomes = post_in_one_batch({post(2, 12, 20), post(3, 13, 30, PostingPhase::late),
                                        post(3, 14, 40, PostingPhase::late), post(2, 11, 10)});
     // Written alone, 14 is the first post of round 3: 13's failed row must not refuse it.
@@ -196,34 +209,67 @@ TEST_F(AnswerBatchTest, AFailingRowFailsAloneAndTheOthersAreDecidedWithoutIt) {
     EXPECT_EQ(stored(3), (std::map<std::int64_t, int>{{14, 40}}));
 }
 
-TEST_F(LegacyStoreTest, FileFromBeforeVersionsKeepsItsDataAcrossUpgrades) {
-    ASSERT_TRUE(db_->execute_script(kUnversionedSchema).ok());
-    LegacyStore old_store(*db_);
+// Upgrades from what a database holds: the data of version 1 is kept.
+class LegacySchemaTest : public LegacyStoreTest {
+protected:
+    void fill_version_one() {
+        ASSERT_TRUE(db_->execute_script(kUnversionedSchema).ok());
+        LegacyStore old_store(*db_);
+        Player ala;
+        ala.id = 11;
+        ala.login_key = "phone-11";
+        ala.display_name = "Ala";
+        ASSERT_EQ(old_store.create_player(ala).value(), CreateOutcome::created);
+        ASSERT_TRUE(old_store.add_session("token-hash", 11, 9'000).ok());
+        ASSERT_TRUE(LegacyStore::insert_round_player(*db_, 3, "", 11).ok());
+        StoredAnswer answer{.round = 3, .room = "", .player_id = 11, .points = 40, .words = 6, .longest = "ŻÓŁW",
+                            .longest_length = 4, .posted_us = 77, .week = "2026-W01", .word_list = "KOT,ŻÓŁW"};
+        ASSERT_TRUE(LegacyStore::insert_answer(*db_, answer).value());
+    }
+    // Migrates at two starts in a row; the data of fill_version_one is there after each.
+    void expect_upgrades_keep_version_one_data() {
+        for (int open = 1; open <= 2; ++open) {
+            reopen();
+            auto migrated = LegacyStore::create_schema(*db_);
+            ASSERT_TRUE(migrated.ok()) << "open " << open << ": " << migrated.error().message;
+            EXPECT_EQ(db_->schema_version("legacy schema").value(), 2) << "open " << open;
+            LegacyStore store(*db_);
+            EXPECT_EQ(store.find_by_id(11).value()->display_name, "Ala");
+            EXPECT_EQ(store.find_session("token-hash", 1'000).value()->first, 11);
+            EXPECT_EQ(store.count_round_players(3, "").value(), 1);
+            auto results = store.round_results(3, "").value();
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results.front().points, 40);
+            EXPECT_EQ(store.week_scores("2026-W01").value().front().points, 40);
+        }
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, LegacySchemaTest, wz::test::kBothBackends, wz::test::BackendName());
+
+TEST_P(LegacySchemaTest, VersionOneIsUpgradedWithItsData) {
+    fill_version_one();
+    ASSERT_TRUE(db_->set_schema_version("legacy schema", 1).ok());
+    expect_upgrades_keep_version_one_data();
+}
+
+TEST_P(LegacySchemaTest, AnEmptyDatabaseGetsTheLatestSchema) {
+    ASSERT_TRUE(LegacyStore::create_schema(*db_).ok());
+    EXPECT_EQ(db_->schema_version("legacy schema").value(), 2);
     Player ala;
     ala.id = 11;
     ala.login_key = "phone-11";
     ala.display_name = "Ala";
-    ASSERT_EQ(old_store.create_player(ala).value(), CreateOutcome::created);
-    ASSERT_TRUE(old_store.add_session("token-hash", 11, 9'000).ok());
-    ASSERT_TRUE(LegacyStore::insert_round_player(*db_, 3, "", 11).ok());
-    StoredAnswer answer{.round = 3, .room = "", .player_id = 11, .points = 40, .words = 6, .longest = "ŻÓŁW",
-                        .longest_length = 4, .posted_us = 77, .week = "2026-W01", .word_list = "KOT,ŻÓŁW"};
-    ASSERT_TRUE(LegacyStore::insert_answer(*db_, answer).value());
+    EXPECT_EQ(LegacyStore(*db_).create_player(ala).value(), CreateOutcome::created);
+    EXPECT_EQ(LegacyStore(*db_).create_player(ala).value(), CreateOutcome::login_taken);
+}
 
-    for (int open = 1; open <= 2; ++open) {
-        reopen();
-        auto migrated = LegacyStore::create_schema(*db_);
-        ASSERT_TRUE(migrated.ok()) << "open " << open << ": " << migrated.error().message;
-        EXPECT_EQ(db_->schema_version().value(), 2) << "open " << open;
-        LegacyStore store(*db_);
-        EXPECT_EQ(store.find_by_id(11).value()->display_name, "Ala");
-        EXPECT_EQ(store.find_session("token-hash", 1'000).value()->first, 11);
-        EXPECT_EQ(store.count_round_players(3, "").value(), 1);
-        auto results = store.round_results(3, "").value();
-        ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(results.front().points, 40);
-        EXPECT_EQ(store.week_scores("2026-W01").value().front().points, 40);
-    }
+// Only SQLite files predate versions.
+class LegacyFileTest : public LegacySchemaTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, LegacyFileTest, ::testing::Values(wz::test::Backend::sqlite), wz::test::BackendName());
+
+TEST_P(LegacyFileTest, FileFromBeforeVersionsKeepsItsDataAcrossUpgrades) {
+    fill_version_one();
+    expect_upgrades_keep_version_one_data();
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "common/md5.h"
-#include "server/core/storage/sqlite_database.h"
+#include "server/core/storage/group_committer.h"
 #include "server/royale/round_boards.h"
+#include "tests/server/support/backend_test.h"
 #include "tests/server/royale/test_words.h"
 
 namespace wz::royale {
@@ -27,17 +28,11 @@ const Player kAlice{"101", "Alicja", "https://127.0.0.1:8441/avatars/a.png"};
 const Player kBob{"102", "Bob", ""};
 const Player kCarol{"103", "Karolina", ""};
 
-class RoyaleGameTest : public ::testing::Test {
+class RoyaleGameTest : public wz::test::BackendTest {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("royale-game-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        auto db = wz::server::SqliteDatabase::open(dir_ / "royale.db");
-        ASSERT_TRUE(db.ok()) << db.error().message;
-        db_ = std::move(db.value());
+        BackendTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(RoyaleStore::create_schema(*db_).ok());
         committer_ = std::make_unique<wz::server::GroupCommitter>(*db_);
         boards_ = std::make_unique<RoundBoards>(test::short_words_dawg(), "test-board-secret-0123456789", kSalt,
@@ -54,11 +49,10 @@ protected:
                                              });
     }
     void TearDown() override {
-        committer_->stop();
+        if (committer_) committer_->stop();
         game_.reset();
         committer_.reset();
-        db_.reset();
-        std::filesystem::remove_all(dir_);
+        BackendTest::TearDown();
     }
 
     // Runs an asynchronous operation and waits for its one answer.
@@ -98,15 +92,15 @@ protected:
 
     std::mutex held_mutex_;
     std::vector<std::int64_t> held_ms_;
-    std::filesystem::path dir_;
-    std::unique_ptr<wz::server::SqliteDatabase> db_;
     std::unique_ptr<wz::server::GroupCommitter> committer_;
     std::unique_ptr<RoundBoards> boards_;
     std::unique_ptr<RoyaleGame> game_;
     const std::int64_t round_ = 22'000'000;  // some round in 2025
 };
 
-TEST_F(RoyaleGameTest, EveryPlayerOfARoundGetsTheSameBoardAndJoinsOnce) {
+INSTANTIATE_TEST_SUITE_P(Backends, RoyaleGameTest, wz::test::kBothBackends, wz::test::BackendName());
+
+TEST_P(RoyaleGameTest, EveryPlayerOfARoundGetsTheSameBoardAndJoinsOnce) {
     EXPECT_EQ(body(game_->status(in_game(round_, 4900)))["players"], 0);
     auto first = join(kAlice, in_game(round_, 5000));
     ASSERT_EQ(first.status, 200) << first.body;
@@ -143,7 +137,7 @@ TEST_F(RoyaleGameTest, EveryPlayerOfARoundGetsTheSameBoardAndJoinsOnce) {
     EXPECT_NE(body(join(kAlice, in_game(round_ + 1)))["letters"], a["letters"]) << "the next round deals anew";
 }
 
-TEST_F(RoyaleGameTest, ScoreReportsAreCappedAndAnsweredWithPlaceAndMessage) {
+TEST_P(RoyaleGameTest, ScoreReportsAreCappedAndAnsweredWithPlaceAndMessage) {
     auto total = boards_->get(round_)->total_points;
     auto first = report(kAlice, R"({"points": 10})", in_game(round_, 16000));
     ASSERT_EQ(first.status, 200) << first.body;
@@ -173,7 +167,7 @@ TEST_F(RoyaleGameTest, ScoreReportsAreCappedAndAnsweredWithPlaceAndMessage) {
     for (const char* text : bad_bodies) EXPECT_EQ(report(kAlice, text, in_game(round_ + 1)).status, 400) << text;
 }
 
-TEST_F(RoyaleGameTest, PostedWordsAreJudgedByTheServerAndARepeatChangesNothing) {
+TEST_P(RoyaleGameTest, PostedWordsAreJudgedByTheServerAndARepeatChangesNothing) {
     auto board = boards_->get(round_);
     ASSERT_GE(board->words.size(), 3u);
     const std::string w0 = board->words.front(), w1 = board->words.back(), w2 = board->words[1];
@@ -215,7 +209,7 @@ TEST_F(RoyaleGameTest, PostedWordsAreJudgedByTheServerAndARepeatChangesNothing) 
             << text;
 }
 
-TEST_F(RoyaleGameTest, TheWordListLeavesWhenTheWindowClosesAndIsNoUseToACopier) {
+TEST_P(RoyaleGameTest, TheWordListLeavesWhenTheWindowClosesAndIsNoUseToACopier) {
     const auto& words = boards_->get(round_)->words;
     const json all = words;
     const std::int64_t play_end = start(round_) + kStages.game_ms;
@@ -258,7 +252,7 @@ TEST_F(RoyaleGameTest, TheWordListLeavesWhenTheWindowClosesAndIsNoUseToACopier) 
     for (const auto& row : results["results"]) EXPECT_NE(row["userId"], 104);
 }
 
-TEST_F(RoyaleGameTest, AFirstPostAfterTheWindowCountsOnlyInARoundNobodyPostedIn) {
+TEST_P(RoyaleGameTest, AFirstPostAfterTheWindowCountsOnlyInARoundNobodyPostedIn) {
     const auto& words = boards_->get(round_)->words;
     const std::int64_t late = start(round_) + kStages.game_ms + 4000;
     auto first = post(kAlice, json{words[0]}, late);
@@ -269,7 +263,7 @@ TEST_F(RoyaleGameTest, AFirstPostAfterTheWindowCountsOnlyInARoundNobodyPostedIn)
     EXPECT_EQ(body(game_->results(kCarol, in_results(round_ + 1)))["results"].size(), 0u);
 }
 
-TEST_F(RoyaleGameTest, ResultsListEveryoneInPlaceOrderWithTheRequestersPlace) {
+TEST_P(RoyaleGameTest, ResultsListEveryoneInPlaceOrderWithTheRequestersPlace) {
     auto board = boards_->get(round_);
     const auto& words = board->words;
     ASSERT_EQ(join(kAlice, in_game(round_)).status, 200);  // joins and scores nothing
@@ -297,7 +291,7 @@ TEST_F(RoyaleGameTest, ResultsListEveryoneInPlaceOrderWithTheRequestersPlace) {
               board->points_of(words[0]) + board->points_of(words[1]) + board->points_of(words[2]));
 }
 
-TEST_F(RoyaleGameTest, RankingsCountFinishedRoundsOfTheWarsawDayWeekAndMonth) {
+TEST_P(RoyaleGameTest, RankingsCountFinishedRoundsOfTheWarsawDayWeekAndMonth) {
     // Local midnight between Saturday 31 January and Sunday 1 February 2026
     // (23:00 UTC): same week, new day, new month.
     const std::int64_t midnight = 1769900400000;  // 2026-01-31T23:00:00Z
@@ -333,7 +327,7 @@ TEST_F(RoyaleGameTest, RankingsCountFinishedRoundsOfTheWarsawDayWeekAndMonth) {
     EXPECT_EQ(body(game_->ranking(RankingPeriod::day, in_answers(after + 1)))["totalCount"], 2);
 }
 
-TEST_F(RoyaleGameTest, EachPlayerVotesOnceOnABoard) {
+TEST_P(RoyaleGameTest, EachPlayerVotesOnceOnABoard) {
     auto first = vote(kAlice, round_, 1, in_answers(round_));
     ASSERT_EQ(first.status, 200) << first.body;
     EXPECT_EQ(body(first)["counted"], true);

@@ -61,7 +61,7 @@ TEST(RoyaleStoreSchema, FileFromBeforeVersionsKeepsItsDataAcrossUpgrades) {
         auto db = wz::server::SqliteDatabase::open(dir / "royale.db").value();
         auto migrated = RoyaleStore::create_schema(*db);
         ASSERT_TRUE(migrated.ok()) << "open " << open << ": " << migrated.error().message;
-        EXPECT_EQ(db->schema_version().value(), 1) << "open " << open;
+        EXPECT_EQ(db->schema_version("royale schema").value(), 1) << "open " << open;
         EXPECT_EQ(RoyaleStore::posted_words(*db, 4, "101").value(), std::vector<std::string>{"KOT"});
         EXPECT_EQ(RoyaleStore::stored_vote(*db, 4, "101").value(), 1);
         EXPECT_EQ(RoyaleStore::high_score(*db, "101", 5).value(), 9);
