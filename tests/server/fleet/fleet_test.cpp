@@ -4,6 +4,8 @@
 // over all three; what they get must be what one server would give.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <map>
 #include <set>
@@ -194,6 +196,106 @@ TEST_F(FleetTest, RoyaleRoundIsTheSameOnEveryInstance) {
     for (const auto& row : ranking[0]) ranked.insert(row["id"].get<std::int64_t>());
     for (const auto& p : who) EXPECT_TRUE(ranked.count(p.user_id)) << "player " << p.user_id << " ranked";
     for (int n : served_by_each("royale", "/game/answers")) EXPECT_GT(n, 0) << "answers reached every instance";
+}
+
+// Retries `fn` for up to `seconds` until it is true; its last answer.
+bool within_seconds(int seconds, const std::function<bool()>& fn) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!fn()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+}
+
+TEST_F(FleetTest, AnInstanceKilledWhilePostsArriveLosesNoAcknowledgedAnswer) {
+    constexpr int kPlayers = 12;
+    auto who = players(kPlayers);
+    lt::wait_for_stage(kClock, "game", 4000);
+    auto board = fleet_->legacy()->get(lt::with_token("/api/board", who[0])).json();
+    auto words = lt::board_words(board);
+    ASSERT_FALSE(words.empty());
+    const pid_t victim = fleet_->instance_pid("legacy", 2);
+    ASSERT_GT(victim, 0);
+
+    // Posts spread over the first second of the posting window; the kill falls among them.
+    wait_into_stage("answers", 100);
+    std::vector<long> statuses(kPlayers);
+    std::thread killer([victim] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        kill(victim, SIGKILL);
+    });
+    at_once(kPlayers, [&](int i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(80 * i));
+        statuses[i] = fleet_->legacy()->post_form(lt::with_token("/api/answers", who[i]), "word_list=" + words[0]).status;
+    });
+    killer.join();
+    std::set<std::int64_t> acknowledged;
+    for (int i = 0; i < kPlayers; ++i)
+        if (statuses[i] == 200) acknowledged.insert(who[i].user_id);
+    EXPECT_GE(acknowledged.size(), static_cast<std::size_t>(kPlayers / 2)) << "the other instances took posts";
+    EXPECT_LT(acknowledged.size(), static_cast<std::size_t>(kPlayers)) << "the kill fell among posts held in flight";
+
+    wait_into_stage("results", 1200);
+    for (int i = 0; i < kInstances; ++i) {
+        auto r = fleet_->legacy()->get(lt::with_token("/api/results", who[0]));
+        ASSERT_EQ(r.status, 200) << "the others keep serving: " << r.body;
+        std::set<std::int64_t> listed;
+        const json body = r.json();
+        for (const auto& row : body["Results"]) listed.insert(row["UserId"].get<std::int64_t>());
+        for (auto id : acknowledged) EXPECT_TRUE(listed.count(id)) << "acknowledged answer of " << id << " lost";
+    }
+
+    EXPECT_TRUE(within_seconds(10, [] {
+        pid_t now = fleet_->instance_pid("legacy", 2);
+        return now > 0 && fleet_->messages().find("wyrazomat-legacy-2 stopped unexpectedly") != std::string::npos;
+    })) << fleet_->messages();
+    EXPECT_NE(fleet_->instance_pid("legacy", 2), victim);
+    // Back in the balancer's rotation: new connections reach it again.
+    const int before = fleet_->logged_requests("legacy", 2, "/api/user");
+    EXPECT_TRUE(within_seconds(15, [&] {
+        for (int i = 0; i < kInstances; ++i) fleet_->legacy()->get(lt::with_token("/api/user", who[0]));
+        return fleet_->logged_requests("legacy", 2, "/api/user") > before;
+    })) << "the restarted instance gets no requests";
+}
+
+TEST_F(FleetTest, PostgresRestartedMidRoundIsRiddenOut) {
+    auto who = players(2);
+    std::vector<pid_t> instances;
+    for (const char* server : {"legacy", "royale"})
+        for (int i = 1; i <= kInstances; ++i) instances.push_back(fleet_->instance_pid(server, i));
+    for (pid_t pid : instances) ASSERT_GT(pid, 0);
+    auto profile_status = [&] { return fleet_->legacy()->get(lt::with_token("/api/user", who[0])).status; };
+    ASSERT_EQ(profile_status(), 200);
+
+    ASSERT_TRUE(fleet_->stop_postgres());
+    EXPECT_TRUE(within_seconds(5, [&] { return profile_status() != 200; })) << "served without its database";
+    std::vector<std::chrono::milliseconds> cpu_before;
+    for (pid_t pid : instances) cpu_before.push_back(Fleet::cpu_time(pid));
+    const auto down_for = std::chrono::milliseconds(3000);
+    auto started = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - started < down_for) {
+        profile_status();  // clients keep asking meanwhile
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        auto used = Fleet::cpu_time(instances[i]) - cpu_before[i];
+        EXPECT_LT(used, down_for / 4) << "instance " << instances[i] << " busy while the database is away";
+    }
+
+    ASSERT_TRUE(fleet_->start_postgres());
+    EXPECT_TRUE(within_seconds(15, [&] { return profile_status() == 200; })) << "no service after the database came back";
+    lt::wait_for_stage(kClock, "game", 2000);
+    for (const auto& p : who) {
+        EXPECT_EQ(fleet_->legacy()->get(lt::with_token("/api/board", p)).status, 200);
+        EXPECT_EQ(fleet_->royale()->get("/game/joinplayer", bearer(p.jwt)).status, 200);
+    }
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        const char* server = i < kInstances ? "legacy" : "royale";
+        EXPECT_EQ(fleet_->instance_pid(server, static_cast<int>(i % kInstances) + 1), instances[i])
+            << "an instance exited while the database was away";
+    }
+    EXPECT_NE(fleet_->messages().find("PostgreSQL stopped"), std::string::npos);
 }
 
 }  // namespace
