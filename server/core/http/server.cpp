@@ -125,7 +125,9 @@ public:
             // The balancer's header has the handshake's time limit too.
             handler_timer_.expires_after(server_.options.handshake_timeout);
             handler_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
-                if (auto self = weak.lock(); self && !ec) self->fail(beast::error::timeout, "proxy header");
+                auto self = weak.lock();
+                // Expired as the header completed: the handler was queued before the cancel.
+                if (self && !ec && !self->proxy_header_read_) self->fail(beast::error::timeout, "proxy header");
             });
             return wait_for_proxy_header();
         }
@@ -217,6 +219,7 @@ private:
         if (!std::get<ProxyHeader>(parsed).client_address.empty())
             remote_address_ = std::get<ProxyHeader>(parsed).client_address;
         proxy_header_ = {};
+        proxy_header_read_ = true;
         handler_timer_.cancel();
         start_handshake();
     }
@@ -511,6 +514,7 @@ private:
     std::deque<Pending> queue_;
     std::string remote_address_;
     std::string proxy_header_;  // read so far
+    bool proxy_header_read_ = false;
     std::uint64_t next_id_ = 0;
     std::uint64_t served_ = 0;
     bool reading_ = false, writing_ = false, closing_ = false, closed_ = false;
