@@ -7,7 +7,8 @@
 #
 #   bench/server/load/fleet-figures.sh [--bin-dir build/release/bin] [--bench-dir ../shared/bench]
 #       [--players 20000] [--results-players 10000] [--conns 1000] [--seconds 10] [--rounds 2]
-#       [--answers-seconds 30] [--setups sqlite-1,postgres-1,postgres-3] [--data-dir DIR]
+#       [--answers-seconds 30] [--setups sqlite-1,postgres-1,postgres-3] [--only status|answers|results]
+#       [--data-dir DIR]
 #
 # Every server side (instances, HAProxy, PostgreSQL) runs pinned to the CPUs side-by-side gives the
 # server. Status and answers run with an answers stage an hour long (--stages 1,3600,1); results with a
@@ -26,6 +27,7 @@ seconds=10
 rounds=2
 answers_seconds=30
 setups=sqlite-1,postgres-1,postgres-3
+only=
 data=
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -38,8 +40,9 @@ while [[ $# -gt 0 ]]; do
     --rounds) rounds=$2; shift 2 ;;
     --answers-seconds) answers_seconds=$2; shift 2 ;;
     --setups) setups=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
     --data-dir) data=$2; shift 2 ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     *) echo "fleet-figures: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -99,15 +102,15 @@ c.commit()' "$dir/legacy.db" "$1"
 measure() {  # SETUP WHAT URL [side-by-side options]: prints the run, adds a table row
   local setup=$1 what=$2 url=$3; shift 3
   local out
-  out=$("$sbs" "$url" --conns "$conns" "$@" | tee /dev/stderr | grep -E 'median|target/nginx|warning') || true
+  out=$("$sbs" "$url" --conns "$conns" "$@" | tee -a /dev/stderr | grep -E 'median|target/nginx|warning') || true
   local target nginx ratio
   target=$(grep '^target median' <<<"$out" || true)
   nginx=$(grep '^nginx median' <<<"$out" || true)
   ratio=$(grep -o 'target/nginx rps=[0-9.]*' <<<"$out" | cut -d= -f2 || true)
   field() { grep -o "$1=[0-9.]*" <<<"$2" | cut -d= -f2; }
-  printf '%-11s %-22s %9s %9s %8s %9s %9s %8s %8s\n' "$setup" "$what" "$(field rps "$target")" \
+  printf '%-11s %-22s %9s %9s %8s %9s %9s %8s %8s %8s\n' "$setup" "$what" "$(field rps "$target")" \
     "$(field p99_ms "$target")" "$(field errors "$target")" "$(field rps "$nginx")" "$(field p99_ms "$nginx")" \
-    "${ratio:-?}" "$(grep -o 'wrk_cpu=[0-9.]*' <<<"$target" | cut -d= -f2)" >> "$table"
+    "${ratio:-?}" "$(field srv_cpu "$target")" "$(field wrk_cpu "$target")" >> "$table"
 }
 
 IFS=, read -ra setup_list <<<"$setups"
@@ -116,11 +119,16 @@ for setup in "${setup_list[@]}"; do
   python3 "$bench_dir/device-tokens.py" "$legacy" "$ca" "$players" "$client_id" > "$dir/tokens.txt"
   grep -qv '^{' "$dir/tokens.txt" || { echo "fleet-figures: device accounts failed: $(head -1 "$dir/tokens.txt")" >&2; exit 1; }
   token=$(head -1 "$dir/tokens.txt")
-  measure "$setup" "GET /api/status" "$legacy/api/status?access_token=$token" --seconds "$seconds" --rounds "$rounds"
-  TOKENS=$dir/tokens.txt measure "$setup" "POST /api/answers" "$legacy/api/answers" --seconds 15 \
-    --rounds $(( (answers_seconds + 14) / 15 )) --lua "$post_lua"
-  echo "$setup: answers stored durably: $(sql 'SELECT COUNT(*) FROM answers') rows"
+  if [[ -z $only || $only == status ]]; then
+    measure "$setup" "GET /api/status" "$legacy/api/status?access_token=$token" --seconds "$seconds" --rounds "$rounds"
+  fi
+  if [[ -z $only || $only == answers ]]; then
+    TOKENS=$dir/tokens.txt measure "$setup" "POST /api/answers" "$legacy/api/answers" --seconds 15 \
+      --rounds $(( (answers_seconds + 14) / 15 )) --lua "$post_lua"
+    echo "$setup: answers stored durably: $(sql 'SELECT COUNT(*) FROM answers') rows"
+  fi
   stop_servers
+  [[ -z $only || $only == results ]] || continue
 
   # One public round in its results stage, holding the answers of results_players players.
   start_setup "$setup" 1,1,3600
@@ -135,11 +143,12 @@ done
 
 echo
 echo "legacy server beside nginx, $conns connections; answers: $players players rotating; results: $results_players players in one round"
-printf '%-11s %-22s %9s %9s %8s %9s %9s %8s %8s\n' setup request rps p99_ms errors nginx_rps nginx_p99 ratio wrk_cpu
+printf '%-11s %-22s %9s %9s %8s %9s %9s %8s %8s %8s\n' setup request rps p99_ms errors nginx_rps nginx_p99 ratio \
+  srv_cpu wrk_cpu
 cat "$table"
 for what in "GET /api/status" "POST /api/answers" "GET /api/results"; do
-  one=$(grep "^postgres-1 *$what" "$table" | awk '{ print $(NF-5) }' || true)
-  three=$(grep "^postgres-3 *$what" "$table" | awk '{ print $(NF-5) }' || true)
+  one=$(grep "^postgres-1 *$what" "$table" | awk '{ print $(NF-6) }' || true)
+  three=$(grep "^postgres-3 *$what" "$table" | awk '{ print $(NF-6) }' || true)
   [[ -n $one && -n $three ]] && awk -v a="$one" -v b="$three" -v w="$what" \
     'BEGIN { if (a > 0) printf "p99 growth 1 -> 3 instances, %s: %.2fx (%s ms -> %s ms)\n", w, b / a, a, b }'
 done
