@@ -110,12 +110,26 @@ std::unique_ptr<Fleet> Fleet::start(int instances, const std::string& stages) {
 }
 
 Fleet::~Fleet() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    stop();
     std::error_code ignored;
     if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+}
+
+int Fleet::stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool Fleet::anything_left() const {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+        if (read_all(entry.path() / "cmdline").find(dir_.string()) != std::string::npos) return true;
+    }
+    return false;
 }
 
 std::unique_ptr<HttpsClient> Fleet::legacy() const { return std::make_unique<HttpsClient>(legacy_, ca_); }

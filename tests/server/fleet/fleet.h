@@ -37,6 +37,10 @@ public:
     // Requests of instance `n` in its request log that contain `needle`.
     int logged_requests(const std::string& server, int n, const std::string& needle) const;
 
+    // SIGTERM to the script; its exit code, and whether any process still runs in the data directory.
+    int stop();
+    bool anything_left() const;
+
     bool stop_postgres() const;
     bool start_postgres() const;
     bool script_running() const;

@@ -298,5 +298,12 @@ TEST_F(FleetTest, PostgresRestartedMidRoundIsRiddenOut) {
     EXPECT_NE(fleet_->messages().find("PostgreSQL stopped"), std::string::npos);
 }
 
+TEST_F(FleetTest, SigtermStopsEverything) {
+    ASSERT_TRUE(fleet_->anything_left()) << "the fleet's processes are found by their data directory";
+    EXPECT_EQ(fleet_->stop(), 0);
+    EXPECT_FALSE(fleet_->anything_left()) << "a server, HAProxy or PostgreSQL outlived the script";
+    EXPECT_FALSE(std::filesystem::exists(fleet_->data_dir() / "pg" / "postmaster.pid")) << "PostgreSQL not shut down";
+}
+
 }  // namespace
 }  // namespace wz::test
