@@ -13,8 +13,10 @@
 //                 every post is a new row. late: each post is checked first,
 //                 and as a late first post counts only in a round nobody has
 //                 posted in, nearly all are refused: it times the checks.
+//   --postgres URL  the same on PostgreSQL (a database of its own: the
+//                 bench's tables are created there) instead of SQLite.
 //   group_commit_bench [--posters 256] [--seconds 10] [--dir DIR] [--sync full|normal] [--mode async|threads]
-//                      [--answers plain|window|late] [--players 20000]
+//                      [--answers plain|window|late] [--players 20000] [--postgres URL]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -25,12 +27,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server/core/storage/group_committer.h"
+#include "server/core/storage/postgres_database.h"
 #include "server/core/storage/sqlite_database.h"
 #include "server/core/words/posting_window.h"
 #include "server/legacy/store.h"
@@ -41,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     int posters = 256;
     double seconds = 10;
-    std::string dir_arg, sync = "full", mode = "async", answers = "plain";
+    std::string dir_arg, sync = "full", mode = "async", answers = "plain", postgres_url;
     int players = 20000;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
         else if (a == "--mode") mode = argv[i + 1];
         else if (a == "--answers") answers = argv[i + 1];
         else if (a == "--players") players = std::atoi(argv[i + 1]);
+        else if (a == "--postgres") postgres_url = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -66,14 +71,27 @@ int main(int argc, char** argv) {
         dir = dir_arg;
         std::filesystem::create_directories(dir);
     }
-    auto opened = SqliteDatabase::open(dir / "bench.db", SqliteOptions{5000, 4, sync == "full"});
-    if (!opened.ok()) {
-        std::fprintf(stderr, "%s\n", opened.error().message.c_str());
+    std::unique_ptr<Database> opened;
+    std::string failure;
+    if (postgres_url.empty()) {
+        auto sqlite = SqliteDatabase::open(dir / "bench.db", SqliteOptions{5000, 4, sync == "full"});
+        if (sqlite.ok()) opened = std::move(sqlite).value();
+        else failure = sqlite.error().message;
+    } else {
+        auto postgres = PostgresDatabase::open({postgres_url, 4});
+        if (postgres.ok()) opened = std::move(postgres).value();
+        else failure = postgres.error().message;
+    }
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
         return 1;
     }
-    auto& db = *opened.value();
+    Database& db = *opened;
     if (answers != "plain") {
-        if (!wz::legacy::LegacyStore::create_schema(db).ok()) return 1;
+        if (auto schema = wz::legacy::LegacyStore::create_schema(db); !schema.ok()) {
+            std::fprintf(stderr, "%s\n", schema.error().message.c_str());
+            return 1;
+        }
     } else if (!db.execute_script("CREATE TABLE IF NOT EXISTS answers (round INTEGER NOT NULL, room TEXT NOT NULL,"
                            " player INTEGER NOT NULL, words TEXT NOT NULL, PRIMARY KEY (round, room, player))")
              .ok())
@@ -173,8 +191,8 @@ int main(int argc, char** argv) {
     auto pct = [&](double q) { return all.empty() ? 0 : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
     auto stats = committer.stats();
     auto rows = db.query("SELECT COUNT(*) AS n FROM answers");
-    std::printf("posters=%d mode=%s sync=%s answers=%s seconds=%.1f\n", posters, mode.c_str(), sync.c_str(),
-                answers.c_str(), elapsed);
+    std::printf("posters=%d mode=%s engine=%s sync=%s answers=%s seconds=%.1f\n", posters, mode.c_str(),
+                postgres_url.empty() ? "sqlite" : "postgres", sync.c_str(), answers.c_str(), elapsed);
     std::printf("acknowledged=%zu failures=%llu rows_on_disk=%lld batches=%llu mean_batch=%.1f\n", all.size(),
                 static_cast<unsigned long long>(failures.load()),
                 static_cast<long long>(rows.ok() ? rows->front().get_int("n") : -1),

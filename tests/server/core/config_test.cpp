@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "server/core/config.h"
+#include "server/core/storage/open_database.h"
+#include "server/core/storage/postgres_database.h"
 
 using namespace wz::server;
 
@@ -78,6 +80,48 @@ TEST(ConfigTest, LoadFromFileAndReadNamedFiles) {
     EXPECT_NE(broken.error().message.find("broken.json: invalid JSON"), std::string::npos);
     EXPECT_FALSE(Config::load(dir / "none.json").ok());
     std::filesystem::remove_all(dir);
+}
+
+TEST(StorageSettingsTest, KindUrlAndConnectionsAreReadAndChecked) {
+    using Kind = StorageSettings::Kind;
+    struct Case {
+        const char* json;
+        const char* error;  // part of the message, or nullptr when it loads
+        Kind kind;
+        std::size_t connections;
+    };
+    for (const Case& c : {
+             Case{R"({})", nullptr, Kind::sqlite, 8},
+             Case{R"({"storage": {"kind": "sqlite"}})", nullptr, Kind::sqlite, 8},
+             Case{R"({"storage": {"kind": "postgres", "url": "postgresql://a@127.0.0.1/b"}})", nullptr, Kind::postgres, 8},
+             Case{R"({"storage": {"kind": "postgres", "url": "u", "connections": 3}})", nullptr, Kind::postgres, 3},
+             Case{R"({"storage": {"kind": "postgres"}})", "storage.url", Kind::sqlite, 0},
+             Case{R"({"storage": {"kind": "postgres", "url": "u", "connections": 0}})", "storage.connections", Kind::sqlite, 0},
+             Case{R"({"storage": {"kind": "mysql"}})", "storage.kind", Kind::sqlite, 0},
+         }) {
+        auto loaded = load_storage_settings(Config::from_json(nlohmann::json::parse(c.json), "test.json"));
+        if (c.error) {
+            ASSERT_FALSE(loaded.ok()) << c.json;
+            EXPECT_NE(loaded.error().message.find(c.error), std::string::npos) << loaded.error().message;
+            continue;
+        }
+        ASSERT_TRUE(loaded.ok()) << c.json << ": " << loaded.error().message;
+        EXPECT_EQ(loaded->kind, c.kind) << c.json;
+        EXPECT_EQ(loaded->connections, c.connections) << c.json;
+    }
+}
+
+TEST(StorageSettingsTest, APostgresUrlIsLoggedWithoutItsUserOrPassword) {
+    for (const char* url : {"postgresql://wz:s3cret@db.local:6432/game", "host=db.local port=6432 dbname=game user=wz password=s3cret"}) {
+        std::string shown = PostgresDatabase::describe(url);
+        EXPECT_EQ(shown, "db.local:6432/game") << url;
+    }
+    Config config = Config::from_json(nlohmann::json::parse(R"({"storage": {"kind": "postgres",
+        "url": "postgresql://wz:s3cret@127.0.0.1:1/game"}})"), "test.json");
+    auto opened = open_database(config, load_storage_settings(config).value(), "unused.db", "database");
+    ASSERT_FALSE(opened.ok()) << "nothing listens on port 1";
+    EXPECT_NE(opened.error().message.find("127.0.0.1:1/game"), std::string::npos) << opened.error().message;
+    EXPECT_EQ(opened.error().message.find("s3cret"), std::string::npos) << opened.error().message;
 }
 
 }  // namespace

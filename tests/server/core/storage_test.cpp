@@ -324,6 +324,18 @@ TEST_P(PostgresStorageTest, ADroppedConnectionIsReplacedAndItsTransactionRerun) 
     EXPECT_EQ(count(), 2) << "the second run's two rows, none of the first";
 }
 
+TEST_P(PostgresStorageTest, AnOutageFailsStorageWorkUntilTheServerIsBack) {
+    auto cluster = wz::test::PostgresCluster::shared();
+    ASSERT_TRUE(cluster.ok());
+    ASSERT_TRUE(insert(*db_, 1, "before").ok());
+    ASSERT_TRUE(cluster.value()->stop_server().ok());
+    EXPECT_FALSE(insert(*db_, 2, "during").ok()) << "fails (the caller answers 503), after a few attempts";
+    EXPECT_FALSE(db_->transaction([](Database& tx) { return insert(tx, 3, "during"); }).ok());
+    ASSERT_TRUE(cluster.value()->start_server().ok());
+    ASSERT_TRUE(insert(*db_, 4, "after").ok()) << "the same database object recovers";
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_P(PostgresStorageTest, SchemaVersionsAreKeptPerSchemaName) {
     const Migration notes{1, "notes", {"CREATE TABLE IF NOT EXISTS notes (id BIGINT PRIMARY KEY)"}};
     const Migration tags{1, "tags", {"CREATE TABLE IF NOT EXISTS tags (id BIGINT PRIMARY KEY)"}};

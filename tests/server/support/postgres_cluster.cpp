@@ -92,10 +92,23 @@ wz::Result<std::unique_ptr<PostgresCluster>> PostgresCluster::start() {
         conf << "listen_addresses = '127.0.0.1'\nport = " << c->port_ << "\nunix_socket_directories = '" << c->dir_
              << "'\nfsync = on\nmax_connections = 100\n";
     }
-    std::string up = c->run_as_owner(c->bin_ + "/pg_ctl -w -t 60 -D " + shell_quoted(data) + " -l " + shell_quoted(log) + " start") +
-                     " > /dev/null 2>&1";
-    if (std::system(up.c_str()) != 0) return wz::failure("pg_ctl start failed: " + tail_of(log));
+    if (auto up = c->start_server(); !up.ok()) return up.error();
     return c;
+}
+
+wz::Status PostgresCluster::start_server() {
+    const std::string log = dir_ + "/server.log";
+    std::string up = run_as_owner(bin_ + "/pg_ctl -w -t 60 -D " + shell_quoted(dir_ + "/data") + " -l " +
+                                  shell_quoted(log) + " start") + " > /dev/null 2>&1";
+    if (std::system(up.c_str()) != 0) return wz::failure("pg_ctl start failed: " + tail_of(log));
+    return wz::success();
+}
+
+wz::Status PostgresCluster::stop_server() {
+    std::string down = run_as_owner(bin_ + "/pg_ctl -w -D " + shell_quoted(dir_ + "/data") + " -m fast stop") +
+                       " > /dev/null 2>&1";
+    if (std::system(down.c_str()) != 0) return wz::failure("pg_ctl stop failed");
+    return wz::success();
 }
 
 wz::Result<PostgresCluster*> PostgresCluster::shared() {
@@ -113,11 +126,7 @@ wz::Result<PostgresCluster*> PostgresCluster::shared() {
 }
 
 PostgresCluster::~PostgresCluster() {
-    if (port_ != 0) {
-        std::string down = run_as_owner(bin_ + "/pg_ctl -w -D " + shell_quoted(dir_ + "/data") + " -m fast stop") +
-                           " > /dev/null 2>&1";
-        (void)std::system(down.c_str());
-    }
+    if (port_ != 0) (void)stop_server();
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }

@@ -21,6 +21,9 @@ public:
     // A new empty database; gives its URL.
     wz::Result<std::string> create_database();
     std::string url(const std::string& database) const;
+    // Stops and starts the server on the same port, data kept: an outage.
+    wz::Status stop_server();
+    wz::Status start_server();
 
 private:
     PostgresCluster() = default;
