@@ -294,6 +294,12 @@ Response Accounts::badge_picture(const std::string& name) const {
     return r;
 }
 
+void Accounts::take_in_revocations(std::int64_t now_ms) {
+    auto fresh = revocations_.refresh(now_ms / 1000 - s_.token_seconds - 86400);
+    if (!fresh.ok()) return wz::server::log_line("revoked accounts not read: " + fresh.error().message);
+    if (!fresh.value().empty()) forget_sessions();
+}
+
 void Accounts::clean_up(std::int64_t now_ms) {
     (void)store_.delete_expired_sessions(now_ms);
     // A day beyond the longest token life, so no clock skew revives one.

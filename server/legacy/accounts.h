@@ -70,6 +70,9 @@ public:
 
     // Drops expired sessions and revocations no token outlives.
     void clean_up(std::int64_t now_ms);
+    // An account deleted through another instance sharing the revocation
+    // list: its sessions cached here are looked up again.
+    void take_in_revocations(std::int64_t now_ms);
 
 private:
     wz::server::Response issue_tokens(const Player& p, bool with_phone_id, std::int64_t now_ms);

@@ -135,6 +135,7 @@ public:
                            "Players who fetched the board of the current public round");
     }
     void clean_up() { accounts_.clean_up(wall_ms()); }
+    void take_in_revocations() { accounts_.take_in_revocations(wall_ms()); }
     wz::Status probe_storage() { return wz::server::probe_write(*db_); }
 
 private:
@@ -439,8 +440,12 @@ wz::Status setup_legacy(wz::server::ServiceContext& ctx, Router& router) {
     service->install(router);
     service->tick_gauges();
     std::weak_ptr<LegacyService> weak = service;
+    service->take_in_revocations();
     ctx.every(std::chrono::milliseconds(1000), [weak] {
-        if (auto s = weak.lock()) s->tick_gauges();
+        if (auto s = weak.lock()) {
+            s->tick_gauges();
+            s->take_in_revocations();
+        }
     });
     ctx.every(std::chrono::minutes(10), [weak] {
         if (auto s = weak.lock()) s->clean_up();

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "server/core/cpus.h"
+#include "server/core/http/proxy_header.h"
 #include "server/core/log.h"
 
 namespace wz::server {
@@ -120,9 +121,17 @@ public:
     ~Session() { server_.unanswered -= static_cast<std::int64_t>(queue_.size()); }
 
     void run() {
-        beast::get_lowest_layer(stream_).expires_after(server_.options.handshake_timeout);
-        stream_.async_handshake(ssl::stream_base::server,
-                                beast::bind_front_handler(&Session::on_handshake, shared_from_this()));
+        if (server_.options.proxy_header) {
+            // The balancer's header has the handshake's time limit too.
+            handler_timer_.expires_after(server_.options.handshake_timeout);
+            handler_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+                auto self = weak.lock();
+                // Expired as the header completed: the handler was queued before the cancel.
+                if (self && !ec && !self->proxy_header_read_) self->fail(beast::error::timeout, "proxy header");
+            });
+            return wait_for_proxy_header();
+        }
+        start_handshake();
     }
 
     // Called on the session's thread with the handler's answer.
@@ -170,6 +179,50 @@ private:
             }
         }
     };
+
+    void start_handshake() {
+        beast::get_lowest_layer(stream_).expires_after(server_.options.handshake_timeout);
+        stream_.async_handshake(ssl::stream_base::server,
+                                beast::bind_front_handler(&Session::on_handshake, shared_from_this()));
+    }
+
+    void wait_for_proxy_header() {
+        beast::get_lowest_layer(stream_).socket().async_wait(
+            tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+                if (ec) return self->fail(ec, "proxy header");
+                self->read_proxy_header();
+            });
+    }
+
+    // The header's bytes are peeked, so the TLS bytes behind it stay in the
+    // socket for the handshake; what is surely header is taken at once, so a
+    // header split over several segments is never peeked again in a loop.
+    void read_proxy_header() {
+        auto& socket = beast::get_lowest_layer(stream_).socket();
+        char bytes[kProxyHeaderMax];
+        std::size_t room = kProxyHeaderMax - proxy_header_.size();
+        beast::error_code ec;
+        socket.non_blocking(true, ec);
+        std::size_t n = socket.receive(net::buffer(bytes, room), tcp::socket::message_peek, ec);
+        if (ec == net::error::would_block) return wait_for_proxy_header();
+        if (!ec && n == 0) ec = net::error::eof;
+        if (ec) return fail(ec, "proxy header");
+        std::size_t before = proxy_header_.size();
+        proxy_header_.append(bytes, n);
+        auto parsed = parse_proxy_header(proxy_header_);
+        if (std::holds_alternative<ProxyHeaderBad>(parsed)) return fail(beast::error::timeout, "proxy header");
+        std::size_t take = n;
+        if (auto* header = std::get_if<ProxyHeader>(&parsed)) take = header->length - before;
+        std::size_t taken = socket.receive(net::buffer(bytes, take), {}, ec);
+        if (ec || taken != take) return fail(ec ? ec : net::error::eof, "proxy header");
+        if (std::holds_alternative<ProxyHeaderIncomplete>(parsed)) return wait_for_proxy_header();
+        if (!std::get<ProxyHeader>(parsed).client_address.empty())
+            remote_address_ = std::get<ProxyHeader>(parsed).client_address;
+        proxy_header_ = {};
+        proxy_header_read_ = true;
+        handler_timer_.cancel();
+        start_handshake();
+    }
 
     void on_handshake(beast::error_code ec) {
         if (ec) return fail(ec, "handshake");
@@ -460,6 +513,8 @@ private:
     std::optional<http::response<http::empty_body>> continue_;
     std::deque<Pending> queue_;
     std::string remote_address_;
+    std::string proxy_header_;  // read so far
+    bool proxy_header_read_ = false;
     std::uint64_t next_id_ = 0;
     std::uint64_t served_ = 0;
     bool reading_ = false, writing_ = false, closing_ = false, closed_ = false;

@@ -28,6 +28,9 @@ struct ServerOptions {
     std::chrono::milliseconds idle_timeout{60000};  // between keep-alive requests
     std::chrono::milliseconds handshake_timeout{10000};
     std::chrono::milliseconds handler_timeout{30000};  // no Reply by then → 503
+    // Every connection starts with a load balancer's PROXY header, which names
+    // the client whose address the requests then carry; one without is closed.
+    bool proxy_header = false;
     RequestLog* request_log = nullptr;  // null: requests are not logged; must outlive the server
 };
 

@@ -242,6 +242,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         auto log_keep = config.get_int_in("http.request_log_keep", 4, 0, 100);
         auto log_buffer = config.get_int_in("http.request_log_buffer_bytes", 1 << 20, 4 << 10, 256 << 20);
         auto health_ms = config.get_int_in("health.interval_ms", 5000, 100, 600000);
+        auto proxy_header = config.get_bool("http.proxy_header", false);
         for (const wz::Error* e : {threads.ok() ? nullptr : &threads.error(), body.ok() ? nullptr : &body.error(),
                                    header.ok() ? nullptr : &header.error(), read_ms.ok() ? nullptr : &read_ms.error(),
                                    idle_ms.ok() ? nullptr : &idle_ms.error(),
@@ -250,7 +251,8 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
                                    log_file.ok() ? nullptr : &log_file.error(), log_max.ok() ? nullptr : &log_max.error(),
                                    log_keep.ok() ? nullptr : &log_keep.error(),
                                    log_buffer.ok() ? nullptr : &log_buffer.error(),
-                                   health_ms.ok() ? nullptr : &health_ms.error()}) {
+                                   health_ms.ok() ? nullptr : &health_ms.error(),
+                                   proxy_header.ok() ? nullptr : &proxy_header.error()}) {
             if (e) {
                 std::cerr << definition.name << ": " << e->message << std::endl;
                 return 2;
@@ -263,6 +265,7 @@ int run_service(int argc, char** argv, ServiceDefinition definition) {
         server_options.idle_timeout = std::chrono::milliseconds(*idle_ms);
         server_options.handshake_timeout = std::chrono::milliseconds(*handshake_ms);
         server_options.handler_timeout = std::chrono::milliseconds(*handler_ms);
+        server_options.proxy_header = *proxy_header;
         if (*log) {
             std::filesystem::path file(*log_file);
             if (file.empty()) {

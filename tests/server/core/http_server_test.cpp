@@ -50,7 +50,8 @@ bool closed_within(int fd, int timeout_ms) {
 
 class RawTls {
 public:
-    RawTls(std::uint16_t port, const std::string& ca, int min_version = TLS1_2_VERSION, int max_version = 0) {
+    RawTls(std::uint16_t port, const std::string& ca, int min_version = TLS1_2_VERSION, int max_version = 0,
+           const std::vector<std::string>& plain_first = {}) {
         // A server that refuses a request may close while the rest of it is
         // still being written; that must be a failed write, not a dead test.
         signal(SIGPIPE, SIG_IGN);
@@ -61,6 +62,7 @@ public:
         SSL_CTX_set_min_proto_version(ctx_, min_version);
         if (max_version) SSL_CTX_set_max_proto_version(ctx_, max_version);
         fd_ = tcp_connect(port);
+        for (const auto& bytes : plain_first) ::send(fd_, bytes.data(), bytes.size(), 0);
         ssl_ = SSL_new(ctx_);
         SSL_set_fd(ssl_, fd_);
         SSL_set1_host(ssl_, "127.0.0.1");
@@ -460,6 +462,42 @@ TEST(ServiceMainTest, StartUpErrorsExitTwoAndNameTheProblem) {
         std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(output.find(row.output_has), std::string::npos) << row.name << ": " << output;
     }
+}
+
+TEST(ServiceMainTest, BehindABalancerRequestsCarryTheAddressItNames) {
+    auto dir = TestDataDir::create();
+    ASSERT_TRUE(dir.ok()) << dir.error().message;
+    ASSERT_TRUE(dir->add_file("config.json", R"({"http": {"proxy_header": true, "handshake_timeout_ms": 500}})").ok());
+    auto server = ServerProcess::start({WZ_TEST_SERVICE, dir->path() / "config.json", dir->path(), {}});
+    ASSERT_TRUE(server.ok()) << server.error().message;
+    const std::string ca = dir->ca_file().string();
+    const std::string get_echo = "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> header_parts;
+        std::string remote;
+    };
+    const Row rows[] = {
+        {"v4 in one piece", {"PROXY TCP4 203.0.113.7 127.0.0.1 51234 8441\r\n"}, "203.0.113.7"},
+        {"split inside the line end", {"PROXY TCP6 2001:db8::5 ::1 1 2\r", "\n"}, "2001:db8::5"},
+        {"unknown: the peer's own", {"PROXY UNKNOWN\r\n"}, "127.0.0.1"},
+    };
+    for (const auto& row : rows) {
+        RawTls tls(server.value()->port(), ca, TLS1_2_VERSION, 0, row.header_parts);
+        ASSERT_TRUE(tls.connected()) << row.name;
+        ASSERT_TRUE(tls.send(get_echo));
+        std::string response = tls.read_response();
+        EXPECT_EQ(status_of(response), 200) << row.name;
+        EXPECT_NE(response.find("\"remote\":\"" + row.remote + "\""), std::string::npos) << row.name << response;
+    }
+    // Without the header nothing is served: a client must not pose as the balancer.
+    RawTls direct(server.value()->port(), ca);
+    EXPECT_FALSE(direct.connected());
+    int silent = tcp_connect(server.value()->port());
+    ASSERT_GE(silent, 0);
+    EXPECT_TRUE(closed_within(silent, 3000)) << "a connection that sends no header is closed";
+    close(silent);
+    EXPECT_TRUE(server.value()->running());
 }
 
 TEST(ServiceMainTest, SigtermStopsCleanlyAndRestartKeepsServing) {

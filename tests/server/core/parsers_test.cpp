@@ -4,6 +4,7 @@
 #include "server/core/http/forms.h"
 #include "server/core/http/json_body.h"
 #include "server/core/http/multipart.h"
+#include "server/core/http/proxy_header.h"
 
 using namespace wz::server;
 
@@ -188,6 +189,38 @@ TEST(JsonBodyTest, Table) {
     }
     EXPECT_TRUE(parse_json_body(std::string(32, '[') + std::string(32, ']'), JsonLimits{1024, 32}).ok()) << "at the limit";
     EXPECT_FALSE(parse_json_body("[" + std::string(2000, '1') + "]", JsonLimits{1024, 32}).ok()) << "size";
+}
+
+TEST(ProxyHeaderTest, Table) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        int kind;  // 0 header, 1 incomplete, 2 bad
+        std::size_t length = 0;
+        std::string client;
+    };
+    const std::string v4 = "PROXY TCP4 203.0.113.7 127.0.0.1 51234 8441\r\n";
+    const std::string v6 = "PROXY TCP6 2001:db8::1 ::1 51234 8441\r\n";
+    const Row rows[] = {
+        {"v4 followed by TLS bytes", v4 + "\x16\x03\x01", 0, v4.size(), "203.0.113.7"},
+        {"v6", v6, 0, v6.size(), "2001:db8::1"},
+        {"unknown keeps the peer", "PROXY UNKNOWN\r\n\x16", 0, 15, ""},
+        {"signature so far", "PROX", 1},
+        {"no line end yet", v4.substr(0, v4.size() - 1), 1},
+        {"TLS without a header", "\x16\x03\x01\x02\x00", 2},
+        {"plain HTTP", "GET / HTTP/1.1\r\n", 2},
+        {"address of the other family", "PROXY TCP4 ::1 127.0.0.1 1 2\r\n", 2},
+        {"port out of range", "PROXY TCP4 1.2.3.4 127.0.0.1 65536 2\r\n", 2},
+        {"missing field", "PROXY TCP4 1.2.3.4 127.0.0.1 1\r\n", 2},
+        {"too long without an end", "PROXY UNKNOWN " + std::string(100, 'x'), 2},
+    };
+    for (const auto& row : rows) {
+        auto parsed = parse_proxy_header(row.bytes);
+        ASSERT_EQ(static_cast<int>(parsed.index()), row.kind) << row.name;
+        if (row.kind != 0) continue;
+        EXPECT_EQ(std::get<ProxyHeader>(parsed).length, row.length) << row.name;
+        EXPECT_EQ(std::get<ProxyHeader>(parsed).client_address, row.client) << row.name;
+    }
 }
 
 }  // namespace

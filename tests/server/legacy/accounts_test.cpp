@@ -392,6 +392,23 @@ TEST_F(AccountsTest, DeletionEndsTheSessionsAndFreesTheName) {
     EXPECT_NE(reborn.user_id, s.user_id);
 }
 
+// A second instance on the same data keeps checked tokens for as long as it
+// is configured to, yet a deletion through the first ends them there too.
+TEST_F(AccountsTest, DeletionThroughOneInstanceEndsTheTokenOnAnother) {
+    auto other = LegacyServer::start("100,10,10", {{"tokens", {{"cacheMs", 600000}}}}, &server_->dir());
+    ASSERT_NE(other, nullptr);
+    auto there = other->client();
+    Session leaving = device_session(*http_), staying = device_session(*http_);
+    for (const Session* s : {&leaving, &staying}) ASSERT_EQ(there->get(with_token("/api/status", *s)).status, 200);
+
+    ASSERT_EQ(http_->post_form(with_token("/api/deleteaccount", leaving), "").status, 200);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (there->get(with_token("/api/status", leaving)).status == 200 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(there->get(with_token("/api/status", leaving)).status, 401) << "still honoured 5 s after the deletion";
+    EXPECT_EQ(there->get(with_token("/api/status", staying)).status, 200);
+}
+
 #ifdef WZ_ROYALE_BINARY
 // The royale server beside it honours NewToken until the account is deleted
 // here; then, within seconds, it refuses the token and forgets the player.
