@@ -205,14 +205,14 @@ TEST(ProxyHeaderTest, Table) {
         {"v4 followed by TLS bytes", v4 + "\x16\x03\x01", 0, v4.size(), "203.0.113.7"},
         {"v6", v6, 0, v6.size(), "2001:db8::1"},
         {"unknown keeps the peer", "PROXY UNKNOWN\r\n\x16", 0, 15, ""},
-        {"signature so far", "PROX", 1},
-        {"no line end yet", v4.substr(0, v4.size() - 1), 1},
-        {"TLS without a header", "\x16\x03\x01\x02\x00", 2},
-        {"plain HTTP", "GET / HTTP/1.1\r\n", 2},
-        {"address of the other family", "PROXY TCP4 ::1 127.0.0.1 1 2\r\n", 2},
-        {"port out of range", "PROXY TCP4 1.2.3.4 127.0.0.1 65536 2\r\n", 2},
-        {"missing field", "PROXY TCP4 1.2.3.4 127.0.0.1 1\r\n", 2},
-        {"too long without an end", "PROXY UNKNOWN " + std::string(100, 'x'), 2},
+        {"signature so far", "PROX", 1, 0, ""},
+        {"no line end yet", v4.substr(0, v4.size() - 1), 1, 0, ""},
+        {"TLS without a header", "\x16\x03\x01\x02\x00", 2, 0, ""},
+        {"plain HTTP", "GET / HTTP/1.1\r\n", 2, 0, ""},
+        {"address of the other family", "PROXY TCP4 ::1 127.0.0.1 1 2\r\n", 2, 0, ""},
+        {"port out of range", "PROXY TCP4 1.2.3.4 127.0.0.1 65536 2\r\n", 2, 0, ""},
+        {"missing field", "PROXY TCP4 1.2.3.4 127.0.0.1 1\r\n", 2, 0, ""},
+        {"too long without an end", "PROXY UNKNOWN " + std::string(100, 'x'), 2, 0, ""},
     };
     for (const auto& row : rows) {
         auto parsed = parse_proxy_header(row.bytes);

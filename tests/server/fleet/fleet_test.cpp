@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/md5.h"
+#include "common/word_rules.h"
 #include "server/core/words/alphabet.h"
 #include "server/core/words/scoring.h"
 #include "tests/server/fleet/fleet.h"
@@ -122,7 +123,7 @@ TEST_F(FleetTest, ClassicRoundIsTheSameOnEveryInstance) {
     std::map<std::int64_t, int> expected;
     std::vector<long> statuses(kPlayers);
     for (int i = 0; i < kPlayers; ++i) {
-        for (int w = 0; w <= i; ++w) expected[who[i].user_id] += wz::server::classic_word_points(words[w]);
+        for (int w = 0; w <= i; ++w) expected[who[i].user_id] += wz::word_rules::classic_points(words[w]);
     }
     at_once(kPlayers, [&](int i) {
         std::string list;
