@@ -107,11 +107,25 @@ void add_answer_values(std::vector<Value>& values, const StoredAnswer& a) {
                                  static_cast<std::int64_t>(a.longest_length), a.posted_us, a.week, a.word_list});
 }
 
+// A late post counts only while its round has none, so instances that share
+// the database must not check one round at the same time. Locks are taken
+// in key order: two batches never wait for each other in a circle.
+wz::Status lock_late_rounds(Database& db, const std::vector<AnswerPost>& posts) {
+    std::set<std::pair<std::int64_t, std::string>> late;
+    for (const AnswerPost& post : posts)
+        if (post.phase != wz::server::PostingPhase::window) late.emplace(post.answer.round, post.answer.room);
+    for (const auto& [round, room] : late)
+        if (auto locked = db.lock_until_commit("answers " + std::to_string(round) + " " + room); !locked.ok())
+            return locked;
+    return wz::success();
+}
+
 // Posts are checked against the stored rows only in phases where a post can
 // be refused: a post of the window counts whatever was posted.
 wz::Status write_one_post(Database& db, const AnswerPost& post) {
     const StoredAnswer& a = post.answer;
     if (post.phase != wz::server::PostingPhase::window) {
+        if (auto locked = lock_late_rounds(db, {post}); !locked.ok()) return locked;
         auto mine = LegacyStore::has_answer(db, a.round, a.room, a.player_id);
         if (!mine.ok()) return mine.error();
         *post.answered = mine.value();
@@ -132,6 +146,7 @@ wz::Status write_posts_together(Database& db, std::vector<AnswerPost>& posts) {
     std::set<Key> pending;                                   // posts of this batch to insert
     std::set<std::pair<std::int64_t, std::string>> rounds;  // their rounds
     std::vector<const StoredAnswer*> rows;
+    if (auto locked = lock_late_rounds(db, posts); !locked.ok()) return locked;
     for (AnswerPost& post : posts) {
         const StoredAnswer& a = post.answer;
         Key key{a.round, a.room, a.player_id};

@@ -94,6 +94,12 @@ public:
     }
     virtual wz::Status sync_commits() { return wz::success(); }
 
+    // Holds a lock named `name` until the transaction it runs in ends, so
+    // transactions that check stored rows and then write under one name
+    // (several server instances on one database) run one after the other.
+    // An engine that runs one writer at a time keeps this default.
+    virtual wz::Status lock_until_commit(std::string_view /*name*/) { return wz::success(); }
+
     // The version of the schema `schema` names ("legacy schema") kept with
     // the data, 0 when none was ever set (see migrations.h); both join the
     // transaction they run in. An engine with one store per file may keep a

@@ -231,6 +231,10 @@ public:
     }
     wz::Status execute_script(std::string_view sql) override { return c_.exec(sql); }
 
+    wz::Status lock_until_commit(std::string_view name) override {
+        return execute("SELECT pg_advisory_xact_lock(hashtextextended(?, 0)) AS locked", {std::string(name)});
+    }
+
     wz::Result<int> schema_version(std::string_view schema) override {
         // Held to the end of the transaction: migrations of one database run one at a time.
         if (auto s = execute("SELECT pg_advisory_xact_lock(7726148901) AS locked", {}); !s.ok()) return s.error();

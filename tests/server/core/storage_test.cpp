@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
@@ -373,6 +374,43 @@ TEST_P(PostgresStorageTest, InstancesStartingTogetherMigrateOnce) {
     for (auto& t : starts) t.join();
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(db_->query("SELECT COUNT(*) AS n FROM notes").value().front().get_int("n"), 1);
+}
+
+TEST_P(PostgresStorageTest, ALockByNameHoldsTheOtherTransactionUntilCommit) {
+    auto other = PostgresDatabase::open({url_, 1});
+    ASSERT_TRUE(other.ok()) << other.error().message;
+    std::atomic<bool> second_locked{false};
+    std::thread second;
+    auto first = db_->transaction([&](Database& tx) {
+        if (auto s = tx.lock_until_commit("answers 7 room"); !s.ok()) return s;
+        second = std::thread([&] {
+            auto s = other.value()->transaction([&](Database& tx2) {
+                auto locked = tx2.lock_until_commit("answers 7 room");
+                second_locked = locked.ok();
+                return locked;
+            });
+            EXPECT_TRUE(s.ok()) << s.error().message;
+        });
+        // Until the second one is seen waiting for the lock, on the server's own view.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            if (std::chrono::steady_clock::now() > give_up) return wz::failure("the second transaction never waited");
+            auto waiting = tx.query("SELECT COUNT(*) AS n FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
+            if (!waiting.ok()) return wz::Status(waiting.error());
+            if (waiting->front().get_int("n") == 1) break;
+            std::this_thread::yield();
+        }
+        EXPECT_FALSE(second_locked) << "the second transaction took the lock the first one holds";
+        // Another name is free meanwhile.
+        auto free = PostgresDatabase::open({url_, 1});
+        EXPECT_TRUE(free.ok() && free.value()->transaction([](Database& tx3) {
+            return tx3.lock_until_commit("answers 8 room");
+        }).ok());
+        return wz::success();
+    });
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    second.join();
+    EXPECT_TRUE(second_locked);
 }
 
 TEST_F(StorageTest, BatchedKindsGetAllTheirEntriesInOneCall) {
