@@ -381,7 +381,7 @@ TEST_P(PostgresStorageTest, ALockByNameHoldsTheOtherTransactionUntilCommit) {
     ASSERT_TRUE(other.ok()) << other.error().message;
     std::atomic<bool> second_locked{false};
     std::thread second;
-    auto first = db_->transaction([&](Database& tx) {
+    auto first = db_->transaction([&](Database& tx) -> wz::Status {
         if (auto s = tx.lock_until_commit("answers 7 room"); !s.ok()) return s;
         second = std::thread([&] {
             auto s = other.value()->transaction([&](Database& tx2) {
@@ -394,7 +394,7 @@ TEST_P(PostgresStorageTest, ALockByNameHoldsTheOtherTransactionUntilCommit) {
         // Until the second one is seen waiting for the lock, on the server's own view.
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
-            if (std::chrono::steady_clock::now() > give_up) return wz::failure("the second transaction never waited");
+            if (std::chrono::steady_clock::now() > give_up) return wz::Status(wz::failure("the second transaction never waited"));
             auto waiting = tx.query("SELECT COUNT(*) AS n FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
             if (!waiting.ok()) return wz::Status(waiting.error());
             if (waiting->front().get_int("n") == 1) break;
