@@ -408,8 +408,8 @@ TEST_P(PostgresStorageTest, ALockByNameHoldsTheOtherTransactionUntilCommit) {
         }).ok());
         return wz::success();
     });
+    if (second.joinable()) second.join();
     ASSERT_TRUE(first.ok()) << first.error().message;
-    second.join();
     EXPECT_TRUE(second_locked);
 }
 
