@@ -92,8 +92,10 @@ prepare_data_dir() {
       exit 1
     fi
   fi
+  # The owner's only: a configuration may carry a database password.
   run_config="$data_dir/run-config"
   mkdir -p "$run_config"
+  chmod 700 "$run_config"
 }
 
 # write_server_config NAME DESTINATION [JSON]: the configuration NAME.json of
