@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/appServices.h"
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
 #include "client/engine/widgets/alert.h"
 #include "client/platform/fakes/recording_system.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::app {
 namespace {
@@ -19,18 +21,14 @@ using engine::TouchPhase;
 struct UnhandledError : ::testing::Test {
     platform::ManualClock clock{1760000000};
     platform::RecordingSystem system;
-    std::unique_ptr<Engine> engine;
+    AppServices services;  // analytics hears of each failure
+    std::unique_ptr<Engine>& engine = services.engine;
     std::vector<std::string> console;
     engine::ConsoleSink previous_sink;
 
     void SetUp() override {
-        engine::EngineOptions o;
-        o.device = platform::device_profile("phone-small").value();
-        o.headless = true;
-        o.clock = &clock;
-        auto made = Engine::create(std::move(o));
-        ASSERT_TRUE(made.ok()) << made.error().message;
-        engine = std::move(made.value());
+        engine = wz::testing::make_headless_engine("phone-small", clock);
+        ASSERT_NE(engine, nullptr);
         install_unhandled_error_handler(*engine, system);
         previous_sink = engine::set_console_sink([this](std::string_view l) { console.emplace_back(l); });
     }

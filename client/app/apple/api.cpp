@@ -1,5 +1,6 @@
 #include "client/app/apple/api.h"
 
+#include "client/app/appServices.h"
 #include "client/engine/console.h"
 
 namespace wz::app::apple {
@@ -24,23 +25,17 @@ void Api::login(SignInListener listener) {
     });
 }
 
-namespace {
-std::unique_ptr<Api>& instance() {
-    static std::unique_ptr<Api> api;
-    return api;
-}
-}  // namespace
+void install(platform::SignIn& facility) { app_services().apple = std::make_unique<Api>(facility); }
 
-void install(platform::SignIn& facility) { instance() = std::make_unique<Api>(facility); }
-
-void reset() { instance().reset(); }
+void reset() { app_services().apple.reset(); }
 
 void login(SignInListener listener) {
-    if (!instance()) {
+    auto& api = app_services().apple;
+    if (!api) {
         listener(SignInResult{std::nullopt, true});
         return;
     }
-    instance()->login(std::move(listener));
+    api->login(std::move(listener));
 }
 
 }  // namespace wz::app::apple

@@ -1,5 +1,6 @@
 #include "client/app/facebook/api.h"
 
+#include "client/app/appServices.h"
 #include "client/engine/console.h"
 
 namespace wz::app::facebook {
@@ -72,25 +73,17 @@ void Api::start_login(SignInListener listener) {
     });
 }
 
-namespace {
-std::unique_ptr<Api>& instance() {
-    static std::unique_ptr<Api> api;
-    return api;
-}
-}  // namespace
+void install(platform::SignIn& facility, const platform::Clock& clock) { app_services().facebook = std::make_unique<Api>(facility, clock); }
 
-void install(platform::SignIn& facility, const platform::Clock& clock) {
-    instance() = std::make_unique<Api>(facility, clock);
-}
-
-void reset() { instance().reset(); }
+void reset() { app_services().facebook.reset(); }
 
 void login(SignInListener listener) {
-    if (!instance()) {
+    auto& api = app_services().facebook;
+    if (!api) {
         listener(SignInResult{std::nullopt, true});
         return;
     }
-    instance()->login(std::move(listener));
+    api->login(std::move(listener));
 }
 
 }  // namespace wz::app::facebook

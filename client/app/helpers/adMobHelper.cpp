@@ -2,15 +2,11 @@
 
 #include <cassert>
 
+#include "client/app/appServices.h"
 #include "client/engine/console.h"
 
 namespace wz::app {
 namespace {
-
-std::unique_ptr<AdMobHelper>& instance() {
-    static std::unique_ptr<AdMobHelper> helper;
-    return helper;
-}
 
 void log(const std::string& text) { engine::console_line("AdMob event: " + text); }
 
@@ -159,21 +155,24 @@ void AdMobHelper::adListener(const platform::AdEvent& event) {
 }
 
 void install_adMobHelper(AdMobHome home) {
-    instance().reset();
-    instance() = std::make_unique<AdMobHelper>(std::move(home));
+    auto& ads = app_services().ads;
+    ads.reset();
+    ads = std::make_unique<AdMobHelper>(std::move(home));
 }
 
 AdMobHelper& adMobHelper() {
-    if (!instance()) {
-        static platform::SystemClock clock;
+    auto& ads = app_services().ads;
+    if (!ads) {
+        // NoAds never initialises, so nothing is ever spaced by this clock.
+        static const platform::SystemClock clock;
         AdMobHome home;
         home.ads = std::make_unique<platform::NoAds>();
         home.clock = &clock;
-        instance() = std::make_unique<AdMobHelper>(std::move(home));
+        ads = std::make_unique<AdMobHelper>(std::move(home));
     }
-    return *instance();
+    return *ads;
 }
 
-void reset_adMobHelper() { instance().reset(); }
+void reset_adMobHelper() { app_services().ads.reset(); }
 
 }  // namespace wz::app

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
@@ -132,46 +133,33 @@ void RemoteImages::finished(const std::string& url, const std::filesystem::path&
     for (const Place& p : places) place(file, p);
 }
 
-namespace {
-
-struct Installed {
-    std::shared_ptr<platform::HttpClient> own_http;  // the poll holds it weakly
-    std::unique_ptr<RemoteImages> images;
-};
-
-Installed& installed() {
-    static Installed i;
-    return i;
-}
-
-}  // namespace
-
 void install_remote_images(platform::HttpClient& http, std::filesystem::path cache_dir) {
     reset_remote_images();
-    installed().images = std::make_unique<RemoteImages>(http, std::move(cache_dir));
+    app_services().images = std::make_unique<RemoteImages>(http, std::move(cache_dir));
 }
 
 RemoteImages& remote_images() {
-    Installed& i = installed();
+    AppServices& i = app_services();
     if (!i.images) {
-        i.own_http = std::make_shared<platform::CurlHttpClient>(platform::CurlOptions{});
-        if (auto* e = engine::Engine::current()) {
-            std::weak_ptr<platform::HttpClient> http = i.own_http;
-            e->add_network_poll([http] {
+        i.own_image_http = std::make_shared<platform::CurlHttpClient>(platform::CurlOptions{});
+        if (i.engine) {
+            std::weak_ptr<platform::HttpClient> http = i.own_image_http;
+            i.engine->add_network_poll([http] {
                 if (auto h = http.lock()) h->poll();
             });
         }
         std::error_code ec;
         auto tmp = std::filesystem::temp_directory_path(ec);
-        i.images = std::make_unique<RemoteImages>(*i.own_http, (ec ? std::filesystem::path("/tmp") : tmp) / "wyrazomat");
+        i.images = std::make_unique<RemoteImages>(*i.own_image_http,
+                                                  (ec ? std::filesystem::path("/tmp") : tmp) / "wyrazomat");
     }
     return *i.images;
 }
 
 void reset_remote_images() {
-    Installed& i = installed();
+    AppServices& i = app_services();
     i.images.reset();
-    i.own_http.reset();
+    i.own_image_http.reset();
 }
 
 void showImageFromUrl(const std::string& url, engine::Group& parent, double x, double y, double w, double h) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/console.h"
@@ -234,27 +235,10 @@ void Sounds::stopBackground() {
     playing_channel_.reset();
 }
 
-namespace {
-
-// Members go in reverse order, so the service releases its sounds before the
-// backends it plays them on are destroyed at exit.
-struct Installed {
-    std::unique_ptr<platform::Audio> audio;
-    std::unique_ptr<platform::Haptics> haptics;
-    std::unique_ptr<Sounds> sounds;
-};
-
-Installed& installed() {
-    static Installed i;
-    return i;
-}
-
-}  // namespace
-
 void install_sounds(std::unique_ptr<platform::Audio> audio, std::unique_ptr<platform::Haptics> haptics,
                     SoundsHome home) {
     reset_sounds();
-    Installed& i = installed();
+    AppServices& i = app_services();
     i.audio = std::move(audio);
     i.haptics = std::move(haptics);
     home.audio = i.audio.get();
@@ -263,7 +247,7 @@ void install_sounds(std::unique_ptr<platform::Audio> audio, std::unique_ptr<plat
 }
 
 Sounds& sounds() {
-    Installed& i = installed();
+    AppServices& i = app_services();
     if (!i.sounds) {
         SoundsHome home;
         home.resources_dir = WZ_RESOURCES_DIR;
@@ -275,7 +259,7 @@ Sounds& sounds() {
 }
 
 void reset_sounds() {
-    Installed& i = installed();
+    AppServices& i = app_services();
     i.sounds.reset();  // releases its sounds before the backend goes
     i.haptics.reset();
     i.audio.reset();
