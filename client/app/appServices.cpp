@@ -40,4 +40,10 @@ AppServices& app_services() {
     return *running;
 }
 
+engine::Engine& app_engine() {
+    auto& services = app_services();
+    assert(services.engine && "no engine yet: the app's services are given theirs once it is created");
+    return *services.engine;
+}
+
 }  // namespace wz::app

@@ -7,6 +7,7 @@
 //
 // The app-wide accessors (settings(), skin(), sounds() …) read the one that
 // exists; there is at most one at a time.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,34 @@ class Api;
 namespace apple {
 class Api;
 }
+
+// Owns the app's engine. Unlike a unique_ptr, dropping it leaves the engine
+// reachable until its destructor is done: the scenes it destroys first still
+// cancel their timers on it.
+class EngineSlot {
+public:
+    EngineSlot() = default;
+    ~EngineSlot() { reset(); }
+    EngineSlot(const EngineSlot&) = delete;
+    EngineSlot& operator=(const EngineSlot&) = delete;
+    EngineSlot& operator=(std::unique_ptr<engine::Engine> engine) {
+        reset();
+        engine_ = std::move(engine);
+        return *this;
+    }
+    void reset() {
+        delete engine_.get();
+        (void)engine_.release();
+    }
+    engine::Engine* get() const { return engine_.get(); }
+    engine::Engine* operator->() const { return engine_.get(); }
+    engine::Engine& operator*() const { return *engine_; }
+    explicit operator bool() const { return engine_ != nullptr; }
+    bool operator==(std::nullptr_t) const { return engine_ == nullptr; }
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+};
 
 struct AppServices {
     AppServices();
@@ -69,7 +98,7 @@ struct AppServices {
     std::unique_ptr<RemoteImages> images;
 
     // Scenes go with the engine while everything above still works.
-    std::unique_ptr<engine::Engine> engine;
+    EngineSlot engine;
     std::optional<ScreenLimits> screen;  // of this engine's layout
 
     // These may show their prompts in the engine's tree, and house ads
@@ -86,5 +115,7 @@ struct AppServices {
 
 // The services that exist now; asserts that some do.
 AppServices& app_services();
+// Their engine; asserts that it exists.
+engine::Engine& app_engine();
 
 }  // namespace wz::app

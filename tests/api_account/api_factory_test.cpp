@@ -39,7 +39,7 @@ protected:
     platform::ManualClock clock_{1'760'000'000};
     platform::FakeHttpClient http_;
     std::optional<AppServices> services_{std::in_place};
-    std::unique_ptr<engine::Engine>& engine_ = services_->engine;
+    EngineSlot& engine_ = services_->engine;
     engine::ConsoleSink old_sink_;
 };
 

@@ -22,7 +22,7 @@ struct UnhandledError : ::testing::Test {
     platform::ManualClock clock{1760000000};
     platform::RecordingSystem system;
     AppServices services;  // analytics hears of each failure
-    std::unique_ptr<Engine>& engine = services.engine;
+    EngineSlot& engine = services.engine;
     std::vector<std::string> console;
     engine::ConsoleSink previous_sink;
 

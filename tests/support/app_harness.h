@@ -111,7 +111,7 @@ protected:
     platform::ManualClock clock;
     platform::FakeHttpClient http;
     std::optional<AppServices> services{std::in_place};
-    std::unique_ptr<engine::Engine>& engine = services->engine;
+    EngineSlot& engine = services->engine;
     platform::RecordingAudio* audio = nullptr;
     platform::RecordingAds* ads = nullptr;
     platform::RecordingSystem device_system;

@@ -1,5 +1,6 @@
 #include "client/app/ads/houseAds.h"
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/adMobHelper.h"
 #include "client/app/helpers/fonts.h"
 #include "client/engine/shapes.h"
@@ -211,7 +212,7 @@ void install_house_ads(engine::Engine& engine, const Config& config, HouseAdsOpt
     home.simulator = engine.device().simulator;
     // The current engine at the time: the helper may outlive this one in tests.
     home.after = [](std::int64_t ms, std::function<void()> fn) {
-        if (auto* e = engine::Engine::current()) e->after(ms, std::move(fn));
+        app_engine().after(ms, std::move(fn));
     };
     install_adMobHelper(std::move(home));
 }

@@ -73,10 +73,7 @@ void RemoteImages::place(const std::filesystem::path& file, const Place& p) cons
     if (!parent) return;  // its screen closed while the picture was on its way
     auto& image = parent->add<engine::Image>(file.string(), p.w, p.h);
     image.set_position(p.x, p.y).set_alpha(0).set_name("remoteImage");
-    if (auto* e = engine::Engine::current())
-        e->tween(image, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
-    else
-        image.set_alpha(1);
+    app_engine().tween(image, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
 }
 
 void RemoteImages::show(const std::string& url, engine::Group& parent, double x, double y, double w, double h) {

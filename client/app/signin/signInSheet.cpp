@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/app/appServices.h"
 #include "client/app/controls/popupYesNo.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
@@ -36,7 +37,7 @@ SignInSheet::SignInSheet(platform::SignInSheetKind kind, std::function<void(plat
     entries.push_back({kSignInCancelLabel, SignInChoice::cancel, "signInCancel"});
 
     engine::ScreenLayout screen;
-    if (auto* e = engine::Engine::current()) screen = e->screen();
+    screen = app_engine().screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("signInShade");
     shade.set_fill(style.background.getFill());

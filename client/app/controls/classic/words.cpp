@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
 #include "client/engine/shapes.h"
@@ -65,7 +66,7 @@ void Words::setWordTapListener(std::function<void(const std::string&)> listener)
 }
 
 void Words::show() {
-    if (auto* e = engine::Engine::current(); e && grow_) e->tweens().cancel(grow_);
+    if (grow_) app_engine().tweens().cancel(grow_);
     grow_ = {};
     rule_->set_size(1, kFoundHeight);
     words_.clear();
@@ -89,14 +90,10 @@ bool Words::hasWord(const std::string& word) const {
 
 void Words::resize() {
     found_fade_.to(*found_, 0);
-    auto* e = engine::Engine::current();
-    if (!e) {
-        rule_->set_size(1, kAllHeight);
-        return;
-    }
-    if (grow_) e->tweens().cancel(grow_);
+    engine::Engine& e = app_engine();
+    if (grow_) e.tweens().cancel(grow_);
     engine::NodeRef<engine::Rect> rule(rule_);
-    grow_ = e->tween_value(
+    grow_ = e.tween_value(
         rule_->height(), kAllHeight,
         [rule](double h) {
             if (auto* r = rule.get()) r->set_size(1, h);

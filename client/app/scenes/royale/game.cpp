@@ -37,8 +37,7 @@ void keepHighScore(double value) {
 }
 
 std::int64_t nowMs() {
-    auto* e = engine::Engine::current();
-    return e ? e->now_ms() : 0;
+    return app_engine().now_ms();
 }
 
 }  // namespace
