@@ -93,7 +93,10 @@ void init_sounds(engine::Engine& engine) {
     home.resources_dir = WZ_RESOURCES_DIR;
     home.android = engine.device().platform == "android";
     home.skin_sounds = [] { return skin_sounds_of(skin()); };
-    home.after = [&engine](std::int64_t ms, std::function<void()> fn) { engine.after(ms, std::move(fn)); };
+    // The service lives as long as the app, and its releases check it anyway.
+    home.after = [&engine](std::int64_t ms, std::function<void()> fn) {
+        engine.after(ms, std::move(fn), engine::Lifetime::app());
+    };
     install_sounds(std::move(audio), std::move(haptics), std::move(home));
     sounds().init();
 }
@@ -247,7 +250,7 @@ int run_app(const Options& options) {
     engine::Engine& e = *services.engine;
     system.bind(&e);
 
-    e.add_network_poll([&http] { http.poll(); });
+    e.add_network_poll([&http] { http.poll(); }, engine::Lifetime::app());
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     install_remote_images(http, (ec ? std::filesystem::path("/tmp") : temp) / "wyrazomat");
     services.tracking = std::make_unique<platform::RememberedTracking>(

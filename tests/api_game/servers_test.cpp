@@ -51,7 +51,7 @@ protected:
         engine = wz::testing::make_headless_engine("phone-small", clock);
         ASSERT_NE(engine, nullptr);
         http = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{dir_->ca_file().string()});
-        engine->add_network_poll([this] { http->poll(); });
+        engine->add_network_poll([this] { http->poll(); }, engine::Lifetime::app());
         auto admin = legacy_->client();
         session = device_session(*admin);
         store->session.updateToken(session.token, session.jwt, 3600, std::to_string(session.user_id));

@@ -69,7 +69,7 @@ TEST(StartApp, SequenceOnEachPlatform) {
         EXPECT_EQ(system.exit_code(), 0);
 
         // The error handler is in place once start-up is done.
-        e.after(1, [] { throw std::runtime_error("late failure"); });
+        e.after(1, [] { throw std::runtime_error("late failure"); }, engine::Lifetime::app());
         e.step(50);
         ASSERT_EQ(e.overlay().size(), 1u);
         EXPECT_NE(dynamic_cast<engine::Alert*>(&e.overlay().child(0)), nullptr);

@@ -58,9 +58,9 @@ struct UnhandledError : ::testing::Test {
 
 TEST_F(UnhandledError, OneAlertAtATimeAndOnlyCloseExits) {
     int later = 0;
-    engine->after(10, [] { throw std::runtime_error("boom in a timer"); });
-    engine->after(20, [] { throw std::runtime_error("second boom"); });
-    engine->after(500, [&] { ++later; });
+    engine->after(10, [] { throw std::runtime_error("boom in a timer"); }, engine::Lifetime::app());
+    engine->after(20, [] { throw std::runtime_error("second boom"); }, engine::Lifetime::app());
+    engine->after(500, [&] { ++later; }, engine::Lifetime::app());
     engine->step(100);
 
     auto shown = alerts();
@@ -86,7 +86,7 @@ TEST_F(UnhandledError, OneAlertAtATimeAndOnlyCloseExits) {
     EXPECT_TRUE(alerts().empty());
 
     // Once it is closed, the next error gets an alert of its own.
-    engine->after(0, [] { throw std::runtime_error("after closing"); });
+    engine->after(0, [] { throw std::runtime_error("after closing"); }, engine::Lifetime::app());
     engine->step(50);
     EXPECT_EQ(alerts().size(), 1u);
 }
@@ -96,7 +96,7 @@ TEST_F(UnhandledError, ATickerThatThrowsShowsOneAlertAndStops) {
     engine->every(100, [&](int) {
         ++ticks;
         throw std::runtime_error("tick failed");
-    });
+    }, engine::Lifetime::app());
     engine->step(5000);
     EXPECT_EQ(alerts().size(), 1u);
     EXPECT_EQ(ticks, 1);

@@ -71,7 +71,7 @@ void AppHarness::install_recording_sounds() {
 }
 
 void AppHarness::install_api_over(platform::HttpClient& transport, ApiSetup setup) {
-    engine->add_network_poll([&transport] { transport.poll(); });
+    engine->add_network_poll([&transport] { transport.poll(); }, engine::Lifetime::app());
     install_api(transport, *engine, WZ_RESOURCES_DIR, std::move(setup));
 }
 

@@ -37,7 +37,7 @@ void Loader::show() {
     engine::Engine& e = app_engine();
     if (frame_) return;
     turn(e.now_ms() / 1000.0);
-    frame_ = e.on_frame([this](const engine::FrameTime& t) { turn(t.now_ms / 1000.0); }, this);
+    frame_ = e.on_frame([this](const engine::FrameTime& t) { turn(t.now_ms / 1000.0); }, lifetime());
 }
 
 void Loader::hide() {

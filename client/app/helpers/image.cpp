@@ -141,9 +141,11 @@ RemoteImages& remote_images() {
         i.own_image_http = std::make_shared<platform::CurlHttpClient>(platform::CurlOptions{});
         if (i.engine) {
             std::weak_ptr<platform::HttpClient> http = i.own_image_http;
-            i.engine->add_network_poll([http] {
-                if (auto h = http.lock()) h->poll();
-            });
+            i.engine->add_network_poll(
+                [http] {
+                    if (auto h = http.lock()) h->poll();
+                },
+                engine::Lifetime::app());
         }
         std::error_code ec;
         auto tmp = std::filesystem::temp_directory_path(ec);

@@ -96,7 +96,7 @@ void Tile::feedback(Look look) {
         fadeOverlay(0, TweenOptions::over(kFeedbackFadeOutMs, Easing::in_expo).after(kFeedbackPauseMs));
     }));
     colour_return_ =
-        app_engine().after(kFeedbackFadeInMs + kColourReturnMs, [this] { setLetterColour(Look::normal); }, this);
+        app_engine().after(kFeedbackFadeInMs + kColourReturnMs, [this] { setLetterColour(Look::normal); }, lifetime());
     resize(false);
 }
 
@@ -126,7 +126,7 @@ void Tile::resize(bool grown) {
     const double target = grown ? 1 : 0;
     e.tweens().cancel(size_);
     size_ = e.tween_value(grown_, target, [this](double f) { applySize(f); },
-                           TweenOptions::over(grown ? kGrowMs : kShrinkMs), this);
+                           TweenOptions::over(grown ? kGrowMs : kShrinkMs), lifetime());
 }
 
 void Tile::applySize(double grown) {

@@ -43,7 +43,7 @@ void Timer::setTime(const std::string& stage, std::int64_t seconds) {
         text_->set_color(skin().classicGame.textTimer.getTextColor());
         fade_.to(*this, 1);
     }
-    ticker_ = app_engine().every(kTickMs, [this](int) { tick(); }, this);
+    ticker_ = app_engine().every(kTickMs, [this](int) { tick(); }, lifetime());
 }
 
 std::int64_t Timer::getTime() const { return end_ - now(); }
@@ -85,7 +85,7 @@ void Timer::startBlink() {
             const double phase = static_cast<double>((t.now_ms - start) % kBlinkPeriodMs) / kBlinkPeriodMs;
             text_->set_alpha(0.5 + 0.5 * std::cos(2 * std::numbers::pi * phase));
         },
-        text_);
+        text_->lifetime());
 }
 
 void Timer::stopBlink() {

@@ -98,7 +98,7 @@ void Words::resize() {
         [rule](double h) {
             if (auto* r = rule.get()) r->set_size(1, h);
         },
-        engine::TweenOptions::over(kGrowMs), rule_);
+        engine::TweenOptions::over(kGrowMs), rule_->lifetime());
 }
 
 void Words::addAllWords(const nlohmann::json& words) {

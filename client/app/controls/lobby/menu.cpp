@@ -112,7 +112,7 @@ void Menu::press(std::size_t index, bool down) {
 
 void Menu::startSwapTimer() {
     engine::Engine& e = app_engine();
-    swapTimer_ = e.after(kSwapWaitMs, [this] { slideOut(); }, this);
+    swapTimer_ = e.after(kSwapWaitMs, [this] { slideOut(); }, lifetime());
     // A menu paused during the slide keeps its next wait for the resume.
     if (paused_) e.timers().pause(swapTimer_, e.now_ms());
 }

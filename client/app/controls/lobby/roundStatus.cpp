@@ -70,7 +70,7 @@ void RoundStatus::resume() {
     resume_delay_ = app_engine().after(kResumeDelayMs, [this] {
         resume_delay_ = {};
         account_->verifyToken();
-    }, root_.get());
+    }, root_->lifetime());
 }
 
 void RoundStatus::cancel_timers() {
@@ -156,7 +156,7 @@ void RoundStatus::on_status(const ApiEvent& event) {
     loader_->hide();
     display_->updateTime(end_);
     fade_items(1, classic::kFadeMs);
-    ticker_ = app_engine().every(kTickMs, [this](int) { tick(); }, root_.get());
+    ticker_ = app_engine().every(kTickMs, [this](int) { tick(); }, root_->lifetime());
 }
 
 void RoundStatus::tick() {

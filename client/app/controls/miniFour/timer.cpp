@@ -57,7 +57,7 @@ void Timer::start() {
     engine::Engine& e = app_engine();
     startTime = e.now_ms();
     draw_arc(1);
-    tick_ = e.every(kTickMs, [this](int) { tick(); }, this);
+    tick_ = e.every(kTickMs, [this](int) { tick(); }, lifetime());
 }
 
 void Timer::tick() {

@@ -152,7 +152,7 @@ void WaitScene::startCountdown(long long seconds) {
     countdown_->set_text(formatClock(seconds));
     countdown_fade_.to(*countdown_, 1);
     if (seconds >= kPlayNowMinSeconds) setButtonShown(true);
-    ticker_ = app_engine().every(Timer::kTickMs, [this](int) { tick(); }, &view());
+    ticker_ = app_engine().every(Timer::kTickMs, [this](int) { tick(); }, view().lifetime());
 }
 
 void WaitScene::tick() {
