@@ -7,10 +7,10 @@ namespace wz::app::apple {
 
 Api::Api(platform::SignIn& facility) : facility_(facility) {}
 
-Api::~Api() { *alive_ = false; }
+Api::~Api() = default;
 
 void Api::login(SignInListener listener) {
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     auto pending = std::make_shared<SignInListener>(std::move(listener));
     facility_.apple_sign_in({"name", "email"}, [alive, pending](const platform::AppleCredential& credential) {
         if (alive.expired() || !*pending) return;

@@ -7,7 +7,7 @@ namespace wz::app::facebook {
 
 Api::Api(platform::SignIn& facility, const platform::Clock& clock) : facility_(facility), clock_(clock) {}
 
-Api::~Api() { *alive_ = false; }
+Api::~Api() = default;
 
 std::optional<platform::FacebookAccessToken> Api::token_with_profile() const {
     auto current = facility_.facebook_current_token();
@@ -28,7 +28,7 @@ void Api::login(SignInListener listener) {
     waiting_.push_back(std::move(listener));
     if (initialising_) return;  // one initialisation serves every login that waits for it
     initialising_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     facility_.facebook_init([this, alive] {
         if (alive.expired() || initialised_) return;
         initialised_ = true;
@@ -40,7 +40,7 @@ void Api::login(SignInListener listener) {
 }
 
 void Api::start_login(SignInListener listener) {
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     // A facility might report more than one final event; the listener hears one.
     auto pending = std::make_shared<SignInListener>(std::move(listener));
     facility_.facebook_login({"public_profile"}, [this, alive, pending](platform::FacebookLoginEvent event) {

@@ -76,7 +76,7 @@ Analytics::Analytics(AnalyticsHome home) : home_(std::move(home)), device_(devic
         enabled_ = !asks_for_tracking(home_);
 }
 
-Analytics::~Analytics() { *alive_ = false; }
+Analytics::~Analytics() = default;
 
 bool Analytics::sending() const { return enabled_ && home_.master_switch && home_.http; }
 
@@ -142,8 +142,7 @@ void Analytics::updateProfile(const std::string& name, const std::string& avatar
 
 void Analytics::checkATT() {
     if (!asks_for_tracking(home_)) return;
-    std::weak_ptr<bool> alive = alive_;
-    home_.tracking->request_authorization([this, alive](platform::TrackingStatus status) {
+    home_.tracking->request_authorization([this, alive = lifetime_.watch()](platform::TrackingStatus status) {
         if (alive.expired()) return;
         enabled_ = status == platform::TrackingStatus::authorized;
         Settings& store = settings();

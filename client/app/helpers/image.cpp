@@ -48,7 +48,7 @@ RemoteImages::RemoteImages(platform::HttpClient& http, std::filesystem::path cac
     std::filesystem::create_directories(dir_, ec);
 }
 
-RemoteImages::~RemoteImages() { *alive_ = false; }
+RemoteImages::~RemoteImages() = default;
 
 std::string RemoteImages::secure_url(const std::string& url) {
     std::string out;
@@ -98,10 +98,9 @@ void RemoteImages::show(const std::string& url, engine::Group& parent, double x,
     const std::filesystem::path part = file.string() + ".part" + std::to_string(++parts_);
     platform::HttpRequest request;
     request.url = secure;
-    std::weak_ptr<bool> alive = alive_;
     http_.download(std::move(request), part.string(),
-                   [this, alive, secure, part](const platform::HttpResponse& r) {
-                       if (auto a = alive.lock(); a && *a)
+                   [this, alive = lifetime_.watch(), secure, part](const platform::HttpResponse& r) {
+                       if (!alive.expired())
                            finished(secure, part, r);
                        else
                            remove_quietly(part);

@@ -63,7 +63,7 @@ const char* const Sounds::kEffects[8] = {"popup", "button", "button_off", "selec
 Sounds::Sounds(SoundsHome home) : home_(std::move(home)) {}
 
 Sounds::~Sounds() {
-    *alive_ = false;
+    lifetime_.end();  // before the releases below
     if (!home_.audio) return;
     for (auto& [name, h] : effects_) home_.audio->release(h);
     home_.audio->release(music_track_);
@@ -139,9 +139,8 @@ void Sounds::reload() {
         if (home_.after) {
             // The handle names this one load, so a track loaded later under the
             // same name is never the one released here.
-            home_.after(kSkinChangeReleaseMs, [audio, old, alive = std::weak_ptr<bool>(alive_)] {
-                auto a = alive.lock();
-                if (a && *a) audio->release(old);
+            home_.after(kSkinChangeReleaseMs, [audio, old, alive = lifetime_.watch()] {
+                if (!alive.expired()) audio->release(old);
             });
         } else {
             audio->release(old);
