@@ -63,7 +63,7 @@ void BM_VerifyTokenAndBoardRoundTrip(benchmark::State& state) {
     if (!server) return state.SkipWithError("legacy server did not start");
     Home home;
     platform::CurlHttpClient http(platform::CurlOptions{dir.value().ca_file().string()});
-    home.engine->add_network_poll([&http] { http.poll(); });
+    home.engine->add_network_poll([&http] { http.poll(); }, engine::Lifetime::app());
     const std::string base = server->process().base_url();
     auto account = app::LegacyAccount::create(
         app::LegacyAccountOptions{http, home.store, base, legacy::testing::kClientId, {}, {}, {}, {}});

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/appServices.h"
 #include "client/app/controls/background.h"
 #include "client/app/controls/classic/board.h"
 #include "client/app/controls/classic/tile.h"
@@ -71,25 +72,23 @@ std::vector<engine::Point> fingerPath() {
 
 struct GameScreen {
     platform::ManualClock clock{1'700'000'000};
-    std::unique_ptr<engine::Engine> engine;
+    app::AppServices services;
+    app::EngineSlot& engine = services.engine;
     app::classic::Board* board = nullptr;
     app::royale::LiveInfo* banner = nullptr;
 
     explicit GameScreen(bool royale = false) {
-        app::set_settings_factory([this] {
-            app::SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock;
-            return home;
-        });
+        app::SettingsHome home;
+        home.preferences = std::make_unique<platform::MemoryPreferences>();
+        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+        home.clock = &clock;
+        services.open_settings(std::move(home));
         app::skin().load(royale ? "royale" : "default");
         engine::EngineOptions o;
         o.device = platform::device_profile("phone-notch").value();
         o.headless = true;
         o.clock = &clock;
         engine = std::move(engine::Engine::create(std::move(o)).value());
-        app::reset_screen();
 
         auto& root = engine->scene_layer().add<engine::Group>();
         root.add<app::Background>();
@@ -103,12 +102,6 @@ struct GameScreen {
         });
         board->setBoard({"K", "O", "T", "Y", "Ź", "Ż", "Ł", "Ą", "A", "B", "C", "D", "E", "F", "G", "H"});
         engine->step(1000);  // faded in; first textures made
-    }
-    ~GameScreen() {
-        engine.reset();
-        app::reset_screen();
-        app::reset_settings();
-        app::set_settings_factory({});
     }
     void frame() { engine->step(engine::Engine::kFrameMs); }
 };

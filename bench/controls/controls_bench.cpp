@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "client/app/appServices.h"
 #include "client/app/controls/background.h"
 #include "client/app/gallery.h"
 #include "client/app/helpers/fonts.h"
@@ -22,7 +23,8 @@ using namespace wz;
 
 struct Headless {
     platform::ManualClock clock{1'700'000'000};
-    std::unique_ptr<engine::Engine> engine;
+    app::AppServices services;
+    app::EngineSlot& engine = services.engine;
 
     explicit Headless(const std::string& device) {
         engine::EngineOptions o;
@@ -30,17 +32,12 @@ struct Headless {
         o.headless = true;
         o.clock = &clock;
         engine = std::move(engine::Engine::create(std::move(o)).value());
-        app::reset_screen();
-    }
-    ~Headless() {
-        engine.reset();
-        app::reset_screen();
     }
 };
 
 void BM_GalleryControlsFrame(benchmark::State& state) {
-    app::skin().load("default");
     Headless h(state.range(0) ? "phone-notch" : "phone-small");
+    app::skin().load("default");
     app::build_gallery_page("controls", h.engine->scene_layer().add<engine::Group>());
     h.engine->step(1000);
     for (auto _ : state) h.engine->step(engine::Engine::kFrameMs);
@@ -63,8 +60,8 @@ BENCHMARK(BM_Unchanged200Labels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The background alone: 534 x 712 points, larger than any screen it covers.
 void BM_BackgroundFrame(benchmark::State& state) {
-    app::skin().load("default");
     Headless h(state.range(0) ? "phone-notch" : "phone-small");
+    app::skin().load("default");
     h.engine->scene_layer().add<app::Background>();
     h.engine->step(100);
     for (auto _ : state) h.engine->step(engine::Engine::kFrameMs);

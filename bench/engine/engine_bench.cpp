@@ -68,7 +68,7 @@ void frames(benchmark::State& state, Pose pose) {
         double dx = std::sin(f.frame * 0.05) * 0.5;
         for (Group* c : cells) c->set_x(c->x() + dx);
         ticker->set_text(std::to_string(f.frame % 600));
-    });
+    }, Lifetime::app());
     for (int i = 0; i < 30; ++i) t.engine->step(Engine::kFrameMs);  // warm the caches
     std::vector<double> ms;
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/app/appServices.h"
 #include "client/app/api/api.h"
 #include "client/app/controls/classic/board.h"
 #include "client/app/controls/classic/tile.h"
@@ -50,16 +51,15 @@ std::int64_t thread_cpu_ns() {
 struct RoyaleRound {
     platform::ManualClock clock{1'760'000'000};
     platform::FakeHttpClient http;
-    std::unique_ptr<engine::Engine> engine;
+    app::AppServices services;
+    app::EngineSlot& engine = services.engine;
 
     explicit RoyaleRound(const std::string& device) {
-        app::set_settings_factory([this] {
-            app::SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock;
-            return home;
-        });
+        app::SettingsHome home;
+        home.preferences = std::make_unique<platform::MemoryPreferences>();
+        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+        home.clock = &clock;
+        services.open_settings(std::move(home));
         app::skin().load("royale");
         app::SoundsHome sounds;
         sounds.settings = &app::settings();
@@ -70,7 +70,7 @@ struct RoyaleRound {
         o.headless = true;
         o.clock = &clock;
         engine = std::move(engine::Engine::create(std::move(o)).value());
-        engine->add_network_poll([this] { http.poll(); });
+        engine->add_network_poll([this] { http.poll(); }, engine::Lifetime::app());
         const std::string salt = "BENCH*SALT-01";
         nlohmann::json hashs = nlohmann::json::array();
         for (const char* w : {"KOT", "KOTY", "ŻÓŁW"}) hashs.push_back({{"hash", md5_hex(w + salt)}, {"points", 9}});
@@ -97,13 +97,6 @@ struct RoyaleRound {
         app::royale::register_game(engine->scenes());
         engine->scenes().go_to(app::royale::kGameScene);
         engine->step(1000);
-    }
-    ~RoyaleRound() {
-        engine.reset();
-        app::reset_api();
-        app::reset_screen();
-        app::reset_sounds();
-        app::reset_settings();
     }
     engine::Group& view() { return engine->scenes().current()->view(); }
 };

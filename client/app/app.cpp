@@ -7,6 +7,7 @@
 
 #include "client/app/ads/houseAds.h"
 #include "client/app/api/api.h"
+#include "client/app/appServices.h"
 #include "client/app/apple/api.h"
 #include "client/app/config.h"
 #include "client/app/facebook/api.h"
@@ -93,11 +94,9 @@ void init_sounds(engine::Engine& engine) {
     home.resources_dir = resources_dir();
     home.android = engine.device().platform == "android";
     home.skin_sounds = [] { return skin_sounds_of(skin()); };
-    home.after = [](std::int64_t ms, std::function<void()> fn) {
-        if (auto* current = engine::Engine::current())
-            current->after(ms, std::move(fn));
-        else
-            fn();
+    // The service lives as long as the app, and its releases check it anyway.
+    home.after = [&engine](std::int64_t ms, std::function<void()> fn) {
+        engine.after(ms, std::move(fn), engine::Lifetime::app());
     };
     install_sounds(std::move(audio), std::move(haptics), std::move(home));
     sounds().init();
@@ -199,28 +198,45 @@ int run_app(const Options& options) {
         std::cerr << "wyrazomat: cannot create the data directory " << options.data_dir << ": " << ec.message() << "\n";
         return kExitDataDir;
     }
-    auto preferences = platform::FilePreferences::open(options.data_dir);
-    if (!preferences.ok()) {
-        std::cerr << "wyrazomat: " << preferences.error().message << "\n";
+    // The platform remembers the tracking answer apart from the app's settings.
+    auto platform_prefs = platform::FilePreferences::open(std::filesystem::path(options.data_dir) / "platform");
+    if (!platform_prefs.ok()) {
+        std::cerr << "wyrazomat: " << platform_prefs.error().message << "\n";
         return kExitDataDir;
     }
-    auto credentials = platform::open_credential_store(options.data_dir);
-    if (!credentials.ok()) {
-        std::cerr << "wyrazomat: " << credentials.error().message << "\n";
-        return kExitDataDir;
-    }
-
-    std::unique_ptr<platform::Clock> clock;
-    if (options.manual_clock)
-        clock = std::make_unique<platform::ManualClock>(*options.manual_clock);
-    else
-        clock = std::make_unique<platform::SystemClock>();
-
+    // One HTTP client for the app, trusting only the configured CA; its answers
+    // arrive in the engine's network step.
+    platform::CurlHttpClient http(platform::CurlOptions{config->ca_file.string()});
     EngineSystem system;
+
+    // The services own the stores from here on, whichever way this returns,
+    // and go before what they refer to above.
+    AppServices services;
+    {
+        auto preferences = platform::FilePreferences::open(options.data_dir);
+        if (!preferences.ok()) {
+            std::cerr << "wyrazomat: " << preferences.error().message << "\n";
+            return kExitDataDir;
+        }
+        auto credentials = platform::open_credential_store(options.data_dir);
+        if (!credentials.ok()) {
+            std::cerr << "wyrazomat: " << credentials.error().message << "\n";
+            return kExitDataDir;
+        }
+        SettingsHome stores;
+        stores.preferences = std::move(*preferences);
+        stores.credentials = std::move(*credentials);
+        if (options.manual_clock)
+            stores.owned_clock = std::make_unique<platform::ManualClock>(*options.manual_clock);
+        else
+            stores.owned_clock = std::make_unique<platform::SystemClock>();
+        services.open_settings(std::move(stores));
+    }
+    platform::Clock& clock = *services.stores.owned_clock;
     engine::EngineOptions engine_options;
     engine_options.device = *device;
     engine_options.headless = options.headless;
-    engine_options.clock = clock.get();
+    engine_options.clock = &clock;
     engine_options.script = options.script.value_or("");
     auto engine = engine::Engine::create(std::move(engine_options));
     if (!engine.ok()) {
@@ -231,45 +247,25 @@ int run_app(const Options& options) {
         std::cerr << "wyrazomat: " << engine.error().message << "\n";
         return 1;
     }
-    engine::Engine& e = **engine;
+    services.engine = std::move(*engine);
+    engine::Engine& e = *services.engine;
     system.bind(&e);
 
-    {
-        auto* prefs = preferences->release();
-        auto* creds = credentials->release();
-        platform::Clock* store_clock = clock.get();
-        set_settings_factory([prefs, creds, store_clock] {
-            SettingsHome home;
-            home.preferences.reset(prefs);
-            home.credentials.reset(creds);
-            home.clock = store_clock;
-            return home;
-        });
-    }
-    // One HTTP client for the app, trusting only the configured CA; its answers
-    // arrive in the engine's network step.
-    platform::CurlHttpClient http(platform::CurlOptions{config->ca_file.string()});
-    e.add_network_poll([&http] { http.poll(); });
+    e.add_network_poll([&http] { http.poll(); }, engine::Lifetime::app());
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     install_remote_images(http, (ec ? std::filesystem::path("/tmp") : temp) / "wyrazomat");
-    // The platform remembers the tracking answer apart from the app's settings.
-    auto platform_prefs = platform::FilePreferences::open(std::filesystem::path(options.data_dir) / "platform");
-    if (!platform_prefs.ok()) {
-        std::cerr << "wyrazomat: " << platform_prefs.error().message << "\n";
-        return kExitDataDir;
-    }
-    platform::RememberedTracking tracking(**platform_prefs, engine_tracking_prompt(),
-                                          platform::tracking_preset(options.tracking.value_or("")));
+    services.tracking = std::make_unique<platform::RememberedTracking>(
+        **platform_prefs, engine_tracking_prompt(e), platform::tracking_preset(options.tracking.value_or("")));
     platform::ProvidersSignInOptions sign_in_options;
     sign_in_options.providers_url = config->providers_url;
     sign_in_options.facebook_app_id = config->facebook_app_id;
     sign_in_options.apple_client_id = config->apple_client_id;
     sign_in_options.apple_available = device->platform == "ios";
-    platform::ProvidersSignIn sign_in(http, sign_in_options, engine_sign_in_sheet());
-    facebook::install(sign_in, *clock);
-    apple::install(sign_in);
+    services.sign_in = std::make_unique<platform::ProvidersSignIn>(http, sign_in_options, engine_sign_in_sheet(e));
+    facebook::install(*services.sign_in, clock);
+    apple::install(*services.sign_in);
     install_analytics({.http = &http,
-                       .tracking = &tracking,
+                       .tracking = services.tracking.get(),
                        .master_switch = config->analytics_enabled,
                        .token = config->analytics_token,
                        .base_url = config->analytics_url,
@@ -284,18 +280,7 @@ int run_app(const Options& options) {
 
     start_app(e, system);
 
-    const int code = e.run();
-    reset_analytics();
-    apple::reset();
-    facebook::reset();
-    reset_adMobHelper();
-    reset_system();
-    reset_api();
-    reset_remote_images();
-    reset_sounds();
-    engine->reset();
-    reset_settings();
-    return code;
+    return e.run();
 }
 
 }  // namespace wz::app

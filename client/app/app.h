@@ -11,8 +11,8 @@ inline constexpr int kExitBadUsage = 2;   // arguments, configuration, device pr
 inline constexpr int kExitNoDisplay = 3;  // windowed run without a display
 inline constexpr int kExitDataDir = 4;    // data directory or its stores unusable
 
-// The start-up sequence on a running engine, up to the lobby. The settings
-// store's backends must be set (set_settings_factory) before.
+// The start-up sequence on a running engine, up to the lobby. The app's
+// services must exist with their settings store open (AppServices).
 void start_app(engine::Engine& engine, platform::System& system);
 
 // Reads the configuration, opens the stores and the engine, starts the app

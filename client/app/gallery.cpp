@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "client/app/appServices.h"
 #include "client/app/controls/background.h"
 #include "client/app/controls/keyValueLabel.h"
 #include "client/app/controls/loader.h"
@@ -108,7 +109,11 @@ void build_tooltips(engine::Group& root, double x, double y, const std::string& 
     root.to_front(spot);
 }
 
-std::unique_ptr<engine::Engine> start_engine(const platform::DeviceInfo& device, platform::Clock& clock) {
+// The app's engine, in place of the one before.
+engine::Engine* start_engine(const platform::DeviceInfo& device, platform::Clock& clock) {
+    auto& services = app_services();
+    services.engine.reset();
+    reset_screen();
     engine::EngineOptions o;
     o.device = device;
     o.headless = true;
@@ -118,8 +123,8 @@ std::unique_ptr<engine::Engine> start_engine(const platform::DeviceInfo& device,
         std::cerr << "wyrazomat: " << e.error().message << "\n";
         return nullptr;
     }
-    reset_screen();
-    return std::move(e.value());
+    services.engine = std::move(e.value());
+    return services.engine.get();
 }
 
 // The skins to draw: those asked for, or every shipped one whose file exists;
@@ -171,6 +176,7 @@ int run_gallery(const std::filesystem::path& outdir, const std::vector<std::stri
                 root.engine::Node::remove();
                 e->run_frame();
             }
+            app_services().engine.reset();  // before its clock goes
         }
     }
     std::cout << "gallery: " << written << " pictures in " << outdir.string() << "\n";
@@ -213,7 +219,7 @@ int run_previews(const std::filesystem::path& outdir) {
         // A fresh player on Mini Word: its panel needs no server.
         auto home = fresh_store(store_dir, clock);
         if (!home) return 1;
-        set_settings_factory([&home] { return std::move(*home); });
+        app_services().open_settings(std::move(*home));
         settings().setValue("global_game_mode", std::string("miniWord"));
         auto e = start_engine(card, clock);
         if (!e) return 1;
@@ -222,8 +228,12 @@ int run_previews(const std::filesystem::path& outdir) {
         e->step(1000);
         const auto file = outdir / (name + ".png");
         auto saved = e->save_shot(file.string());
-        e.reset();
-        reset_settings();
+        auto& services = app_services();
+        services.engine.reset();
+        // The store goes before its directory: nothing writes into the next one.
+        services.sounds.reset();
+        services.settings.reset();
+        services.stores = {};
         std::filesystem::remove_all(store_dir, ec);
         if (!saved.ok()) {
             std::cerr << "wyrazomat: " << saved.error().message << "\n";
@@ -288,9 +298,8 @@ int gallery_run(const std::string& mode, const std::vector<std::string>& args) {
 }  // namespace
 
 int gallery_main(const std::string& mode, const std::vector<std::string>& args) {
-    const int code = gallery_run(mode, args);
-    reset_sounds();  // its backend must not outlive it into the exit handlers
-    return code;
+    AppServices services;
+    return gallery_run(mode, args);
 }
 
 }  // namespace wz::app

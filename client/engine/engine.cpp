@@ -166,12 +166,12 @@ Engine::~Engine() {
     if (current_engine() == this) current_engine() = nullptr;
 }
 
-TimerHandle Engine::after(std::int64_t ms, std::function<void()> fn, const Node* owner) {
-    return timers_.after(now_ms(), ms, std::move(fn), owner);
+TimerHandle Engine::after(std::int64_t ms, std::function<void()> fn, Lifetime::Watch owner) {
+    return timers_.after(now_ms(), ms, std::move(fn), std::move(owner));
 }
 
-TimerHandle Engine::every(std::int64_t ms, std::function<void(int)> fn, const Node* owner, int count) {
-    return timers_.every(now_ms(), ms, std::move(fn), owner, count);
+TimerHandle Engine::every(std::int64_t ms, std::function<void(int)> fn, Lifetime::Watch owner, int count) {
+    return timers_.every(now_ms(), ms, std::move(fn), std::move(owner), count);
 }
 
 TweenHandle Engine::tween(Node& node, TweenTargets targets, TweenOptions options) {
@@ -179,16 +179,16 @@ TweenHandle Engine::tween(Node& node, TweenTargets targets, TweenOptions options
 }
 
 TweenHandle Engine::tween_value(double from, double to, std::function<void(double)> on_value, TweenOptions options,
-                                const Node* owner) {
-    return tweens_.value(now_ms(), from, to, std::move(on_value), std::move(options), owner);
+                                Lifetime::Watch owner) {
+    return tweens_.value(now_ms(), from, to, std::move(on_value), std::move(options), std::move(owner));
 }
 
-Handle Engine::on_frame(std::function<void(const FrameTime&)> fn, const Node* owner) {
-    return frames_.add(std::move(fn), owner);
+Handle Engine::on_frame(std::function<void(const FrameTime&)> fn, Lifetime::Watch owner) {
+    return frames_.add(std::move(fn), std::move(owner));
 }
 
-Handle Engine::add_network_poll(std::function<void()> poll, const Node* owner) {
-    return polls_.add([p = std::move(poll)](const FrameTime&) { p(); }, owner);
+Handle Engine::add_network_poll(std::function<void()> poll, Lifetime::Watch owner) {
+    return polls_.add([p = std::move(poll)](const FrameTime&) { p(); }, std::move(owner));
 }
 
 void Engine::focus_text_input(const Node& owner, TextInputHandlers handlers) {

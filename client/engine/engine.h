@@ -83,17 +83,19 @@ public:
     // offscreen surface's size when headless.
     std::pair<int, int> window_size() const { return {window_w_, window_h_}; }
 
-    // Shorthands that read the time from the clock.
-    TimerHandle after(std::int64_t ms, std::function<void()> fn, const Node* owner = nullptr);
-    TimerHandle every(std::int64_t ms, std::function<void(int)> fn, const Node* owner = nullptr, int count = 0);
+    // Shorthands that read the time from the clock. Each callback has an
+    // owner (node.lifetime(), a Lifetime's watch, or Lifetime::app()) and
+    // never runs once that owner is gone.
+    TimerHandle after(std::int64_t ms, std::function<void()> fn, Lifetime::Watch owner);
+    TimerHandle every(std::int64_t ms, std::function<void(int)> fn, Lifetime::Watch owner, int count = 0);
     bool cancel(TimerHandle h) { return timers_.cancel(h); }
     TweenHandle tween(Node& node, TweenTargets targets, TweenOptions options);
     TweenHandle tween_value(double from, double to, std::function<void(double)> on_value, TweenOptions options,
-                            const Node* owner = nullptr);
-    Handle on_frame(std::function<void(const FrameTime&)> fn, const Node* owner = nullptr);
+                            Lifetime::Watch owner);
+    Handle on_frame(std::function<void(const FrameTime&)> fn, Lifetime::Watch owner);
     bool remove_frame_listener(Handle h) { return frames_.remove(h); }
     // The network step: an HTTP client's poll() goes here.
-    Handle add_network_poll(std::function<void()> poll, const Node* owner = nullptr);
+    Handle add_network_poll(std::function<void()> poll, Lifetime::Watch owner);
     bool remove_network_poll(Handle h) { return polls_.remove(h); }
     // Runs fn at the next safe point (after the current frame step).
     void defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }

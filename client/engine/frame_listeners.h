@@ -1,6 +1,6 @@
 #pragma once
 // Callbacks that run once a frame: per-frame listeners (after tweens) and the
-// network polls (after input). Both may belong to a node and end with it. A
+// network polls (after input). Both have an owner and end with it. A
 // listener that threw would throw again every frame, so it is stopped; a
 // network poll stays, since what threw there was one request's callback.
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "client/engine/errors.h"
 #include "client/engine/handle.h"
+#include "client/engine/lifetime.h"
 #include "client/engine/node.h"
 
 namespace wz::engine {
@@ -27,11 +28,10 @@ public:
     FrameCallbacks(ErrorReporter& errors, std::string what, OnThrow on_throw)
         : errors_(errors), what_(std::move(what)), on_throw_(on_throw) {}
 
-    Handle add(std::function<void(const FrameTime&)> fn, const Node* owner = nullptr) {
+    Handle add(std::function<void(const FrameTime&)> fn, Lifetime::Watch owner) {
         Entry e;
         e.fn = std::make_shared<std::function<void(const FrameTime&)>>(std::move(fn));
-        e.owned = owner != nullptr;
-        if (owner) e.owner = owner->id();
+        e.owner = std::move(owner);
         return entries_.insert(std::move(e));
     }
     bool remove(Handle h) { return entries_.erase(h); }
@@ -42,7 +42,7 @@ public:
         for (Handle h : entries_.handles()) {
             Entry* e = entries_.get(h);
             if (!e) continue;
-            if (e->owned && !resolve(e->owner)) {
+            if (e->owner.expired()) {
                 entries_.erase(h);
                 continue;
             }
@@ -54,8 +54,7 @@ public:
 private:
     struct Entry {
         std::shared_ptr<std::function<void(const FrameTime&)>> fn;
-        bool owned = false;
-        NodeId owner;
+        Lifetime::Watch owner;
     };
     ErrorReporter& errors_;
     std::string what_;

@@ -79,6 +79,7 @@ void Node::remove() {
 
 void Node::mark_removing() {
     removing_ = true;
+    lifetime_.end();
     if (is_group()) {
         for (auto& c : static_cast<Group*>(this)->children()) c->mark_removing();
     }

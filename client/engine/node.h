@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "client/engine/geometry.h"
+#include "client/engine/lifetime.h"
 #include "client/engine/touch_event.h"
 
 namespace wz::engine {
@@ -58,6 +59,8 @@ public:
     // Detaches this node and frees it at the next safe point. Needs a parent.
     void remove();
     bool removing() const { return removing_; }
+    // Ends when the node is removed or destroyed: what it owns stops then.
+    Lifetime::Watch lifetime() const { return lifetime_.watch(); }
 
     const std::string& name() const { return name_; }
     Node& set_name(std::string n) { name_ = std::move(n); return *this; }
@@ -124,6 +127,7 @@ private:
     NodeId id_;
     Group* parent_ = nullptr;
     bool removing_ = false;
+    Lifetime lifetime_;
     std::string name_;
     double x_ = 0, y_ = 0, anchor_x_ = 0.5, anchor_y_ = 0.5;
     double scale_x_ = 1, scale_y_ = 1, rotation_ = 0, alpha_ = 1;

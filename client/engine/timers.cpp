@@ -7,20 +7,19 @@
 namespace wz::engine {
 
 TimerHandle Timers::after(std::int64_t now_ms, std::int64_t delay_ms, std::function<void()> fn,
-                          const Node* owner) {
-    return every(now_ms, delay_ms, [f = std::move(fn)](int) { f(); }, owner, 1);
+                          Lifetime::Watch owner) {
+    return every(now_ms, delay_ms, [f = std::move(fn)](int) { f(); }, std::move(owner), 1);
 }
 
 TimerHandle Timers::every(std::int64_t now_ms, std::int64_t interval_ms, std::function<void(int)> fn,
-                          const Node* owner, int count) {
+                          Lifetime::Watch owner, int count) {
     Timer t;
     t.interval = std::max<std::int64_t>(0, interval_ms);
     t.due = now_ms + t.interval;
     t.count = count;
     t.order = next_order_++;
     t.fn = std::make_shared<std::function<void(int)>>(std::move(fn));
-    t.owned = owner != nullptr;
-    if (owner) t.owner = owner->id();
+    t.owner = std::move(owner);
     return timers_.insert(std::move(t));
 }
 
@@ -50,8 +49,8 @@ void Timers::fire_due(std::int64_t now_ms) {
     std::vector<Due> due;
     for (TimerHandle h : timers_.handles()) {
         Timer* t = timers_.get(h);
-        if (t->owned && !resolve(t->owner)) {
-            timers_.erase(h);  // its node is gone: the timer goes with it
+        if (t->owner.expired()) {
+            timers_.erase(h);  // its owner is gone: the timer goes with it
             continue;
         }
         if (t->paused_left < 0 && t->due <= now_ms) due.push_back({h, t->due, t->order});
@@ -61,7 +60,7 @@ void Timers::fire_due(std::int64_t now_ms) {
     for (const Due& d : due) {
         Timer* t = timers_.get(d.h);  // an earlier callback may have cancelled it
         if (!t || t->paused_left >= 0) continue;
-        if (t->owned && !resolve(t->owner)) {
+        if (t->owner.expired()) {
             timers_.erase(d.h);
             continue;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // One-shot and repeating timers on the monotonic clock.
 //
-// A timer may belong to a node: it never fires after that node is destroyed
-// or removed, and it is dropped at the next frame. A timer whose callback
+// Every timer has an owner: it never fires once the owner's lifetime ended
+// (a node removed or destroyed), and it is dropped at the next frame. A timer whose callback
 // threw is stopped. Handles are generational, so cancelling a timer that
 // already finished does nothing.
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/engine/handle.h"
+#include "client/engine/lifetime.h"
 #include "client/engine/node.h"
 
 namespace wz::engine {
@@ -24,12 +25,11 @@ public:
     explicit Timers(ErrorReporter& errors) : errors_(errors) {}
 
     // Fires once, delay_ms after now (at the first frame at or after that moment).
-    TimerHandle after(std::int64_t now_ms, std::int64_t delay_ms, std::function<void()> fn,
-                      const Node* owner = nullptr);
+    TimerHandle after(std::int64_t now_ms, std::int64_t delay_ms, std::function<void()> fn, Lifetime::Watch owner);
     // Fires every interval_ms; count 0 repeats until cancelled. The callback gets
     // the number of this firing, from 1.
     TimerHandle every(std::int64_t now_ms, std::int64_t interval_ms, std::function<void(int)> fn,
-                      const Node* owner = nullptr, int count = 0);
+                      Lifetime::Watch owner, int count = 0);
     bool cancel(TimerHandle h);
     bool pause(TimerHandle h, std::int64_t now_ms);
     bool resume(TimerHandle h, std::int64_t now_ms);
@@ -46,8 +46,7 @@ private:
         int count = 0, fired = 0;
         std::uint64_t order = 0;
         std::shared_ptr<std::function<void(int)>> fn;  // shared: a callback may cancel itself
-        bool owned = false;
-        NodeId owner;
+        Lifetime::Watch owner;
     };
     ErrorReporter& errors_;
     SlotMap<Timer> timers_;

@@ -6,13 +6,12 @@
 
 namespace wz::engine {
 
-TweenHandle Tweens::add(std::int64_t now_ms, Tween t, const TweenOptions& o, const Node* owner) {
+TweenHandle Tweens::add(std::int64_t now_ms, Tween t, const TweenOptions& o, Lifetime::Watch owner) {
     t.start = now_ms + std::max<std::int64_t>(0, o.delay_ms);
     t.duration = std::max<std::int64_t>(0, o.duration_ms);
     t.easing = o.easing;
     if (o.on_complete) t.on_complete = std::make_shared<std::function<void()>>(o.on_complete);
-    t.owned = owner != nullptr;
-    if (owner) t.owner = owner->id();
+    t.owner = std::move(owner);
     t.order = next_order_++;
     return tweens_.insert(std::move(t));
 }
@@ -51,15 +50,15 @@ TweenHandle Tweens::to(std::int64_t now_ms, Node& node, TweenTargets targets, Tw
         }
         if (to.rotation) n->set_rotation(mix(f.rotation, to.rotation));
     });
-    return add(now_ms, std::move(t), options, &node);
+    return add(now_ms, std::move(t), options, node.lifetime());
 }
 
 TweenHandle Tweens::value(std::int64_t now_ms, double from, double to, std::function<void(double)> on_value,
-                          TweenOptions options, const Node* owner) {
+                          TweenOptions options, Lifetime::Watch owner) {
     Tween t;
     t.apply = std::make_shared<std::function<void(double)>>(
         [from, to, fn = std::move(on_value)](double p) { fn(from + (to - from) * p); });
-    return add(now_ms, std::move(t), options, owner);
+    return add(now_ms, std::move(t), options, std::move(owner));
 }
 
 bool Tweens::cancel(TweenHandle h) { return tweens_.erase(h); }
@@ -67,7 +66,7 @@ bool Tweens::cancel(TweenHandle h) { return tweens_.erase(h); }
 void Tweens::cancel_all(const Node& owner) {
     for (TweenHandle h : tweens_.handles()) {
         Tween* t = tweens_.get(h);
-        if (t->owned && t->owner == owner.id()) tweens_.erase(h);
+        if (t->owner.same_owner(owner.lifetime())) tweens_.erase(h);
     }
 }
 
@@ -79,7 +78,7 @@ void Tweens::update(std::int64_t now_ms) {
     for (TweenHandle h : handles) {
         Tween* t = tweens_.get(h);
         if (!t) continue;  // cancelled by an earlier tween's callback
-        if (t->owned && !resolve(t->owner)) {
+        if (t->owner.expired()) {
             tweens_.erase(h);
             continue;
         }

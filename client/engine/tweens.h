@@ -4,7 +4,7 @@
 // value() animates any number through a setter; to() animates a node's
 // position, scale, rotation and alpha. A tween belongs to its node (to()) or
 // to the owner given (value()) and stops, without its completion, once that
-// node is gone. Values are taken at the start (after the delay). A tween whose
+// owner's lifetime ended. Values are taken at the start (after the delay). A tween whose
 // update threw stops there, without its completion.
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 
 #include "client/engine/easing.h"
 #include "client/engine/handle.h"
+#include "client/engine/lifetime.h"
 #include "client/engine/node.h"
 
 namespace wz::engine {
@@ -57,7 +58,7 @@ public:
 
     TweenHandle to(std::int64_t now_ms, Node& node, TweenTargets targets, TweenOptions options);
     TweenHandle value(std::int64_t now_ms, double from, double to, std::function<void(double)> on_value,
-                      TweenOptions options, const Node* owner = nullptr);
+                      TweenOptions options, Lifetime::Watch owner);
     // A cancelled tween stays where it is and does not complete.
     bool cancel(TweenHandle h);
     void cancel_all(const Node& owner);
@@ -75,11 +76,10 @@ private:
         std::shared_ptr<std::function<void()>> on_start;
         std::shared_ptr<std::function<void(double)>> apply;  // eased progress 0..1 (may overshoot)
         std::shared_ptr<std::function<void()>> on_complete;
-        bool owned = false;
-        NodeId owner;
+        Lifetime::Watch owner;
         std::uint64_t order = 0;
     };
-    TweenHandle add(std::int64_t now_ms, Tween t, const TweenOptions& o, const Node* owner);
+    TweenHandle add(std::int64_t now_ms, Tween t, const TweenOptions& o, Lifetime::Watch owner);
 
     ErrorReporter& errors_;
     SlotMap<Tween> tweens_;

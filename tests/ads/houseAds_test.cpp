@@ -137,10 +137,6 @@ TEST_F(HouseAdsTest, ConsentFormOnlyWhenRequiredAndAnsweredOnce) {
 // The whole path the mini games use, with the helper on top of house adverts.
 class HouseAdsHelperTest : public HouseAdsTest {
 protected:
-    void TearDown() override {
-        reset_adMobHelper();
-        HouseAdsTest::TearDown();
-    }
     AdMobHelper& install(HouseAdsOptions options = {}) {
         Config config;
         config.ads_ios = {"ios/banner", "ios/interstitial", "ios/rewarded"};

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/app/api/legacyAccount.h"
+#include "client/app/appServices.h"
 #include "client/app/helpers/analytics.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/startup.h"
@@ -45,21 +46,15 @@ platform::DeviceInfo iphone(const std::string& version = "17.2") {
 // A fresh settings store per test, in memory.
 struct Store {
     Store() {
-        set_settings_factory([this] {
-            SettingsHome home;
-            auto p = std::make_unique<platform::MemoryPreferences>();
-            prefs = p.get();
-            home.preferences = std::move(p);
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.owned_clock = std::make_unique<platform::ManualClock>(1'766'000'000);
-            return home;
-        });
-        settings();
+        SettingsHome home;
+        auto p = std::make_unique<platform::MemoryPreferences>();
+        prefs = p.get();
+        home.preferences = std::move(p);
+        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+        home.owned_clock = std::make_unique<platform::ManualClock>(1'766'000'000);
+        services.open_settings(std::move(home));
     }
-    ~Store() {
-        reset_settings();
-        set_settings_factory({});
-    }
+    AppServices services;
     platform::MemoryPreferences* prefs = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/app/api/api.h"
+#include "client/app/appServices.h"
 #include "client/app/helpers/settings.h"
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
@@ -13,6 +14,7 @@
 #include "client/platform/fakes/fake_http_client.h"
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::app {
 namespace {
@@ -21,31 +23,23 @@ class ApiFactory : public ::testing::Test {
 protected:
     void SetUp() override {
         old_sink_ = engine::set_console_sink([](std::string_view) {});
-        set_settings_factory([this] {
-            SettingsHome home;
-            home.preferences = std::make_unique<platform::MemoryPreferences>();
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock_;
-            return home;
-        });
-        engine::EngineOptions o;
-        o.device = platform::device_profile("phone-small").value();
-        o.headless = true;
-        o.clock = &clock_;
-        auto made = engine::Engine::create(std::move(o));
-        ASSERT_TRUE(made.ok()) << made.error().message;
-        engine_ = std::move(made.value());
+        SettingsHome home;
+        home.preferences = std::make_unique<platform::MemoryPreferences>();
+        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+        home.clock = &clock_;
+        services_->open_settings(std::move(home));
+        engine_ = wz::testing::make_headless_engine("phone-small", clock_);
+        ASSERT_NE(engine_, nullptr);
     }
     void TearDown() override {
-        reset_api();
-        engine_.reset();
-        reset_settings();
+        services_.reset();
         engine::set_console_sink(old_sink_);
     }
 
     platform::ManualClock clock_{1'760'000'000};
     platform::FakeHttpClient http_;
-    std::unique_ptr<engine::Engine> engine_;
+    std::optional<AppServices> services_{std::in_place};
+    EngineSlot& engine_ = services_->engine;
     engine::ConsoleSink old_sink_;
 };
 

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         AppHarness::SetUp();
         store = &settings();
-        engine->add_network_poll([this] { http.poll(); });
+        engine->add_network_poll([this] { http.poll(); }, engine::Lifetime::app());
     }
 
     ApiListener recorder() {

@@ -19,6 +19,7 @@
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
 #include "tests/server/legacy/legacy_fixture.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::app {
 namespace {
@@ -47,14 +48,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(legacy_ && royale_);
         store = std::make_unique<Settings>(SettingsBackends{prefs_, creds_, clock});
-        engine::EngineOptions o;
-        o.device = platform::device_profile("phone-small").value();
-        o.clock = &clock;
-        auto made = engine::Engine::create(std::move(o));
-        ASSERT_TRUE(made.ok()) << made.error().message;
-        engine = std::move(made.value());
+        engine = wz::testing::make_headless_engine("phone-small", clock);
+        ASSERT_NE(engine, nullptr);
         http = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{dir_->ca_file().string()});
-        engine->add_network_poll([this] { http->poll(); });
+        engine->add_network_poll([this] { http->poll(); }, engine::Lifetime::app());
         auto admin = legacy_->client();
         session = device_session(*admin);
         store->session.updateToken(session.token, session.jwt, 3600, std::to_string(session.user_id));

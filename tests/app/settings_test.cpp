@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/appServices.h"
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
 #include "tests/app/local_time.h"
@@ -314,30 +315,24 @@ TEST_F(SettingsSessionOps, FailedWritesLeaveDiskAsItWas) {
     EXPECT_EQ(prefs.get("account_type"), PrefValue(2.0));
 }
 
-TEST(SettingsAppWide, CreatedOnFirstUseFromTheFactory) {
-    int opened = 0;
-    MemoryPreferences* seen = nullptr;
-    set_settings_factory([&] {
-        ++opened;
+TEST(SettingsAppWide, TheServicesHoldTheStoreTheyOpened) {
+    AppServices services;
+    auto open = [&services] {
         SettingsHome home;
         auto prefs = std::make_unique<MemoryPreferences>();
-        seen = prefs.get();
+        MemoryPreferences* seen = prefs.get();
         home.preferences = std::move(prefs);
         home.credentials = std::make_unique<MemoryCredentialStore>();
         home.owned_clock = std::make_unique<ManualClock>(kFirstStart);
-        return home;
-    });
-    EXPECT_EQ(opened, 0);
+        services.open_settings(std::move(home));
+        return seen;
+    };
+    MemoryPreferences* first = open();
     settings().setValue("global_skin", std::string("default2"));
-    EXPECT_EQ(&settings(), &settings());
-    EXPECT_EQ(opened, 1);
-    ASSERT_NE(seen, nullptr);
-    EXPECT_EQ(seen->get("global_skin"), PrefValue(std::string("default2")));
-    reset_settings();
-    EXPECT_FALSE(settings().getValue("global_skin").has_value());  // a fresh factory store
-    EXPECT_EQ(opened, 2);
-    reset_settings();
-    set_settings_factory({});
+    EXPECT_EQ(&settings(), services.settings.get());
+    EXPECT_EQ(first->get("global_skin"), PrefValue(std::string("default2")));
+    open();
+    EXPECT_FALSE(settings().getValue("global_skin").has_value());  // a fresh store on fresh backends
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/random.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/sounds.h"
@@ -12,20 +13,25 @@
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
 #include "client/platform/fakes/recording_system.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::app {
 namespace {
 
 using platform::PrefValue;
 
-std::unique_ptr<engine::Engine> headless_engine(const char* profile, platform::Clock& clock) {
-    engine::EngineOptions o;
-    o.device = platform::device_profile(profile).value();
-    o.headless = true;
-    o.clock = &clock;
-    auto made = engine::Engine::create(std::move(o));
-    EXPECT_TRUE(made.ok()) << made.error().message;
-    return made.ok() ? std::move(made.value()) : nullptr;
+// The app's services on memory stores, their engine on the profile.
+platform::MemoryPreferences& open_services(AppServices& services, const char* profile, platform::Clock& clock,
+                                           std::unique_ptr<platform::MemoryPreferences> p =
+                                               std::make_unique<platform::MemoryPreferences>()) {
+    SettingsHome home;
+    platform::MemoryPreferences& prefs = *p;
+    home.preferences = std::move(p);
+    home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+    home.clock = &clock;
+    services.open_settings(std::move(home));
+    services.engine = wz::testing::make_headless_engine(profile, clock);
+    return prefs;
 }
 
 // The start-up sequence in-process on each device profile, with fakes for
@@ -44,27 +50,17 @@ TEST(StartApp, SequenceOnEachPlatform) {
         SCOPED_TRACE(row.profile);
         platform::ManualClock clock(1760000000);
         platform::RecordingSystem system;
-        platform::MemoryPreferences* prefs = nullptr;
-        set_settings_factory([&] {
-            SettingsHome home;
-            auto p = std::make_unique<platform::MemoryPreferences>();
-            prefs = p.get();
-            home.preferences = std::move(p);
-            home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-            home.clock = &clock;
-            return home;
-        });
-        auto made = headless_engine(row.profile, clock);
-        ASSERT_NE(made, nullptr);
-        engine::Engine& e = *made;
+        AppServices services;
+        platform::MemoryPreferences& prefs = open_services(services, row.profile, clock);
+        ASSERT_NE(services.engine, nullptr);
+        engine::Engine& e = *services.engine;
 
         start_app(e, system);
         e.step(50);
         EXPECT_EQ(system.calls(), row.system_calls);
         EXPECT_EQ(e.scenes().current_id(), "lobby");
-        ASSERT_NE(prefs, nullptr);
-        EXPECT_TRUE(prefs->get("global_skin").has_value());
-        EXPECT_EQ(prefs->get("global_gfx"), PrefValue(true));
+        EXPECT_TRUE(prefs.get("global_skin").has_value());
+        EXPECT_EQ(prefs.get("global_gfx"), PrefValue(true));
 
         // The lobby leaves the app on the back key, on every platform.
         e.push_back_key(engine::KeyPhase::down);
@@ -73,18 +69,11 @@ TEST(StartApp, SequenceOnEachPlatform) {
         EXPECT_EQ(system.exit_code(), 0);
 
         // The error handler is in place once start-up is done.
-        e.after(1, [] { throw std::runtime_error("late failure"); });
+        e.after(1, [] { throw std::runtime_error("late failure"); }, engine::Lifetime::app());
         e.step(50);
         ASSERT_EQ(e.overlay().size(), 1u);
         EXPECT_NE(dynamic_cast<engine::Alert*>(&e.overlay().child(0)), nullptr);
-
-        // What start-up made app-wide goes with this row's engine.
-        reset_sounds();
-        made.reset();
-        reset_settings();
-        reset_system();
     }
-    set_settings_factory({});
 }
 
 // Anyone who knows the launch time could rebuild the draws of a generator
@@ -92,16 +81,11 @@ TEST(StartApp, SequenceOnEachPlatform) {
 TEST(StartApp, LeavesTheSharedGeneratorUnseeded) {
     platform::ManualClock clock(1760000000);
     platform::RecordingSystem system;
-    set_settings_factory([&] {
-        SettingsHome home;
-        auto p = std::make_unique<platform::MemoryPreferences>();
-        EXPECT_TRUE(p->set("global_skin", std::string("royale")).ok());  // nothing to draw
-        home.preferences = std::move(p);
-        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-        home.clock = &clock;
-        return home;
-    });
-    auto e = headless_engine("phone-notch", clock);
+    auto prefs = std::make_unique<platform::MemoryPreferences>();
+    EXPECT_TRUE(prefs->set("global_skin", std::string("royale")).ok());  // nothing to draw
+    AppServices services;
+    open_services(services, "phone-notch", clock, std::move(prefs));
+    const auto& e = services.engine;
     ASSERT_NE(e, nullptr);
     seed_random(7);
     const std::mt19937 before = random_engine();
@@ -109,12 +93,6 @@ TEST(StartApp, LeavesTheSharedGeneratorUnseeded) {
     e->step(50);
     EXPECT_EQ(e->scenes().current_id(), "lobby");
     EXPECT_TRUE(random_engine() == before);
-
-    reset_sounds();
-    e.reset();
-    reset_settings();
-    reset_system();
-    set_settings_factory({});
 }
 
 }  // namespace

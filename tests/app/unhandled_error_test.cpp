@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/appServices.h"
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
 #include "client/engine/widgets/alert.h"
 #include "client/platform/fakes/recording_system.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::app {
 namespace {
@@ -19,18 +21,14 @@ using engine::TouchPhase;
 struct UnhandledError : ::testing::Test {
     platform::ManualClock clock{1760000000};
     platform::RecordingSystem system;
-    std::unique_ptr<Engine> engine;
+    AppServices services;  // analytics hears of each failure
+    EngineSlot& engine = services.engine;
     std::vector<std::string> console;
     engine::ConsoleSink previous_sink;
 
     void SetUp() override {
-        engine::EngineOptions o;
-        o.device = platform::device_profile("phone-small").value();
-        o.headless = true;
-        o.clock = &clock;
-        auto made = Engine::create(std::move(o));
-        ASSERT_TRUE(made.ok()) << made.error().message;
-        engine = std::move(made.value());
+        engine = wz::testing::make_headless_engine("phone-small", clock);
+        ASSERT_NE(engine, nullptr);
         install_unhandled_error_handler(*engine, system);
         previous_sink = engine::set_console_sink([this](std::string_view l) { console.emplace_back(l); });
     }
@@ -60,9 +58,9 @@ struct UnhandledError : ::testing::Test {
 
 TEST_F(UnhandledError, OneAlertAtATimeAndOnlyCloseExits) {
     int later = 0;
-    engine->after(10, [] { throw std::runtime_error("boom in a timer"); });
-    engine->after(20, [] { throw std::runtime_error("second boom"); });
-    engine->after(500, [&] { ++later; });
+    engine->after(10, [] { throw std::runtime_error("boom in a timer"); }, engine::Lifetime::app());
+    engine->after(20, [] { throw std::runtime_error("second boom"); }, engine::Lifetime::app());
+    engine->after(500, [&] { ++later; }, engine::Lifetime::app());
     engine->step(100);
 
     auto shown = alerts();
@@ -88,7 +86,7 @@ TEST_F(UnhandledError, OneAlertAtATimeAndOnlyCloseExits) {
     EXPECT_TRUE(alerts().empty());
 
     // Once it is closed, the next error gets an alert of its own.
-    engine->after(0, [] { throw std::runtime_error("after closing"); });
+    engine->after(0, [] { throw std::runtime_error("after closing"); }, engine::Lifetime::app());
     engine->step(50);
     EXPECT_EQ(alerts().size(), 1u);
 }
@@ -98,7 +96,7 @@ TEST_F(UnhandledError, ATickerThatThrowsShowsOneAlertAndStops) {
     engine->every(100, [&](int) {
         ++ticks;
         throw std::runtime_error("tick failed");
-    });
+    }, engine::Lifetime::app());
     engine->step(5000);
     EXPECT_EQ(alerts().size(), 1u);
     EXPECT_EQ(ticks, 1);

@@ -11,6 +11,7 @@
 #include "client/engine/engine.h"
 #include "client/platform/clock.h"
 #include "client/platform/device.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::engine::testing {
 
@@ -31,14 +32,8 @@ protected:
     void start(const std::string& device, std::string script = {}) {
         engine.reset();
         clock = std::make_unique<wz::platform::ManualClock>(1'700'000'000);
-        EngineOptions o;
-        o.device = profile(device);
-        o.headless = true;
-        o.clock = clock.get();
-        o.script = std::move(script);
-        auto e = Engine::create(std::move(o));
-        ASSERT_TRUE(e.ok()) << e.error().message;
-        engine = std::move(e.value());
+        engine = wz::testing::make_headless_engine(profile(device), *clock, std::move(script));
+        ASSERT_NE(engine, nullptr);
         engine->set_unhandled_error_handler(
             [this](const std::string& m, const std::string& where) { errors.push_back(m + " @ " + where); });
         set_console_sink([this](std::string_view l) { console.emplace_back(l); });

@@ -32,7 +32,7 @@ TEST_F(TimersTest, FireOnTheManualClockAtTheFirstFrameAtOrAfterTheirMoment) {
     for (const Row& r : rows) {
         start("phone-small");
         Times fired;
-        engine->every(r.interval, [&](int) { fired.push_back(engine->now_ms()); }, nullptr, r.count);
+        engine->every(r.interval, [&](int) { fired.push_back(engine->now_ms()); }, Lifetime::app(), r.count);
         engine->step(r.run_ms);
         EXPECT_EQ(fired, r.expected) << r.name;
     }
@@ -41,13 +41,13 @@ TEST_F(TimersTest, FireOnTheManualClockAtTheFirstFrameAtOrAfterTheirMoment) {
 TEST_F(TimersTest, CancelPauseAndResume) {
     Times fired;
     auto record = [&](int) { fired.push_back(engine->now_ms()); };
-    TimerHandle cancelled = engine->every(100, record);
-    TimerHandle paused = engine->every(100, [&](int) { fired.push_back(-engine->now_ms()); });
+    TimerHandle cancelled = engine->every(100, record, Lifetime::app());
+    TimerHandle paused = engine->every(100, [&](int) { fired.push_back(-engine->now_ms()); }, Lifetime::app());
     // A callback that cancels itself on its second firing.
     TimerHandle self{};
     self = engine->every(50, [&](int n) {
         if (n == 2) engine->cancel(self);
-    });
+    }, Lifetime::app());
     engine->step(150);
     EXPECT_TRUE(engine->cancel(cancelled));
     EXPECT_FALSE(engine->cancel(cancelled)) << "a stale handle finds nothing";
@@ -63,10 +63,10 @@ TEST_F(TimersTest, TimersTweensAndListenersOfARemovedNodeNeverRun) {
     auto& group = engine->stage().add<Group>();
     auto& owner = group.add<Rect>(10, 10);
     int timer_runs = 0, tween_values = 0, completions = 0, frame_runs = 0;
-    engine->after(100, [&] { ++timer_runs; }, &owner);
+    engine->after(100, [&] { ++timer_runs; }, owner.lifetime());
     engine->tween(owner, TweenTargets().x_to(100), TweenOptions::over(200).then([&] { ++completions; }));
-    engine->tween_value(0, 1, [&](double) { ++tween_values; }, TweenOptions::over(200), &owner);
-    engine->on_frame([&](const FrameTime&) { ++frame_runs; }, &owner);
+    engine->tween_value(0, 1, [&](double) { ++tween_values; }, TweenOptions::over(200), owner.lifetime());
+    engine->on_frame([&](const FrameTime&) { ++frame_runs; }, owner.lifetime());
     engine->step(50);
     EXPECT_GT(tween_values, 0);
     EXPECT_GT(frame_runs, 0);
@@ -74,8 +74,8 @@ TEST_F(TimersTest, TimersTweensAndListenersOfARemovedNodeNeverRun) {
 
     // The node removes itself from a timer of its own; a second timer due in the
     // same frame must not run, and the node is freed before the next frame.
-    engine->after(0, [&] { owner.remove(); }, &owner);
-    engine->after(0, [&] { ++timer_runs; }, &owner);
+    engine->after(0, [&] { owner.remove(); }, owner.lifetime());
+    engine->after(0, [&] { ++timer_runs; }, owner.lifetime());
     engine->step(500);
     EXPECT_EQ(timer_runs, 0);
     EXPECT_EQ(completions, 0);
@@ -84,6 +84,67 @@ TEST_F(TimersTest, TimersTweensAndListenersOfARemovedNodeNeverRun) {
     EXPECT_EQ(group.size(), 0u);
     EXPECT_EQ(engine->timers().size(), 0u);
     EXPECT_EQ(engine->tweens().size(), 0u);
+}
+
+TEST(Lifetime, WatchesExpireWhenTheirOwnerEndsOrGoes) {
+    auto owner = std::make_unique<Lifetime>();
+    const Lifetime::Watch watch = owner->watch();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_TRUE(watch.same_owner(owner->watch()));
+    Lifetime other;
+    EXPECT_FALSE(watch.same_owner(other.watch()));
+    owner.reset();
+    EXPECT_TRUE(watch.expired()) << "destroyed";
+    other.end();
+    EXPECT_TRUE(other.watch().expired()) << "ended before its destruction";
+    EXPECT_TRUE(Lifetime::Watch().expired()) << "a watch of nothing";
+    EXPECT_FALSE(Lifetime::app().expired());
+    EXPECT_FALSE(Lifetime::app().same_owner(Lifetime::Watch()));
+}
+
+// Every kind of callback stops with its owner; the same kind owned by the
+// app goes on. A one-shot due in the frame its owner goes, after the owner's
+// end, never runs.
+TEST_F(TimersTest, CallbacksOfAGoneOwnerNeverRunAndAppLongOnesDo) {
+    struct Row {
+        const char* name;
+        std::function<void(Lifetime::Watch, std::function<void()>)> install;
+        bool runs_before_the_owner_goes;
+    };
+    const Row rows[] = {
+        {"timer due as the owner goes", [&](Lifetime::Watch w, std::function<void()> f) { engine->after(100, f, w); },
+         false},
+        {"repeating timer", [&](Lifetime::Watch w, std::function<void()> f) { engine->every(20, [f](int) { f(); }, w); },
+         true},
+        {"frame listener",
+         [&](Lifetime::Watch w, std::function<void()> f) { engine->on_frame([f](const FrameTime&) { f(); }, w); }, true},
+        {"tween",
+         [&](Lifetime::Watch w, std::function<void()> f) {
+             engine->tween_value(0, 1, [f](double) { f(); }, TweenOptions::over(1000), w);
+         },
+         true},
+        {"network poll", [&](Lifetime::Watch w, std::function<void()> f) { engine->add_network_poll(f, w); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start("phone-small");
+        auto owner = std::make_unique<Lifetime>();
+        engine->after(100, [&] { owner.reset(); }, Lifetime::app());
+        int owned = 0, app_long = 0;
+        row.install(owner->watch(), [&] { ++owned; });
+        row.install(Lifetime::app(), [&] { ++app_long; });
+        engine->step(150);
+        ASSERT_EQ(owner, nullptr);
+        EXPECT_EQ(owned > 0, row.runs_before_the_owner_goes);
+        const int owned_before = owned, app_before = app_long;
+        engine->step(500);
+        EXPECT_EQ(owned, owned_before) << "nothing runs after its owner went";
+        if (row.runs_before_the_owner_goes) {
+            EXPECT_GT(app_long, app_before);
+        } else {
+            EXPECT_EQ(app_long, 1);
+        }
+    }
 }
 
 TEST_F(TimersTest, NodeTweenMovesWithItsEasingAndCompletesOnce) {
@@ -136,11 +197,12 @@ TEST_F(TimersTest, FrameStepsRunInTheirOrderAndAThrowDoesNotStopTheFrame) {
     auto& target = engine->stage().add<Rect>(1, 1);
     target.on_touch([&](TouchEvent&) { order.push_back("input"); return true; });
     target.set_anchor(0, 0);
-    engine->on_frame([&](const FrameTime&) { order.push_back("frame"); });
-    engine->tween_value(0, 1, [&](double) { order.push_back("tween"); }, TweenOptions::over(0));
-    engine->after(0, [&] { throw std::runtime_error("timer failed"); });
-    engine->after(0, [&] { order.push_back("timer"); });
-    engine->add_network_poll([&] { order.push_back("network"); });
+    const auto app = Lifetime::app();
+    engine->on_frame([&](const FrameTime&) { order.push_back("frame"); }, app);
+    engine->tween_value(0, 1, [&](double) { order.push_back("tween"); }, TweenOptions::over(0), app);
+    engine->after(0, [&] { throw std::runtime_error("timer failed"); }, app);
+    engine->after(0, [&] { order.push_back("timer"); }, app);
+    engine->add_network_poll([&] { order.push_back("network"); }, app);
     engine->push_touch(TouchPhase::began, 0.5, 0.5);
     engine->step(Engine::kFrameMs);
     EXPECT_EQ(order, (std::vector<std::string>{"input", "network", "timer", "tween", "frame"}));
@@ -156,12 +218,12 @@ TEST_F(TimersTest, WhatThrowsEveryBeatIsStoppedExceptANetworkPoll) {
         int runs_in_a_second;
     };
     const Row rows[] = {
-        {"repeating timer", [&](std::function<void()> f) { engine->every(100, [f](int) { f(); }); }, 1},
-        {"frame listener", [&](std::function<void()> f) { engine->on_frame([f](const FrameTime&) { f(); }); }, 1},
+        {"repeating timer", [&](std::function<void()> f) { engine->every(100, [f](int) { f(); }, Lifetime::app()); }, 1},
+        {"frame listener", [&](std::function<void()> f) { engine->on_frame([f](const FrameTime&) { f(); }, Lifetime::app()); }, 1},
         {"tween over ten seconds",
-         [&](std::function<void()> f) { engine->tween_value(0, 1, [f](double) { f(); }, TweenOptions::over(10000)); }, 1},
+         [&](std::function<void()> f) { engine->tween_value(0, 1, [f](double) { f(); }, TweenOptions::over(10000), Lifetime::app()); }, 1},
         // One request's callback threw inside the poll; later answers still need it.
-        {"network poll", [&](std::function<void()> f) { engine->add_network_poll(f); }, 60},
+        {"network poll", [&](std::function<void()> f) { engine->add_network_poll(f, Lifetime::app()); }, 60},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -172,7 +234,7 @@ TEST_F(TimersTest, WhatThrowsEveryBeatIsStoppedExceptANetworkPoll) {
             ++runs;
             throw std::runtime_error("every beat");
         });
-        engine->every(100, [&](int) { ++neighbour; });
+        engine->every(100, [&](int) { ++neighbour; }, Lifetime::app());
         engine->step(1000);
         EXPECT_EQ(runs, row.runs_in_a_second);
         EXPECT_EQ(errors.size(), static_cast<std::size_t>(row.runs_in_a_second));

@@ -88,7 +88,6 @@ protected:
     }
     void TearDown() override {
         AppHarness::TearDown();
-        reset_analytics();
         lobby::statusPanels() = saved_panels_;
     }
 

@@ -37,7 +37,6 @@ protected:
         settings().miniFour.setValue("mini_four_welcome", true);
     }
     void TearDown() override {
-        reset_adMobHelper();
         AppHarness::TearDown();
         std::filesystem::remove(boards_file);
     }

@@ -189,19 +189,10 @@ TEST_F(MiniFourGame, LeavingMidGameKeepsTheStoredBestAndRemembersTheBoards) {
 TEST_F(MiniFourGame, BoardsDealtBeforeAKillAreRemembered) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / ("minifour-kill-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    set_settings_factory([this, dir] {
-        SettingsHome home;
+    auto reopen = [this, dir] {
         auto prefs = platform::FilePreferences::open(dir);
-        EXPECT_TRUE(prefs.ok()) << prefs.error().message;
-        home.preferences = std::move(prefs.value());
-        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-        home.clock = &time();
-        return home;
-    });
-    auto reopen = [this] {
-        reset_sounds();  // they hold the store that goes
-        reset_settings();
-        install_recording_sounds();
+        ASSERT_TRUE(prefs.ok()) << prefs.error().message;
+        reopen_settings(std::move(prefs.value()));
     };
     reopen();
     settings().miniFour.setValue("mini_four_welcome", true);

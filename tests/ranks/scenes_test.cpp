@@ -59,7 +59,6 @@ protected:
     void TearDown() override {
         engine->scenes().remove(engine->scenes().current_id());
         frames(50);
-        reset_remote_images();
         AppHarness::TearDown();
     }
 
@@ -143,7 +142,7 @@ TEST_F(RankScenes, FailuresShowTheirDialogAndClosingItReturnsToTheLobby) {
          "Wystąpił nieoczekiwany błąd autoryzacji tokena."},
     };
     for (const auto& c : cases) {
-        reset_settings();
+        reopen_settings();
         if (c.signed_in) signIn();
         answers.clear();
         reply(c.url_part, c.response);
@@ -232,7 +231,7 @@ TEST_F(RankScenes, AnswersAfterTheScreenWasClosedDoNothing) {
         {"royale ranking", royale::kRankScene, true, "ranking?period=1"},
     };
     for (const auto& c : cases) {
-        reset_settings();
+        reopen_settings();
         if (c.signed_in) signIn();
         answers.clear();
         reply(c.url_part, answer(500), platform::FakeHttpClient::kNever);

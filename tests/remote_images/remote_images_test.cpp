@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(server->ok());
         http = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{certs.ca_file});
         images = std::make_unique<RemoteImages>(*http, cache);
-        engine->add_network_poll([this] { http->poll(); });
+        engine->add_network_poll([this] { http->poll(); }, engine::Lifetime::app());
     }
     void TearDown() override {
         images.reset();

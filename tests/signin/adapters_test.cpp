@@ -3,6 +3,7 @@
 // that each login ends in exactly one result.
 #include <gtest/gtest.h>
 
+#include "client/app/appServices.h"
 #include "client/app/apple/api.h"
 #include "client/app/facebook/api.h"
 #include "client/engine/console.h"
@@ -162,7 +163,7 @@ TEST(FacebookAdapterLife, EventsAfterTheAdapterIsGoneAreDropped) {
 }
 
 TEST(FacebookAppWide, WithoutAFacilityLoginIsCancelled) {
-    facebook::reset();
+    AppServices services;
     Results results;
     facebook::login(results.listener());
     ASSERT_EQ(results.got.size(), 1u);
@@ -173,7 +174,7 @@ TEST(FacebookAppWide, WithoutAFacilityLoginIsCancelled) {
     facility.set_current_token(token("cached", 3600));
     facebook::install(facility, clock);
     facebook::login(results.listener());
-    facebook::reset();
+    facebook::reset();  // before the facility goes
     ASSERT_EQ(results.got.size(), 2u);
     EXPECT_EQ(results.got[1].token, "cached");
 }

@@ -30,7 +30,7 @@ TEST_F(SheetTest, EachButtonGivesItsChoiceOnce) {
         {SignInSheetKind::apple, "signInApple", SignInChoice::apple},
         {SignInSheetKind::apple, "signInCancel", SignInChoice::cancel},
     };
-    auto sheet = engine_sign_in_sheet();
+    auto sheet = engine_sign_in_sheet(*engine);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         std::vector<SignInChoice> got;
@@ -49,7 +49,7 @@ TEST_F(SheetTest, EachButtonGivesItsChoiceOnce) {
 }
 
 TEST_F(SheetTest, AppleSheetOffersNoFacebookAndATapBesideCancels) {
-    auto sheet = engine_sign_in_sheet();
+    auto sheet = engine_sign_in_sheet(*engine);
     std::vector<SignInChoice> got;
     sheet(SignInSheetKind::apple, [&](SignInChoice choice) { got.push_back(choice); });
     EXPECT_EQ(find_named(engine->overlay(), "signInFacebook"), nullptr);
@@ -63,7 +63,7 @@ TEST_F(SheetTest, TrackingPromptAsksOnceAndTheAnswerIsRemembered) {
     platform::MemoryPreferences prefs;
     std::vector<platform::TrackingStatus> answers;
     {
-        platform::RememberedTracking tracking(prefs, engine_tracking_prompt());
+        platform::RememberedTracking tracking(prefs, engine_tracking_prompt(*engine));
         tracking.request_authorization([&](platform::TrackingStatus s) { answers.push_back(s); });
         ASSERT_EQ(openDialogs(), 1);
         auto* yes = find_named(engine->overlay(), "popupYes");
@@ -72,7 +72,7 @@ TEST_F(SheetTest, TrackingPromptAsksOnceAndTheAnswerIsRemembered) {
         tap(b.x + b.w / 2, b.y + b.h / 2);
         EXPECT_EQ(answers, std::vector<platform::TrackingStatus>{platform::TrackingStatus::authorized});
     }
-    platform::RememberedTracking next_run(prefs, engine_tracking_prompt());
+    platform::RememberedTracking next_run(prefs, engine_tracking_prompt(*engine));
     next_run.request_authorization([&](platform::TrackingStatus s) { answers.push_back(s); });
     EXPECT_EQ(openDialogs(), 0) << "no prompt once answered";
     ASSERT_EQ(answers.size(), 2u);

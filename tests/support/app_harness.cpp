@@ -4,6 +4,7 @@
 
 #include "client/app/helpers/adMobHelper.h"
 #include "client/app/helpers/system.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::app::testing {
 
@@ -28,45 +29,34 @@ platform::HttpResponse transport_failure(std::string text) {
 
 void AppHarness::SetUp() {
     old_sink_ = engine::set_console_sink([this](std::string_view l) { console.emplace_back(l); });
-    set_settings_factory([this] {
-        SettingsHome home;
-        home.preferences = std::make_unique<platform::MemoryPreferences>();
-        home.credentials = std::make_unique<platform::MemoryCredentialStore>();
-        home.clock = &time();
-        return home;
-    });
+    reopen_settings();
     skin().load("default");
-    install_recording_sounds();
     start(profile("phone-small"));
 }
 
 void AppHarness::TearDown() {
     EXPECT_TRUE(errors.empty()) << errors.front();
-    engine.reset();
-    if (api_) reset_api();
-    if (ads_) reset_adMobHelper();
-    if (system_) reset_system();
-    reset_screen();
-    reset_sounds();
-    reset_settings();
-    set_settings_factory({});
+    services.reset();
     engine::set_console_sink(old_sink_);
 }
 
 void AppHarness::start(const platform::DeviceInfo& device) {
     engine.reset();
-    if (api_) reset_api();
-    api_ = false;
+    reset_api();
     reset_screen();
-    engine::EngineOptions o;
-    o.device = device;
-    o.headless = true;
-    o.clock = &time();
-    auto made = engine::Engine::create(std::move(o));
-    ASSERT_TRUE(made.ok()) << made.error().message;
-    engine = std::move(made.value());
+    engine = wz::testing::make_headless_engine(device, time());
+    ASSERT_NE(engine, nullptr);
     engine->set_unhandled_error_handler(
         [this](const std::string& m, const std::string& where) { errors.push_back(m + " @ " + where); });
+}
+
+void AppHarness::reopen_settings(std::unique_ptr<platform::Preferences> preferences) {
+    SettingsHome stores;
+    stores.preferences = std::move(preferences);
+    stores.credentials = std::make_unique<platform::MemoryCredentialStore>();
+    stores.clock = &time();
+    services->open_settings(std::move(stores));
+    install_recording_sounds();
 }
 
 void AppHarness::install_recording_sounds() {
@@ -81,9 +71,8 @@ void AppHarness::install_recording_sounds() {
 }
 
 void AppHarness::install_api_over(platform::HttpClient& transport, ApiSetup setup) {
-    engine->add_network_poll([&transport] { transport.poll(); });
+    engine->add_network_poll([&transport] { transport.poll(); }, engine::Lifetime::app());
     install_api(transport, *engine, WZ_RESOURCES_DIR, std::move(setup));
-    api_ = true;
 }
 
 void AppHarness::install_fake_api() {
@@ -106,13 +95,11 @@ platform::RecordingAds& AppHarness::install_recording_ads(bool started) {
     install_adMobHelper(std::move(home));
     adMobHelper().init();
     if (started) ads->emit("init", "");
-    ads_ = true;
     return *ads;
 }
 
 void AppHarness::install_recording_system() {
     install_system(device_system);
-    system_ = true;
 }
 
 void AppHarness::serve(const std::string& piece, int status, const nlohmann::json& body) {

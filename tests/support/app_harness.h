@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/app/api/api.h"
+#include "client/app/appServices.h"
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
@@ -56,8 +57,8 @@ protected:
     explicit AppHarness(std::int64_t start_seconds = kDefaultStart) : clock(start_seconds) {}
 
     void SetUp() override;
-    // Checks that nothing reached the unhandled-error hook, then undoes all
-    // that was installed, the engine first.
+    // Checks that nothing reached the unhandled-error hook, then drops the
+    // app's services the way the app does.
     void TearDown() override;
 
     // The clock the engine and the settings store read; real time for the
@@ -67,6 +68,10 @@ protected:
     // A fresh engine on the device. The one before goes first, and the api
     // factory with it: install it again on the new engine.
     void start(const platform::DeviceInfo& device);
+    // A fresh store on these preferences (memory credentials, this clock),
+    // with sounds on new recording audio over it.
+    void reopen_settings(std::unique_ptr<platform::Preferences> preferences =
+                             std::make_unique<platform::MemoryPreferences>());
     // Sounds on new recording audio over the current store.
     void install_recording_sounds();
     // The api factory over `transport`, polled every frame.
@@ -105,7 +110,8 @@ protected:
 
     platform::ManualClock clock;
     platform::FakeHttpClient http;
-    std::unique_ptr<engine::Engine> engine;
+    std::optional<AppServices> services{std::in_place};
+    EngineSlot& engine = services->engine;
     platform::RecordingAudio* audio = nullptr;
     platform::RecordingAds* ads = nullptr;
     platform::RecordingSystem device_system;
@@ -119,7 +125,6 @@ private:
 
     std::map<std::string, std::deque<platform::FakeHttpClient::Answer>> answers_;
     engine::ConsoleSink old_sink_;
-    bool api_ = false, ads_ = false, system_ = false;
 };
 
 }  // namespace wz::app::testing

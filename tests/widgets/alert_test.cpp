@@ -1,11 +1,11 @@
 #include "client/engine/widgets/alert.h"
 
-#include "tests/widgets/headless_engine.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::engine {
 namespace {
 
-struct AlertTest : testing::HeadlessEngine {
+struct AlertTest : wz::testing::HeadlessEngineTest {
     Alert& show(std::vector<std::string> buttons, std::vector<int>& pressed) {
         return engine->overlay().add<Alert>(Bounds{0, 0, 320, 568}, "Tytuł", "Treść komunikatu", buttons,
                                             [&pressed](int i) { pressed.push_back(i); },

@@ -1,15 +1,15 @@
 #include "client/engine/widgets/scroll_view.h"
 
-#include "tests/widgets/headless_engine.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::engine {
 namespace {
 
 // A 300-point-high view at (10, 100) over a list 1000 points long.
-struct ScrollViewTest : testing::HeadlessEngine {
+struct ScrollViewTest : wz::testing::HeadlessEngineTest {
     ScrollView* view = nullptr;
     void SetUp() override {
-        HeadlessEngine::SetUp();
+        HeadlessEngineTest::SetUp();
         view = &stage().add<ScrollView>(300, 300);
         view->set_position(10, 100);
         auto& list = view->content().add<Rect>(300, 1000);

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "client/engine/widgets/text_editor.h"
-#include "tests/widgets/headless_engine.h"
+#include "tests/support/headless_engine.h"
 
 namespace wz::engine {
 namespace {
@@ -73,10 +73,10 @@ TEST(TextEditor, CompositionShowsAtTheCaretUntilCommitted) {
     EXPECT_EQ(ed.caret(), 2u);
 }
 
-struct TextFieldTest : testing::HeadlessEngine {
+struct TextFieldTest : wz::testing::HeadlessEngineTest {
     TextField* field = nullptr;
     void SetUp() override {
-        HeadlessEngine::SetUp();
+        HeadlessEngineTest::SetUp();
         TextFieldStyle style;
         style.font = WZ_TEST_FONT;
         field = &stage().add<TextField>(200, 40, style);

@@ -1,5 +1,6 @@
 #include "client/app/ads/houseAds.h"
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/adMobHelper.h"
 #include "client/app/helpers/fonts.h"
 #include "client/engine/shapes.h"
@@ -53,11 +54,9 @@ HouseAds::HouseAds(engine::Engine& engine, HouseAdsOptions options)
 HouseAds::~HouseAds() { close_overlay(); }
 
 void HouseAds::post(std::int64_t ms, platform::AdEvent event) {
-    engine_.after(ms, [weak = weak_self(), event = std::move(event)] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto listener = (*self)->listener_) listener(event);
-    });
+    engine_.after(ms, [this, event = std::move(event)] {
+        if (auto listener = listener_) listener(event);
+    }, lifetime_.watch());
 }
 
 void HouseAds::init(platform::AdListener listener, bool /*test_mode*/) {
@@ -70,14 +69,10 @@ void HouseAds::load(const std::string& format, const std::string& ad_unit_id) {
         post(options_.load_ms, {"failed", format, ""});
         return;
     }
-    engine_.after(options_.load_ms, [weak = weak_self(), key = loaded_key(format, ad_unit_id),
-                                     format] {
-        auto self = weak.lock();
-        if (!self) return;
-        HouseAds& ads = **self;
-        ads.loaded_.insert(key);
-        if (auto listener = ads.listener_) listener({"loaded", format, ""});
-    });
+    engine_.after(options_.load_ms, [this, key = loaded_key(format, ad_unit_id), format] {
+        loaded_.insert(key);
+        if (auto listener = listener_) listener({"loaded", format, ""});
+    }, lifetime_.watch());
 }
 
 bool HouseAds::is_loaded(const std::string& format, const std::string& ad_unit_id) const {
@@ -156,7 +151,7 @@ void HouseAds::show_rewarded() {
         if (auto* t = label.get())
             t->set_text(remaining > 0 ? "Nagroda za " + std::to_string(remaining) + " s" : "Nagroda przyznana");
         if (remaining == 0) (*self)->post(0, {"reward", "rewardedVideo", kRewardData});
-    }, &g, total);
+    }, g.lifetime(), total);
     add_button(g, "X", engine::kContentWidth - 24, 24, 36, 36, kAccent, "houseAdClose", [weak = weak_self()] {
         if (auto self = weak.lock()) (*self)->finish("rewardedVideo");
     });
@@ -177,12 +172,10 @@ void HouseAds::load_consent_form() {
         post(options_.load_ms, {"failed", "ump", ""});
         return;
     }
-    engine_.after(options_.load_ms, [weak = weak_self()] {
-        auto self = weak.lock();
-        if (!self) return;
-        (*self)->consent_form_loaded_ = true;
-        if (auto listener = (*self)->listener_) listener({"loaded", "ump", ""});
-    });
+    engine_.after(options_.load_ms, [this] {
+        consent_form_loaded_ = true;
+        if (auto listener = listener_) listener({"loaded", "ump", ""});
+    }, lifetime_.watch());
 }
 
 void HouseAds::show_consent_form() {
@@ -211,7 +204,7 @@ void install_house_ads(engine::Engine& engine, const Config& config, HouseAdsOpt
     home.simulator = engine.device().simulator;
     // The current engine at the time: the helper may outlive this one in tests.
     home.after = [](std::int64_t ms, std::function<void()> fn) {
-        if (auto* e = engine::Engine::current()) e->after(ms, std::move(fn));
+        app_engine().after(ms, std::move(fn), engine::Lifetime::app());  // the helper checks itself
     };
     install_adMobHelper(std::move(home));
 }

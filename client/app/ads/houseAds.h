@@ -68,6 +68,7 @@ private:
     engine::NodeRef<engine::Group> overlay_;
     // Timers outlive this object; they hold it weakly.
     std::shared_ptr<HouseAds*> self_;
+    engine::Lifetime lifetime_;  // its timers never run once it is gone
 };
 
 // Installs adMobHelper over house adverts on this engine, with the ad units

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "client/app/appServices.h"
 #include "client/app/apple/api.h"
 #include "client/app/config.h"
 #include "client/app/facebook/api.h"
@@ -39,21 +40,11 @@ private:
     platform::RequestId next_ = 0;
 };
 
-struct Installed {
-    platform::HttpClient* http = nullptr;
-    engine::Engine* engine = nullptr;
-    ApiSetup setup;
-    std::unique_ptr<LegacyAvatar> avatar;
-    std::shared_ptr<DeviceAccountCreation> device_creation = std::make_shared<DeviceAccountCreation>();
-    NoHttpClient none;
-};
-
-Installed& installed() {
-    static Installed i;
-    return i;
-}
-
 }  // namespace
+
+ApiInstallation::ApiInstallation() : none(std::make_unique<NoHttpClient>()) {}
+
+ApiInstallation::~ApiInstallation() = default;
 
 ApiSetup api_setup_from(const Config& config, const std::string& platform) {
     ApiSetup setup;
@@ -68,7 +59,9 @@ ApiSetup api_setup_from(const Config& config, const std::string& platform) {
 
 void install_api(platform::HttpClient& http, engine::Engine& engine, std::filesystem::path resources_dir,
                  ApiSetup setup) {
-    Installed& i = installed();
+    auto& installed = app_services().api;
+    if (!installed) installed = std::make_unique<ApiInstallation>();
+    ApiInstallation& i = *installed;
     i.http = &http;
     i.engine = &engine;
     i.setup = std::move(setup);
@@ -76,38 +69,36 @@ void install_api(platform::HttpClient& http, engine::Engine& engine, std::filesy
                                               engine.clock());
 }
 
-void reset_api() {
-    Installed& i = installed();
-    i.avatar.reset();
-    i.http = nullptr;
-    i.engine = nullptr;
-    i.setup = ApiSetup{};
-    i.device_creation = std::make_shared<DeviceAccountCreation>();
-}
+void reset_api() { app_services().api.reset(); }
 
 namespace api {
 
 std::shared_ptr<LegacyAccount> getAccountApi() {
-    Installed& i = installed();
-    return LegacyAccount::create(LegacyAccountOptions{i.http ? *i.http : i.none, settings(), i.setup.legacy_url,
+    auto& installed = app_services().api;
+    if (!installed) installed = std::make_unique<ApiInstallation>();
+    ApiInstallation& i = *installed;
+    return LegacyAccount::create(LegacyAccountOptions{i.http ? *i.http : *i.none, settings(), i.setup.legacy_url,
                                                       i.setup.client_id, i.setup.facebook_login,
                                                       i.setup.apple_login, i.setup.log_sign_up,
                                                       i.device_creation});
 }
 
 std::unique_ptr<LegacyClassic> getClassicApi() {
-    Installed& i = installed();
-    if (!i.http || !i.engine) return nullptr;
-    return std::make_unique<LegacyClassic>(*i.http, *i.engine, settings().session, i.setup.legacy_url);
+    const auto& i = app_services().api;
+    if (!i || !i->http || !i->engine) return nullptr;
+    return std::make_unique<LegacyClassic>(*i->http, *i->engine, settings().session, i->setup.legacy_url);
 }
 
 std::unique_ptr<Royale> getRoyaleApi() {
-    Installed& i = installed();
-    if (!i.http || !i.engine) return nullptr;
-    return std::make_unique<Royale>(*i.http, *i.engine, settings().session, i.setup.royale_url);
+    const auto& i = app_services().api;
+    if (!i || !i->http || !i->engine) return nullptr;
+    return std::make_unique<Royale>(*i->http, *i->engine, settings().session, i->setup.royale_url);
 }
 
-LegacyAvatar* getAvatarApi() { return installed().avatar.get(); }
+LegacyAvatar* getAvatarApi() {
+    const auto& i = app_services().api;
+    return i ? i->avatar.get() : nullptr;
+}
 
 }  // namespace api
 }  // namespace wz::app

@@ -42,6 +42,18 @@ void install_api(platform::HttpClient& http, engine::Engine& engine, std::filesy
                  ApiSetup setup);
 void reset_api();
 
+// What install_api gave; AppServices keeps it.
+struct ApiInstallation {
+    ApiInstallation();
+    ~ApiInstallation();
+    platform::HttpClient* http = nullptr;
+    engine::Engine* engine = nullptr;
+    ApiSetup setup;
+    std::unique_ptr<LegacyAvatar> avatar;
+    std::shared_ptr<DeviceAccountCreation> device_creation = std::make_shared<DeviceAccountCreation>();
+    std::unique_ptr<platform::HttpClient> none;  // fails every request until install_api
+};
+
 namespace api {
 
 std::shared_ptr<LegacyAccount> getAccountApi();

@@ -45,7 +45,7 @@ void send_hedged(platform::HttpClient& http, engine::Engine& engine, platform::H
             hedge->answered = true;
             hedge->done(r);
         });
-    });
+    }, engine::Lifetime::app());
 }
 
 }  // namespace wz::app

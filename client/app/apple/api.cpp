@@ -1,15 +1,16 @@
 #include "client/app/apple/api.h"
 
+#include "client/app/appServices.h"
 #include "client/engine/console.h"
 
 namespace wz::app::apple {
 
 Api::Api(platform::SignIn& facility) : facility_(facility) {}
 
-Api::~Api() { *alive_ = false; }
+Api::~Api() = default;
 
 void Api::login(SignInListener listener) {
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     auto pending = std::make_shared<SignInListener>(std::move(listener));
     facility_.apple_sign_in({"name", "email"}, [alive, pending](const platform::AppleCredential& credential) {
         if (alive.expired() || !*pending) return;
@@ -24,23 +25,17 @@ void Api::login(SignInListener listener) {
     });
 }
 
-namespace {
-std::unique_ptr<Api>& instance() {
-    static std::unique_ptr<Api> api;
-    return api;
-}
-}  // namespace
+void install(platform::SignIn& facility) { app_services().apple = std::make_unique<Api>(facility); }
 
-void install(platform::SignIn& facility) { instance() = std::make_unique<Api>(facility); }
-
-void reset() { instance().reset(); }
+void reset() { app_services().apple.reset(); }
 
 void login(SignInListener listener) {
-    if (!instance()) {
+    auto& api = app_services().apple;
+    if (!api) {
         listener(SignInResult{std::nullopt, true});
         return;
     }
-    instance()->login(std::move(listener));
+    api->login(std::move(listener));
 }
 
 }  // namespace wz::app::apple

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "client/app/signin/signInResult.h"
+#include "client/engine/lifetime.h"
 #include "client/platform/sign_in.h"
 
 namespace wz::app::apple {
@@ -20,7 +21,7 @@ public:
 
 private:
     platform::SignIn& facility_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Lifetime lifetime_;  // a late answer finds the adapter gone
 };
 
 // The app-wide adapter. Without an installed facility a login is cancelled.

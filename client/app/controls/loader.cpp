@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/app/appServices.h"
 #include "client/engine/engine.h"
 #include "client/engine/shapes.h"
 
@@ -33,15 +34,15 @@ void Loader::turn(double t) {
 
 void Loader::show() {
     set_visible(true);
-    auto* e = engine::Engine::current();
-    if (!e || frame_) return;
-    turn(e->now_ms() / 1000.0);
-    frame_ = e->on_frame([this](const engine::FrameTime& t) { turn(t.now_ms / 1000.0); }, this);
+    engine::Engine& e = app_engine();
+    if (frame_) return;
+    turn(e.now_ms() / 1000.0);
+    frame_ = e.on_frame([this](const engine::FrameTime& t) { turn(t.now_ms / 1000.0); }, lifetime());
 }
 
 void Loader::hide() {
     set_visible(false);
-    if (auto* e = engine::Engine::current(); e && frame_) e->remove_frame_listener(frame_);
+    if (frame_) app_engine().remove_frame_listener(frame_);
     frame_ = {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
@@ -78,7 +79,7 @@ std::vector<engine::Group*> DialogFrame::build(const std::string& title, const s
     const double radius = style.getRadius();
 
     engine::ScreenLayout screen;
-    if (auto* e = engine::Engine::current()) screen = e->screen();
+    screen = app_engine().screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("popupShade");
     shade.set_fill(style.background.getFill());

@@ -1,6 +1,7 @@
 #include "client/app/controls/popupApiError.h"
 
 #include "client/app/api/accountTypes.h"
+#include "client/app/appServices.h"
 #include "client/app/controls/popup.h"
 
 namespace wz::app {
@@ -12,10 +13,7 @@ constexpr const char* kConnectionMessage = "Wystąpił nieoczekiwany błąd poł
 constexpr const char* kAuthTitle = "Błąd autoryzacji";
 
 // The open dialog, held weakly: a dialog freed with its scene reads as closed.
-engine::NodeRef<Popup>& open_dialog() {
-    static engine::NodeRef<Popup> ref;
-    return ref;
-}
+engine::NodeRef<Popup>& open_dialog() { return app_services().api_error_dialog; }
 
 bool is_success(const ApiEvent& e) { return !e.isError && e.code == 200; }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "client/app/appServices.h"
 #include "client/app/controls/lobby/press.h"
 #include "client/app/helpers/gameId.h"
 #include "client/app/helpers/skin.h"
@@ -37,7 +38,7 @@ PopupKeyboard::PopupKeyboard(const std::string& code, ResultHandler on_result) :
     const auto& look = skin().lobby.popupGameMode;
 
     engine::ScreenLayout screen;
-    if (auto* e = engine::Engine::current()) screen = e->screen();
+    screen = app_engine().screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("keyboardShade");
     shade.set_fill(look.background.getFill());

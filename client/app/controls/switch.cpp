@@ -1,5 +1,6 @@
 #include "client/app/controls/switch.h"
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
@@ -48,7 +49,7 @@ void Switch::paint() {
 }
 
 void Switch::setValue(bool on) {
-    if (auto* e = engine::Engine::current()) e->tweens().cancel(move_);
+    app_engine().tweens().cancel(move_);
     on_ = on;
     knob_->set_x(on_ ? kKnobOnX : kKnobOffX);
     paint();
@@ -58,14 +59,9 @@ void Switch::tap() {
     sounds().playGfx("button");
     on_ = !on_;
     const double target = on_ ? kKnobOnX : kKnobOffX;
-    if (auto* e = engine::Engine::current()) {
-        e->tweens().cancel(move_);
-        move_ = e->tween(*knob_, engine::TweenTargets().x_to(target),
-                         engine::TweenOptions::over(kMoveMs).then([this] { paint(); }));
-    } else {
-        knob_->set_x(target);
-        paint();
-    }
+    app_engine().tweens().cancel(move_);
+    move_ = app_engine().tween(*knob_, engine::TweenTargets().x_to(target),
+                               engine::TweenOptions::over(kMoveMs).then([this] { paint(); }));
     if (on_change_) on_change_(on_);
 }
 

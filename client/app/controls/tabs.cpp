@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
@@ -40,26 +41,24 @@ TabBar::TabBar(std::vector<TabItem> items) : items_(std::move(items)) {
 }
 
 void TabBar::stop_slides() {
-    if (auto* e = engine::Engine::current()) {
-        e->tweens().cancel(pages_tween_);
-        e->tweens().cancel(underline_tween_);
-    }
+    app_engine().tweens().cancel(pages_tween_);
+    app_engine().tweens().cancel(underline_tween_);
 }
 
 void TabBar::slide(std::int64_t ms) {
     stop_slides();
     const double pages_x = -(selected_ - 1) * kPageWidth;
     const double line_x = labelCentre(selected_);
-    auto* e = engine::Engine::current();
+    engine::Engine& e = app_engine();
     engine::Node* p = pages();
-    if (!e || ms <= 0) {
+    if (ms <= 0) {
         if (p) p->set_x(pages_x);
         underline_->set_x(line_x);
         return;
     }
     auto how = engine::TweenOptions::over(ms, engine::Easing::out_quint);
-    if (p) pages_tween_ = e->tween(*p, engine::TweenTargets().x_to(pages_x), how);
-    underline_tween_ = e->tween(*underline_, engine::TweenTargets().x_to(line_x), how);
+    if (p) pages_tween_ = e.tween(*p, engine::TweenTargets().x_to(pages_x), how);
+    underline_tween_ = e.tween(*underline_, engine::TweenTargets().x_to(line_x), how);
 }
 
 void TabBar::touchLabel(int index) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/fonts.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
@@ -21,7 +22,7 @@ Tooltip::Tooltip(double x, double y, const std::string& text, std::function<void
     : on_close_(std::move(on_close)) {
     set_name("tooltip");
     engine::ScreenLayout screen;
-    if (auto* e = engine::Engine::current()) screen = e->screen();
+    screen = app_engine().screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("tooltipShade");
     shade.set_fill(engine::Color{0, 0, 0, 0.4f});
@@ -72,10 +73,7 @@ Tooltip::Tooltip(double x, double y, const std::string& text, std::function<void
         return true;
     });
     set_alpha(0);
-    if (auto* e = engine::Engine::current())
-        e->tween(*this, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
-    else
-        set_alpha(1);
+    app_engine().tween(*this, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
 }
 
 void Tooltip::close() {

@@ -1,12 +1,13 @@
 #include "client/app/facebook/api.h"
 
+#include "client/app/appServices.h"
 #include "client/engine/console.h"
 
 namespace wz::app::facebook {
 
 Api::Api(platform::SignIn& facility, const platform::Clock& clock) : facility_(facility), clock_(clock) {}
 
-Api::~Api() { *alive_ = false; }
+Api::~Api() = default;
 
 std::optional<platform::FacebookAccessToken> Api::token_with_profile() const {
     auto current = facility_.facebook_current_token();
@@ -27,7 +28,7 @@ void Api::login(SignInListener listener) {
     waiting_.push_back(std::move(listener));
     if (initialising_) return;  // one initialisation serves every login that waits for it
     initialising_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     facility_.facebook_init([this, alive] {
         if (alive.expired() || initialised_) return;
         initialised_ = true;
@@ -39,7 +40,7 @@ void Api::login(SignInListener listener) {
 }
 
 void Api::start_login(SignInListener listener) {
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = lifetime_.watch();
     // A facility might report more than one final event; the listener hears one.
     auto pending = std::make_shared<SignInListener>(std::move(listener));
     facility_.facebook_login({"public_profile"}, [this, alive, pending](platform::FacebookLoginEvent event) {
@@ -72,25 +73,17 @@ void Api::start_login(SignInListener listener) {
     });
 }
 
-namespace {
-std::unique_ptr<Api>& instance() {
-    static std::unique_ptr<Api> api;
-    return api;
-}
-}  // namespace
+void install(platform::SignIn& facility, const platform::Clock& clock) { app_services().facebook = std::make_unique<Api>(facility, clock); }
 
-void install(platform::SignIn& facility, const platform::Clock& clock) {
-    instance() = std::make_unique<Api>(facility, clock);
-}
-
-void reset() { instance().reset(); }
+void reset() { app_services().facebook.reset(); }
 
 void login(SignInListener listener) {
-    if (!instance()) {
+    auto& api = app_services().facebook;
+    if (!api) {
         listener(SignInResult{std::nullopt, true});
         return;
     }
-    instance()->login(std::move(listener));
+    api->login(std::move(listener));
 }
 
 }  // namespace wz::app::facebook

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/app/signin/signInResult.h"
+#include "client/engine/lifetime.h"
 #include "client/platform/clock.h"
 #include "client/platform/sign_in.h"
 
@@ -35,7 +36,7 @@ private:
     bool initialised_ = false;
     bool initialising_ = false;
     std::vector<SignInListener> waiting_;  // logins that came while initialising
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Lifetime lifetime_;  // a late answer finds the adapter gone
 };
 
 // The app-wide adapter. Without an installed facility a login is cancelled.

@@ -2,21 +2,17 @@
 
 #include <cassert>
 
+#include "client/app/appServices.h"
 #include "client/engine/console.h"
 
 namespace wz::app {
 namespace {
 
-std::unique_ptr<AdMobHelper>& instance() {
-    static std::unique_ptr<AdMobHelper> helper;
-    return helper;
-}
-
 void log(const std::string& text) { engine::console_line("AdMob event: " + text); }
 
 }  // namespace
 
-AdMobHelper::AdMobHelper(AdMobHome home) : home_(std::move(home)), self_(std::make_shared<AdMobHelper*>(this)) {
+AdMobHelper::AdMobHelper(AdMobHome home) : home_(std::move(home)) {
     assert(home_.ads && "AdMobHome.ads is required; use platform::NoAds for none");
     assert(home_.clock && "AdMobHome.clock is required");
     lastInterstitialTime = now_seconds() + 10;
@@ -28,8 +24,8 @@ double AdMobHelper::now_seconds() const { return static_cast<double>(home_.clock
 
 void AdMobHelper::init() {
     if (home_.simulator) adsEnabled = false;
-    home_.ads->init([weak = std::weak_ptr<AdMobHelper*>(self_)](const platform::AdEvent& e) {
-        if (auto self = weak.lock()) (*self)->adListener(e);
+    home_.ads->init([this, alive = lifetime_.watch()](const platform::AdEvent& e) {
+        if (!alive.expired()) adListener(e);
     }, false);
 }
 
@@ -130,8 +126,8 @@ void AdMobHelper::adListener(const platform::AdEvent& event) {
         log("initialization successful");
         isInitialized = true;
         home_.ads->update_consent_info(false);
-        auto later = [weak = std::weak_ptr<AdMobHelper*>(self_)] {
-            if (auto self = weak.lock()) (*self)->read_consent_status();
+        auto later = [this, alive = lifetime_.watch()] {
+            if (!alive.expired()) read_consent_status();
         };
         if (home_.after)
             home_.after(1000, std::move(later));
@@ -159,21 +155,24 @@ void AdMobHelper::adListener(const platform::AdEvent& event) {
 }
 
 void install_adMobHelper(AdMobHome home) {
-    instance().reset();
-    instance() = std::make_unique<AdMobHelper>(std::move(home));
+    auto& ads = app_services().ads;
+    ads.reset();
+    ads = std::make_unique<AdMobHelper>(std::move(home));
 }
 
 AdMobHelper& adMobHelper() {
-    if (!instance()) {
-        static platform::SystemClock clock;
+    auto& ads = app_services().ads;
+    if (!ads) {
+        // NoAds never initialises, so nothing is ever spaced by this clock.
+        static const platform::SystemClock clock;
         AdMobHome home;
         home.ads = std::make_unique<platform::NoAds>();
         home.clock = &clock;
-        instance() = std::make_unique<AdMobHelper>(std::move(home));
+        ads = std::make_unique<AdMobHelper>(std::move(home));
     }
-    return *instance();
+    return *ads;
 }
 
-void reset_adMobHelper() { instance().reset(); }
+void reset_adMobHelper() { app_services().ads.reset(); }
 
 }  // namespace wz::app

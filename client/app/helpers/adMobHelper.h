@@ -17,6 +17,7 @@
 #include <string>
 
 #include "client/app/config.h"
+#include "client/engine/lifetime.h"
 #include "client/platform/ads.h"
 #include "client/platform/clock.h"
 
@@ -76,8 +77,8 @@ private:
     void read_consent_status();
 
     AdMobHome home_;
-    // Lets the consent timer tell whether this object still exists.
-    std::shared_ptr<AdMobHelper*> self_;
+    // Lets the consent timer and the SDK's events tell whether this object still exists.
+    engine::Lifetime lifetime_;
 };
 
 // Start-up installs the helper with the real SDK backend. Used before that

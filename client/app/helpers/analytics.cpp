@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/settings.h"
 #include "common/sha256.h"
 
@@ -75,7 +76,7 @@ Analytics::Analytics(AnalyticsHome home) : home_(std::move(home)), device_(devic
         enabled_ = !asks_for_tracking(home_);
 }
 
-Analytics::~Analytics() { *alive_ = false; }
+Analytics::~Analytics() = default;
 
 bool Analytics::sending() const { return enabled_ && home_.master_switch && home_.http; }
 
@@ -141,8 +142,7 @@ void Analytics::updateProfile(const std::string& name, const std::string& avatar
 
 void Analytics::checkATT() {
     if (!asks_for_tracking(home_)) return;
-    std::weak_ptr<bool> alive = alive_;
-    home_.tracking->request_authorization([this, alive](platform::TrackingStatus status) {
+    home_.tracking->request_authorization([this, alive = lifetime_.watch()](platform::TrackingStatus status) {
         if (alive.expired()) return;
         enabled_ = status == platform::TrackingStatus::authorized;
         Settings& store = settings();
@@ -151,30 +151,23 @@ void Analytics::checkATT() {
     });
 }
 
-namespace {
-std::optional<AnalyticsHome>& installed_home() {
-    static std::optional<AnalyticsHome> home;
-    return home;
-}
-std::unique_ptr<Analytics>& instance() {
-    static std::unique_ptr<Analytics> service;
-    return service;
-}
-}  // namespace
-
 void install_analytics(AnalyticsHome home) {
-    instance().reset();
-    installed_home() = std::move(home);
+    auto& services = app_services();
+    services.analytics.reset();
+    services.analytics_home = std::move(home);
 }
 
 Analytics& analytics() {
-    if (!instance()) instance() = std::make_unique<Analytics>(installed_home().value_or(AnalyticsHome{}));
-    return *instance();
+    auto& services = app_services();
+    if (!services.analytics)
+        services.analytics = std::make_unique<Analytics>(services.analytics_home.value_or(AnalyticsHome{}));
+    return *services.analytics;
 }
 
 void reset_analytics() {
-    instance().reset();
-    installed_home().reset();
+    auto& services = app_services();
+    services.analytics.reset();
+    services.analytics_home.reset();
 }
 
 }  // namespace wz::app

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/engine/lifetime.h"
 #include "client/platform/device.h"
 #include "client/platform/http.h"
 #include "client/platform/tracking.h"
@@ -58,7 +59,7 @@ private:
     AnalyticsHome home_;
     bool enabled_ = true;
     nlohmann::json device_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Lifetime lifetime_;  // a late tracking answer finds the service gone
 };
 
 // The app-wide service, created at the first analytics() from what

@@ -1,5 +1,6 @@
 #include "client/app/helpers/android.h"
 
+#include "client/app/appServices.h"
 #include "client/engine/engine.h"
 
 namespace wz::app {
@@ -11,8 +12,7 @@ double bottomSafeDelta(const platform::DeviceInfo& device) {
 }
 
 double getBottomSafeDelta() {
-    auto* e = engine::Engine::current();
-    return e ? bottomSafeDelta(e->device()) : 0;
+    return bottomSafeDelta(app_engine().device());
 }
 
 }  // namespace wz::app

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
@@ -47,7 +48,7 @@ RemoteImages::RemoteImages(platform::HttpClient& http, std::filesystem::path cac
     std::filesystem::create_directories(dir_, ec);
 }
 
-RemoteImages::~RemoteImages() { *alive_ = false; }
+RemoteImages::~RemoteImages() = default;
 
 std::string RemoteImages::secure_url(const std::string& url) {
     std::string out;
@@ -72,10 +73,7 @@ void RemoteImages::place(const std::filesystem::path& file, const Place& p) cons
     if (!parent) return;  // its screen closed while the picture was on its way
     auto& image = parent->add<engine::Image>(file.string(), p.w, p.h);
     image.set_position(p.x, p.y).set_alpha(0).set_name("remoteImage");
-    if (auto* e = engine::Engine::current())
-        e->tween(image, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
-    else
-        image.set_alpha(1);
+    app_engine().tween(image, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
 }
 
 void RemoteImages::show(const std::string& url, engine::Group& parent, double x, double y, double w, double h) {
@@ -100,10 +98,9 @@ void RemoteImages::show(const std::string& url, engine::Group& parent, double x,
     const std::filesystem::path part = file.string() + ".part" + std::to_string(++parts_);
     platform::HttpRequest request;
     request.url = secure;
-    std::weak_ptr<bool> alive = alive_;
     http_.download(std::move(request), part.string(),
-                   [this, alive, secure, part](const platform::HttpResponse& r) {
-                       if (auto a = alive.lock(); a && *a)
+                   [this, alive = lifetime_.watch(), secure, part](const platform::HttpResponse& r) {
+                       if (!alive.expired())
                            finished(secure, part, r);
                        else
                            remove_quietly(part);
@@ -132,46 +129,35 @@ void RemoteImages::finished(const std::string& url, const std::filesystem::path&
     for (const Place& p : places) place(file, p);
 }
 
-namespace {
-
-struct Installed {
-    std::shared_ptr<platform::HttpClient> own_http;  // the poll holds it weakly
-    std::unique_ptr<RemoteImages> images;
-};
-
-Installed& installed() {
-    static Installed i;
-    return i;
-}
-
-}  // namespace
-
 void install_remote_images(platform::HttpClient& http, std::filesystem::path cache_dir) {
     reset_remote_images();
-    installed().images = std::make_unique<RemoteImages>(http, std::move(cache_dir));
+    app_services().images = std::make_unique<RemoteImages>(http, std::move(cache_dir));
 }
 
 RemoteImages& remote_images() {
-    Installed& i = installed();
+    AppServices& i = app_services();
     if (!i.images) {
-        i.own_http = std::make_shared<platform::CurlHttpClient>(platform::CurlOptions{});
-        if (auto* e = engine::Engine::current()) {
-            std::weak_ptr<platform::HttpClient> http = i.own_http;
-            e->add_network_poll([http] {
-                if (auto h = http.lock()) h->poll();
-            });
+        i.own_image_http = std::make_shared<platform::CurlHttpClient>(platform::CurlOptions{});
+        if (i.engine) {
+            std::weak_ptr<platform::HttpClient> http = i.own_image_http;
+            i.engine->add_network_poll(
+                [http] {
+                    if (auto h = http.lock()) h->poll();
+                },
+                engine::Lifetime::app());
         }
         std::error_code ec;
         auto tmp = std::filesystem::temp_directory_path(ec);
-        i.images = std::make_unique<RemoteImages>(*i.own_http, (ec ? std::filesystem::path("/tmp") : tmp) / "wyrazomat");
+        i.images = std::make_unique<RemoteImages>(*i.own_image_http,
+                                                  (ec ? std::filesystem::path("/tmp") : tmp) / "wyrazomat");
     }
     return *i.images;
 }
 
 void reset_remote_images() {
-    Installed& i = installed();
+    AppServices& i = app_services();
     i.images.reset();
-    i.own_http.reset();
+    i.own_image_http.reset();
 }
 
 void showImageFromUrl(const std::string& url, engine::Group& parent, double x, double y, double w, double h) {

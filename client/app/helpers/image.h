@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/engine/lifetime.h"
 #include "client/engine/node.h"
 #include "client/platform/http.h"
 
@@ -54,7 +55,7 @@ private:
     std::filesystem::path dir_;
     std::map<std::string, std::vector<Place>> waiting_;  // by secure url
     std::uint64_t parts_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Lifetime lifetime_;  // an answer after the cache is gone places nothing
 };
 
 // The app-wide service. Installed by start-up with the app's HTTP client;

@@ -1,5 +1,6 @@
 #include "client/app/helpers/navigation.h"
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/sounds.h"
 #include "client/app/scenes/sceneIds.h"
 #include "client/engine/engine.h"
@@ -9,8 +10,7 @@ namespace wz::app {
 namespace {
 
 engine::SceneManager* scenes() {
-    engine::Engine* e = engine::Engine::current();
-    return e ? &e->scenes() : nullptr;
+    return &app_engine().scenes();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "client/app/helpers/screen.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
@@ -10,15 +12,6 @@
 #include "client/engine/shapes.h"
 
 namespace wz::app {
-namespace {
-
-std::optional<ScreenLimits>& cached() {
-    static std::optional<ScreenLimits> limits;
-    return limits;
-}
-
-}  // namespace
-
 ScreenLimits ScreenLimits::from(const engine::ScreenLayout& layout) {
     ScreenLimits s;
     const auto& in = layout.insets;
@@ -35,16 +28,16 @@ ScreenLimits ScreenLimits::from(const engine::ScreenLayout& layout) {
 }
 
 const ScreenLimits& screen() {
-    auto& limits = cached();
+    auto& services = app_services();
+    auto& limits = services.screen;
     if (!limits) {
-        engine::ScreenLayout layout;
-        if (auto* e = engine::Engine::current()) layout = e->screen();
-        limits = ScreenLimits::from(layout);
+        assert(services.engine && "screen() before the app's engine exists");
+        limits = ScreenLimits::from(services.engine->screen());
     }
     return *limits;
 }
 
-void reset_screen() { cached().reset(); }
+void reset_screen() { app_services().screen.reset(); }
 
 void setMaxHeight(engine::Rect& box) {
     const double top = box.world_bounds().y;

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <iostream>
 
+#include "client/app/appServices.h"
+
 namespace wz::app {
 namespace {
 
@@ -269,40 +271,10 @@ void count_daily_play(Settings& settings) {
     }
 }
 
-namespace {
-
-struct AppWideStore {
-    std::function<SettingsHome()> factory;
-    SettingsHome home;
-    std::unique_ptr<Settings> settings;
-};
-
-AppWideStore& app_wide() {
-    static AppWideStore store;
-    return store;
-}
-
-}  // namespace
-
-void set_settings_factory(std::function<SettingsHome()> factory) { app_wide().factory = std::move(factory); }
-
 Settings& settings() {
-    auto& store = app_wide();
-    if (!store.settings) {
-        assert(store.factory && "settings() before set_settings_factory(): start-up must provide the backends");
-        store.home = store.factory();
-        const platform::Clock* clock = store.home.clock ? store.home.clock : store.home.owned_clock.get();
-        assert(store.home.preferences && store.home.credentials && clock &&
-               "the settings factory must provide preferences, credentials and a clock");
-        store.settings = std::make_unique<Settings>(SettingsBackends{*store.home.preferences, *store.home.credentials, *clock});
-    }
-    return *store.settings;
-}
-
-void reset_settings() {
-    auto& store = app_wide();
-    store.settings.reset();
-    store.home = SettingsHome{};
+    auto& services = app_services();
+    assert(services.settings && "settings() before AppServices::open_settings(): start-up must provide the backends");
+    return *services.settings;
 }
 
 }  // namespace wz::app

@@ -149,18 +149,15 @@ std::vector<SettingEntry> mini_four_schema();
 std::vector<SettingEntry> mini_word_schema(std::int64_t now);
 std::vector<SettingEntry> global_schema();
 
-// The app-wide store. The first call opens it with the backends that
-// `set_settings_factory` provided (start-up gives the real ones, tests fakes);
-// the factory's objects live as long as the store.
+// The backends of the app-wide store (start-up gives the real ones, tests
+// fakes); AppServices keeps them as long as the store.
 struct SettingsHome {
     std::unique_ptr<platform::Preferences> preferences;
     std::unique_ptr<platform::CredentialStore> credentials;
     std::unique_ptr<platform::Clock> owned_clock;  // may stay empty
     const platform::Clock* clock = nullptr;        // owned_clock when null
 };
-void set_settings_factory(std::function<SettingsHome()> factory);
+// The store AppServices opened.
 Settings& settings();
-// Drops the app-wide store so the next `settings()` opens it again (tests).
-void reset_settings();
 
 }  // namespace wz::app

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/convertcolor.h"
 #include "client/app/helpers/resources.h"
 #include "client/engine/console.h"
@@ -582,9 +583,6 @@ void Skin::load(const std::string& name) {
     if (outcome == ReadOutcome::broken || !doc_) read_document(kDefaultSkin);
 }
 
-Skin& skin() {
-    static Skin instance{resources_dir()};
-    return instance;
-}
+Skin& skin() { return app_services().skin; }
 
 }  // namespace wz::app

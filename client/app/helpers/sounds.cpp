@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/resources.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
@@ -63,7 +64,7 @@ const char* const Sounds::kEffects[8] = {"popup", "button", "button_off", "selec
 Sounds::Sounds(SoundsHome home) : home_(std::move(home)) {}
 
 Sounds::~Sounds() {
-    *alive_ = false;
+    lifetime_.end();  // before the releases below
     if (!home_.audio) return;
     for (auto& [name, h] : effects_) home_.audio->release(h);
     home_.audio->release(music_track_);
@@ -139,9 +140,8 @@ void Sounds::reload() {
         if (home_.after) {
             // The handle names this one load, so a track loaded later under the
             // same name is never the one released here.
-            home_.after(kSkinChangeReleaseMs, [audio, old, alive = std::weak_ptr<bool>(alive_)] {
-                auto a = alive.lock();
-                if (a && *a) audio->release(old);
+            home_.after(kSkinChangeReleaseMs, [audio, old, alive = lifetime_.watch()] {
+                if (!alive.expired()) audio->release(old);
             });
         } else {
             audio->release(old);
@@ -235,27 +235,10 @@ void Sounds::stopBackground() {
     playing_channel_.reset();
 }
 
-namespace {
-
-// Members go in reverse order, so the service releases its sounds before the
-// backends it plays them on are destroyed at exit.
-struct Installed {
-    std::unique_ptr<platform::Audio> audio;
-    std::unique_ptr<platform::Haptics> haptics;
-    std::unique_ptr<Sounds> sounds;
-};
-
-Installed& installed() {
-    static Installed i;
-    return i;
-}
-
-}  // namespace
-
 void install_sounds(std::unique_ptr<platform::Audio> audio, std::unique_ptr<platform::Haptics> haptics,
                     SoundsHome home) {
     reset_sounds();
-    Installed& i = installed();
+    AppServices& i = app_services();
     i.audio = std::move(audio);
     i.haptics = std::move(haptics);
     home.audio = i.audio.get();
@@ -264,7 +247,7 @@ void install_sounds(std::unique_ptr<platform::Audio> audio, std::unique_ptr<plat
 }
 
 Sounds& sounds() {
-    Installed& i = installed();
+    AppServices& i = app_services();
     if (!i.sounds) {
         SoundsHome home;
         home.resources_dir = resources_dir();
@@ -276,7 +259,7 @@ Sounds& sounds() {
 }
 
 void reset_sounds() {
-    Installed& i = installed();
+    AppServices& i = app_services();
     i.sounds.reset();  // releases its sounds before the backend goes
     i.haptics.reset();
     i.audio.reset();

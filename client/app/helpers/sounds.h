@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "client/engine/lifetime.h"
 #include "client/platform/audio.h"
 #include "client/platform/haptics.h"
 
@@ -101,7 +102,7 @@ private:
     int select_offset_ = 0;  // 0..15
     std::map<std::string, platform::Haptic> vibrations_;
     // Deferred releases check it, so they never touch a destroyed service.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Lifetime lifetime_;
 };
 
 // The app-wide service. Start-up installs it with the real backends; used

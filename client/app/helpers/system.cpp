@@ -1,4 +1,5 @@
 #include "client/app/helpers/system.h"
+#include "client/app/appServices.h"
 
 namespace wz::app {
 namespace {
@@ -13,15 +14,6 @@ public:
     bool show_rating_prompt() override { return false; }
 };
 
-struct Installed {
-    platform::System* system = nullptr;
-    Links links;
-};
-
-Installed& installed() {
-    static Installed state;
-    return state;
-}
 
 }  // namespace
 
@@ -38,18 +30,21 @@ Links links_from(const Config& config, const std::string& platform) {
     return l;
 }
 
-void install_system(platform::System& system) { installed().system = &system; }
+void install_system(platform::System& system) { app_services().system = &system; }
 
-void install_links(Links links) { installed().links = std::move(links); }
+void install_links(Links links) { app_services().links = std::move(links); }
 
-void reset_system() { installed() = {}; }
+void reset_system() {
+    app_services().system = nullptr;
+    app_services().links = {};
+}
 
 platform::System& system() {
-    static NoSystem none;
-    platform::System* s = installed().system;
+    static NoSystem none;  // stateless: drops every request
+    platform::System* s = app_services().system;
     return s ? *s : none;
 }
 
-const Links& links() { return installed().links; }
+const Links& links() { return app_services().links; }
 
 }  // namespace wz::app

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/app/appServices.h"
 #include "client/app/controls/popupYesNo.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
@@ -36,7 +37,7 @@ SignInSheet::SignInSheet(platform::SignInSheetKind kind, std::function<void(plat
     entries.push_back({kSignInCancelLabel, SignInChoice::cancel, "signInCancel"});
 
     engine::ScreenLayout screen;
-    if (auto* e = engine::Engine::current()) screen = e->screen();
+    screen = app_engine().screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("signInShade");
     shade.set_fill(style.background.getFill());
@@ -86,25 +87,15 @@ void SignInSheet::choose(platform::SignInChoice choice) {
     if (done) done(choice);
 }
 
-platform::SignInSheet engine_sign_in_sheet() {
-    return [](platform::SignInSheetKind kind, std::function<void(platform::SignInChoice)> done) {
-        auto* e = engine::Engine::current();
-        if (!e) {
-            done(platform::SignInChoice::cancel);
-            return;
-        }
-        e->overlay().add<SignInSheet>(kind, std::move(done));
+platform::SignInSheet engine_sign_in_sheet(engine::Engine& engine) {
+    return [&engine](platform::SignInSheetKind kind, std::function<void(platform::SignInChoice)> done) {
+        engine.overlay().add<SignInSheet>(kind, std::move(done));
     };
 }
 
-platform::TrackingPrompt engine_tracking_prompt() {
-    return [](std::function<void(bool)> answer) {
-        auto* e = engine::Engine::current();
-        if (!e) {
-            answer(false);
-            return;
-        }
-        PopupYesNo::create(e->overlay(), "Wyrazomat",
+platform::TrackingPrompt engine_tracking_prompt(engine::Engine& engine) {
+    return [&engine](std::function<void(bool)> answer) {
+        PopupYesNo::create(engine.overlay(), "Wyrazomat",
                            "Czy pozwalasz aplikacji Wyrazomat śledzić swoją aktywność w aplikacjach i witrynach "
                            "innych firm?",
                            "Zezwól", "Nie zezwalaj", false, std::move(answer));

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "client/app/controls/popup.h"
+#include "client/engine/engine.h"
 #include "client/platform/providers_sign_in.h"
 #include "client/platform/tracking.h"
 
@@ -29,10 +30,10 @@ private:
 };
 
 // The sheet function the desktop facility calls: opens a SignInSheet on the
-// engine's overlay (nothing open: a cancel).
-platform::SignInSheet engine_sign_in_sheet();
+// engine's overlay. The engine outlives the facility.
+platform::SignInSheet engine_sign_in_sheet(engine::Engine& engine);
 
 // The tracking prompt for RememberedTracking: a question dialog on the overlay.
-platform::TrackingPrompt engine_tracking_prompt();
+platform::TrackingPrompt engine_tracking_prompt(engine::Engine& engine);
 
 }  // namespace wz::app

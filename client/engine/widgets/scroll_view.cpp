@@ -40,7 +40,7 @@ ScrollView::ScrollView(double width, double height, ScrollOptions options)
             [self](const FrameTime& t) {
                 if (ScrollView* v = self.get()) v->update(t.now_ms);
             },
-            this);
+            lifetime());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "client/app/appServices.h"
 #include "client/app/controls/classic/tile.h"
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
@@ -43,9 +44,9 @@ void Board::setBoard(const std::vector<std::string>& letters) {
     }
     // The old word must not run on over the new letters.
     touchEnd();
-    auto* e = engine::Engine::current();
+    engine::Engine& e = app_engine();
     if (shrunk_) {
-        if (e) e->tweens().cancel(move_);
+        e.tweens().cancel(move_);
         set_position(kX, kY);
         set_scale(1);
         shrunk_ = false;
@@ -55,12 +56,8 @@ void Board::setBoard(const std::vector<std::string>& letters) {
         tiles_[i]->setLetter(letters[i]);
     }
     locked_ = false;
-    if (e) {
-        e->tweens().cancel(fade_);
-        fade_ = e->tween(*this, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeMs));
-    } else {
-        set_alpha(1);
-    }
+    e.tweens().cancel(fade_);
+    fade_ = e.tween(*this, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeMs));
 }
 
 void Board::resize() {
@@ -68,11 +65,8 @@ void Board::resize() {
     touchEnd();
     locked_ = true;
     shrunk_ = true;
-    if (auto* e = engine::Engine::current())
-        move_ = e->tween(*this, engine::TweenTargets().move_to(kShrunkX, kShrunkY).scale_to(kShrunkScale),
-                         engine::TweenOptions::over(kShrinkMs));
-    else
-        set_position(kShrunkX, kShrunkY).set_scale(kShrunkScale);
+    move_ = app_engine().tween(*this, engine::TweenTargets().move_to(kShrunkX, kShrunkY).scale_to(kShrunkScale),
+                               engine::TweenOptions::over(kShrinkMs));
 }
 
 void Board::touchEnd() {
@@ -88,12 +82,8 @@ void Board::found() { eachSelected(&Tile::setFound); }
 void Board::wrong() { eachSelected(&Tile::setWrong); }
 
 void Board::hide() {
-    if (auto* e = engine::Engine::current()) {
-        e->tweens().cancel(fade_);
-        fade_ = e->tween(*this, engine::TweenTargets().fade_to(0), engine::TweenOptions::over(kFadeMs));
-    } else {
-        set_alpha(0);
-    }
+    app_engine().tweens().cancel(fade_);
+    fade_ = app_engine().tween(*this, engine::TweenTargets().fade_to(0), engine::TweenOptions::over(kFadeMs));
 }
 
 Tile& Board::tile(int index) { return *tiles_.at(static_cast<std::size_t>(index - 1)); }

@@ -1,5 +1,6 @@
 #include "client/app/controls/classic/rankHeading.h"
 
+#include "client/app/appServices.h"
 #include "client/app/controls/background.h"
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/skin.h"
@@ -59,10 +60,7 @@ RankHeading addRankHeading(engine::Group& view, const std::string& rightLabel, s
 }
 
 void fadeInValue(engine::Node& node) {
-    if (auto* e = engine::Engine::current())
-        e->tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeMs));
-    else
-        node.set_alpha(1);
+    app_engine().tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeMs));
 }
 
 }  // namespace wz::app::classic

@@ -1,5 +1,6 @@
 #include "client/app/controls/classic/resultList.h"
 
+#include "client/app/appServices.h"
 #include "client/engine/engine.h"
 #include "client/engine/widgets/scroll_view.h"
 
@@ -38,10 +39,10 @@ const ResultRow& ResultList::row(std::size_t i) const {
 }
 
 void ResultList::fade(double alpha, bool clearAfter) {
-    engine::Engine* e = engine::Engine::current();
+    engine::Engine& e = app_engine();
     // A fade still running would finish on top of this one: a hide's clearing
     // would empty the rows that were just put in.
-    if (e && fade_) e->tweens().cancel(fade_);
+    if (fade_) e.tweens().cancel(fade_);
     fade_ = {};
     auto done = [this, alpha, clearAfter] {
         fade_ = {};
@@ -49,12 +50,7 @@ void ResultList::fade(double alpha, bool clearAfter) {
         if (clearAfter) clearRows();
     };
     if (alpha > 0) set_visible(true);
-    if (!e) {
-        set_alpha(alpha);
-        done();
-        return;
-    }
-    fade_ = e->tween(*this, engine::TweenTargets().fade_to(alpha), engine::TweenOptions::over(kFadeMs).then(done));
+    fade_ = e.tween(*this, engine::TweenTargets().fade_to(alpha), engine::TweenOptions::over(kFadeMs).then(done));
 }
 
 }  // namespace wz::app::classic

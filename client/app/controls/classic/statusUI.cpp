@@ -58,7 +58,7 @@ StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
 }
 
 StatusUI::~StatusUI() {
-    *alive_ = false;
+    lifetime_.end();
     round_.destroy();
 }
 
@@ -98,9 +98,8 @@ void StatusUI::open_keyboard() {
     engine::Group* dialogs = round_.dialogs();
     if (!dialogs) return;
     PopupKeyboard::create(*dialogs, room_.value_or(""),
-                          [this, alive = std::weak_ptr<bool>(alive_)](const std::optional<std::string>& code) {
-                              const auto live = alive.lock();
-                              if (!live || !*live || round_.destroyed() || !code) return;
+                          [this, alive = lifetime_.watch()](const std::optional<std::string>& code) {
+                              if (alive.expired() || round_.destroyed() || !code) return;
                               settings().classic.setValue(kPrivateId, *code);
                               set_room(*code);
                               refresh();

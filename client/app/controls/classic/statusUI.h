@@ -9,6 +9,7 @@
 
 #include "client/app/controls/lobby/roundStatus.h"
 #include "client/app/controls/lobby/statusPanel.h"
+#include "client/engine/lifetime.h"
 
 namespace wz::app {
 class LegacyClassic;
@@ -45,7 +46,7 @@ private:
     std::unique_ptr<LegacyClassic> client_;
     lobby::PrivatePlayButton* button_ = nullptr;
     // Tells the keyboard's late result whether the panel is still there.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Lifetime lifetime_;  // the keyboard may answer after the panel went
     lobby::RoundStatus round_;  // last: it builds the button and uses the client
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/lettersPoints.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
@@ -94,15 +95,13 @@ void Tile::feedback(Look look) {
     fadeOverlay(1, TweenOptions::over(kFeedbackFadeInMs, in).then([this] {
         fadeOverlay(0, TweenOptions::over(kFeedbackFadeOutMs, Easing::in_expo).after(kFeedbackPauseMs));
     }));
-    if (auto* e = engine::Engine::current())
-        colour_return_ = e->after(kFeedbackFadeInMs + kColourReturnMs, [this] { setLetterColour(Look::normal); }, this);
-    else
-        setLetterColour(Look::normal);
+    colour_return_ =
+        app_engine().after(kFeedbackFadeInMs + kColourReturnMs, [this] { setLetterColour(Look::normal); }, lifetime());
     resize(false);
 }
 
 void Tile::setLetterColour(Look look) {
-    if (auto* e = engine::Engine::current()) e->cancel(colour_return_);
+    app_engine().cancel(colour_return_);
     engine::Color colour;
     switch (look) {
         case Look::normal: colour = style().getTextColor(); break;
@@ -116,24 +115,18 @@ void Tile::setLetterColour(Look look) {
 }
 
 void Tile::fadeOverlay(double to, engine::TweenOptions options) {
-    auto* e = engine::Engine::current();
-    if (!e) {
-        overlay_->set_alpha(to);
-        if (options.on_complete) options.on_complete();
-        return;
-    }
-    e->tweens().cancel(fade_);
-    fade_ = e->tween(*overlay_, engine::TweenTargets().fade_to(to), std::move(options));
+    engine::Engine& e = app_engine();
+    e.tweens().cancel(fade_);
+    fade_ = e.tween(*overlay_, engine::TweenTargets().fade_to(to), std::move(options));
 }
 
 void Tile::resize(bool grown) {
     if (!style().getScaleUp()) return;
-    auto* e = engine::Engine::current();
+    engine::Engine& e = app_engine();
     const double target = grown ? 1 : 0;
-    if (!e) return applySize(target);
-    e->tweens().cancel(size_);
-    size_ = e->tween_value(grown_, target, [this](double f) { applySize(f); },
-                           TweenOptions::over(grown ? kGrowMs : kShrinkMs), this);
+    e.tweens().cancel(size_);
+    size_ = e.tween_value(grown_, target, [this](double f) { applySize(f); },
+                           TweenOptions::over(grown ? kGrowMs : kShrinkMs), lifetime());
 }
 
 void Tile::applySize(double grown) {
@@ -148,11 +141,10 @@ void Tile::applySize(double grown) {
 }
 
 void Tile::stopAnimations() {
-    auto* e = engine::Engine::current();
-    if (!e) return;
-    e->tweens().cancel(fade_);
-    e->tweens().cancel(size_);
-    e->cancel(colour_return_);
+    engine::Engine& e = app_engine();
+    e.tweens().cancel(fade_);
+    e.tweens().cancel(size_);
+    e.cancel(colour_return_);
 }
 
 }  // namespace wz::app::classic

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
 #include "client/engine/text.h"
@@ -27,8 +28,7 @@ Timer::Timer() {
 }
 
 std::int64_t Timer::now() const {
-    auto* e = engine::Engine::current();
-    return e ? e->clock().wall_seconds() : 0;
+    return app_engine().clock().wall_seconds();
 }
 
 void Timer::setListener(std::function<void(Stage)> listener) { listener_ = std::move(listener); }
@@ -43,7 +43,7 @@ void Timer::setTime(Stage stage, std::int64_t seconds) {
         text_->set_color(skin().classicGame.textTimer.getTextColor());
         fade_.to(*this, 1);
     }
-    if (auto* e = engine::Engine::current()) ticker_ = e->every(kTickMs, [this](int) { tick(); }, this);
+    ticker_ = app_engine().every(kTickMs, [this](int) { tick(); }, lifetime());
 }
 
 std::int64_t Timer::getTime() const { return end_ - now(); }
@@ -53,7 +53,7 @@ void Timer::showTime(std::int64_t seconds) { text_->set_text(formatClock(seconds
 void Timer::hide() { fade_.to(*this, 0); }
 
 void Timer::cancel() {
-    if (auto* e = engine::Engine::current(); e && ticker_) e->cancel(ticker_);
+    if (ticker_) app_engine().cancel(ticker_);
     ticker_ = {};
 }
 
@@ -77,20 +77,19 @@ void Timer::tick() {
 
 void Timer::startBlink() {
     text_->set_color(skin().classicGame.textTimer.blink.getTextColor());
-    auto* e = engine::Engine::current();
-    if (!e) return;
-    const std::int64_t start = e->now_ms();
+    engine::Engine& e = app_engine();
+    const std::int64_t start = e.now_ms();
     // Full opacity at the start of each period, fully faded in its middle.
-    blink_ = e->on_frame(
+    blink_ = e.on_frame(
         [this, start](const engine::FrameTime& t) {
             const double phase = static_cast<double>((t.now_ms - start) % kBlinkPeriodMs) / kBlinkPeriodMs;
             text_->set_alpha(0.5 + 0.5 * std::cos(2 * std::numbers::pi * phase));
         },
-        text_);
+        text_->lifetime());
 }
 
 void Timer::stopBlink() {
-    if (auto* e = engine::Engine::current(); e && blink_) e->remove_frame_listener(blink_);
+    if (blink_) app_engine().remove_frame_listener(blink_);
     blink_ = {};
     text_->set_alpha(1);
 }

@@ -1,5 +1,6 @@
 #include "client/app/controls/classic/words.h"
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
 #include "client/engine/shapes.h"
@@ -42,7 +43,7 @@ void Words::setWordTapListener(std::function<void(const std::string&)> listener)
 }
 
 void Words::show() {
-    if (auto* e = engine::Engine::current(); e && grow_) e->tweens().cancel(grow_);
+    if (grow_) app_engine().tweens().cancel(grow_);
     grow_ = {};
     rule_->set_size(1, kFoundHeight);
     found_->content().clear();
@@ -60,19 +61,15 @@ void Words::addWord(const std::string& word) {
 
 void Words::resize() {
     found_fade_.to(*found_, 0);
-    auto* e = engine::Engine::current();
-    if (!e) {
-        rule_->set_size(1, kAllHeight);
-        return;
-    }
-    if (grow_) e->tweens().cancel(grow_);
+    engine::Engine& e = app_engine();
+    if (grow_) e.tweens().cancel(grow_);
     engine::NodeRef<engine::Rect> rule(rule_);
-    grow_ = e->tween_value(
+    grow_ = e.tween_value(
         rule_->height(), kAllHeight,
         [rule](double h) {
             if (auto* r = rule.get()) r->set_size(1, h);
         },
-        engine::TweenOptions::over(kGrowMs), rule_);
+        engine::TweenOptions::over(kGrowMs), rule_->lifetime());
 }
 
 void Words::addAllWords(const std::vector<ShownWord>& words) {

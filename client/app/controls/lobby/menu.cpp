@@ -1,5 +1,6 @@
 #include "client/app/controls/lobby/menu.h"
 
+#include "client/app/appServices.h"
 #include "client/app/controls/lobby/press.h"
 #include "client/app/helpers/fitText.h"
 #include "client/app/helpers/image.h"
@@ -21,8 +22,6 @@ constexpr double kTitleMargin = 4, kMinTitleSize = 10;
 constexpr double kPressedScale = 1.1, kPressedIconScale = 1.2, kPromotionStart = 0.1;
 constexpr std::int64_t kPressMs = 100, kReleaseMs = 150;
 constexpr std::int64_t kPromotionWaitMs = 1500, kPromotionGrowMs = 800, kPromotionShrinkMs = 500;
-
-engine::Engine* eng() { return engine::Engine::current(); }
 
 }  // namespace
 
@@ -47,8 +46,7 @@ Menu::Menu(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
     const auto& title = *items_.front().title;
     set_y(screen().maxY - kTitleOffset - title.height() / 2);
 
-    engine::Engine* e = eng();
-    if (e && promotionRuns(local_date(e->clock().wall_seconds()))) {
+    if (promotionRuns(local_date(app_engine().clock().wall_seconds()))) {
         const Item& store = items_[kStoreItem];
         promotion_ = &add<engine::Image>(skin().resource_path(kPromotionImage), kPromotionSize, kPromotionSize);
         promotion_->set_name("promotion");
@@ -100,34 +98,30 @@ engine::Point Menu::itemCentre(std::size_t index) const {
 // The choice is reported wherever the finger lifts: the square keeps the
 // touch focus from the moment it is touched.
 void Menu::press(std::size_t index, bool down) {
-    engine::Engine* e = eng();
     Item& item = items_[index];
-    if (e) {
-        auto scale = [e](engine::Node& node, double to, std::int64_t ms) {
-            e->tweens().cancel_all(node);
-            e->tween(node, engine::TweenTargets().scale_to(to), engine::TweenOptions::over(ms));
-        };
-        scale(*item.square, down ? kPressedScale : 1, down ? kPressMs : kReleaseMs);
-        scale(*item.icon, down ? kPressedIconScale : 1, down ? kPressMs : kReleaseMs);
-    }
+    auto scale = [&e = app_engine()](engine::Node& node, double to, std::int64_t ms) {
+        e.tweens().cancel_all(node);
+        e.tween(node, engine::TweenTargets().scale_to(to), engine::TweenOptions::over(ms));
+    };
+    scale(*item.square, down ? kPressedScale : 1, down ? kPressMs : kReleaseMs);
+    scale(*item.icon, down ? kPressedIconScale : 1, down ? kPressMs : kReleaseMs);
     if (down || !onChoice_) return;
     const std::string id = item.id;  // the callback may leave the lobby
     onChoice_(MenuChoice{id});
 }
 
 void Menu::startSwapTimer() {
-    engine::Engine* e = eng();
-    if (!e) return;
-    swapTimer_ = e->after(kSwapWaitMs, [this] { slideOut(); }, this);
+    engine::Engine& e = app_engine();
+    swapTimer_ = e.after(kSwapWaitMs, [this] { slideOut(); }, lifetime());
     // A menu paused during the slide keeps its next wait for the resume.
-    if (paused_) e->timers().pause(swapTimer_, e->now_ms());
+    if (paused_) e.timers().pause(swapTimer_, e.now_ms());
 }
 
 void Menu::slideOut() {
     swapTimer_ = {};
     Item& fifth = items_[kFifthItem];
-    eng()->tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() + kSlide),
-                 engine::TweenOptions::over(kSlideOutMs).then([this] { swapFace(); }));
+    app_engine().tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() + kSlide),
+                       engine::TweenOptions::over(kSlideOutMs).then([this] { swapFace(); }));
 }
 
 void Menu::swapFace() {
@@ -136,25 +130,27 @@ void Menu::swapFace() {
     fifth.id = toTikTok ? "tiktok" : "discord";
     fifth.title->set_text(toTikTok ? "TikTok" : "Discord");
     setIcon(fifth, toTikTok ? kTikTokIcon : kDiscordIcon);
-    eng()->tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() - kSlide),
-                 engine::TweenOptions::over(kSlideInMs, engine::Easing::out_back).after(kSlideOutMs));
+    app_engine().tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() - kSlide),
+                       engine::TweenOptions::over(kSlideInMs, engine::Easing::out_back).after(kSlideOutMs));
     startSwapTimer();
 }
 
 void Menu::pause() {
     paused_ = true;
-    if (engine::Engine* e = eng()) e->timers().pause(swapTimer_, e->now_ms());
+    engine::Engine& e = app_engine();
+    e.timers().pause(swapTimer_, e.now_ms());
 }
 
 void Menu::resume() {
     paused_ = false;
-    if (engine::Engine* e = eng()) e->timers().resume(swapTimer_, e->now_ms());
+    engine::Engine& e = app_engine();
+    e.timers().resume(swapTimer_, e.now_ms());
     playPromotion();
 }
 
 void Menu::playPromotion() {
-    engine::Engine* e = eng();
-    if (!promotion_ || !e) return;
+    if (!promotion_) return;
+    engine::Engine* e = &app_engine();
     engine::Image& image = *promotion_;
     e->tweens().cancel_all(image);
     image.set_visible(true).set_scale(kPromotionStart);

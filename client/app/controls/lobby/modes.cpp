@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/fitText.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
@@ -89,18 +90,18 @@ void Modes::setMode(const std::string& id) {
     const auto& list = cards();
     auto it = std::find_if(list.begin(), list.end(), [&](const ModeCard& c) { return id == c.id; });
     if (it == list.end()) return;
-    if (auto* e = engine::Engine::current()) e->tweens().cancel(ease_);
+    app_engine().tweens().cancel(ease_);
     ease_ = {};
     pendingReport_ = -1;
     strip_->set_x(-kCardStep * static_cast<double>(it - list.begin()));
 }
 
 bool Modes::handleTouch(engine::TouchEvent& ev) {
-    auto* e = engine::Engine::current();
+    engine::Engine& e = app_engine();
     switch (ev.phase) {
     case engine::TouchPhase::began:
-        if (e) e->touches().set_focus(this);
-        if (e) e->tweens().cancel(ease_);  // the finger holds the strip now
+        e.touches().set_focus(this);
+        e.tweens().cancel(ease_);  // the finger holds the strip now
         ease_ = {};
         pendingReport_ = -1;
         downOffset_ = strip_->x();
@@ -111,7 +112,7 @@ bool Modes::handleTouch(engine::TouchEvent& ev) {
         return true;
     case engine::TouchPhase::ended:
     case engine::TouchPhase::cancelled: {
-        if (e) e->touches().set_focus(nullptr);
+        e.touches().set_focus(nullptr);
         const double d = ev.x - downX_;
         const double p = -downOffset_ / kCardStep;
         double target = std::round(p);
@@ -126,22 +127,17 @@ bool Modes::handleTouch(engine::TouchEvent& ev) {
 // A new ease (a tap right after the release) ends the running one, whose
 // card is reported first, so every release and every tap reports once.
 void Modes::easeTo(int index) {
-    auto* e = engine::Engine::current();
+    engine::Engine& e = app_engine();
     if (pendingReport_ >= 0) {
         const int earlier = pendingReport_;
-        if (e) e->tweens().cancel(ease_);
+        e.tweens().cancel(ease_);
         ease_ = {};
         pendingReport_ = -1;
         report(earlier);
     }
     const double to = -kCardStep * index;
-    if (!e) {
-        strip_->set_x(to);
-        report(index);
-        return;
-    }
     pendingReport_ = index;
-    ease_ = e->tween(*strip_, engine::TweenTargets().x_to(to),
+    ease_ = e.tween(*strip_, engine::TweenTargets().x_to(to),
                      engine::TweenOptions::over(kEaseMs, engine::Easing::out_quad).then([this, index] {
                          ease_ = {};
                          pendingReport_ = -1;

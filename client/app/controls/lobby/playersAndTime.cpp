@@ -1,5 +1,6 @@
 #include "client/app/controls/lobby/playersAndTime.h"
 
+#include "client/app/appServices.h"
 #include "client/app/controls/classic/timer.h"
 #include "client/app/controls/lobby/headerAndValue.h"
 #include "client/engine/engine.h"
@@ -24,8 +25,8 @@ PlayersAndTime::PlayersAndTime(double width) {
 void PlayersAndTime::updatePlayers(std::int64_t count) { players_->updateValue(count); }
 
 void PlayersAndTime::updateTime(std::int64_t end_moment) {
-    auto* e = engine::Engine::current();
-    const std::int64_t now = e ? e->clock().wall_seconds() : end_moment;
+    engine::Engine& e = app_engine();
+    const std::int64_t now = e.clock().wall_seconds();
     time_->updateValue(classic::formatClock(end_moment - now));
 }
 

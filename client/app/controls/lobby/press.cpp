@@ -1,5 +1,6 @@
 #include "client/app/controls/lobby/press.h"
 
+#include "client/app/appServices.h"
 #include "client/engine/engine.h"
 
 namespace wz::app::lobby {
@@ -8,14 +9,14 @@ void onPress(engine::Node& node, PressHandlers handlers) {
     node.on_touch([h = std::move(handlers)](engine::TouchEvent& event) {
         switch (event.phase) {
             case engine::TouchPhase::began:
-                if (auto* e = engine::Engine::current()) e->touches().set_focus(event.target);
+                app_engine().touches().set_focus(event.target);
                 if (h.on_down) h.on_down();
                 return true;
             case engine::TouchPhase::moved:
                 return true;
             case engine::TouchPhase::ended:
             case engine::TouchPhase::cancelled:
-                if (auto* e = engine::Engine::current()) e->touches().set_focus(nullptr);
+                app_engine().touches().set_focus(nullptr);
                 if (h.on_release) h.on_release(event);
                 return true;
         }

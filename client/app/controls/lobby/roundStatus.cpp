@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/app/appServices.h"
 #include "client/app/api/accountTypes.h"
 #include "client/app/api/api.h"
 #include "client/app/controls/lobby/headerAndValue.h"
@@ -57,8 +58,7 @@ void RoundStatus::connect() {
 }
 
 std::int64_t RoundStatus::now() const {
-    auto* e = engine::Engine::current();
-    return e ? e->clock().wall_seconds() : 0;
+    return app_engine().clock().wall_seconds();
 }
 
 void RoundStatus::resume() {
@@ -67,18 +67,17 @@ void RoundStatus::resume() {
     pause();
     if (setup_.on_resume) setup_.on_resume();
     loader_->show();
-    if (auto* e = engine::Engine::current()) {
-        resume_delay_ = e->after(kResumeDelayMs, [this] {
-            resume_delay_ = {};
-            account_->verifyToken();
-        }, root_.get());
-    }
+    resume_delay_ = app_engine().after(kResumeDelayMs, [this] {
+        resume_delay_ = {};
+        account_->verifyToken();
+    }, root_->lifetime());
 }
 
 void RoundStatus::cancel_timers() {
-    if (auto* e = engine::Engine::current()) {
-        if (ticker_) e->cancel(ticker_);
-        if (resume_delay_) e->cancel(resume_delay_);
+    // Both belong to the root: once it is gone (with its engine), so are they.
+    if (root_) {
+        app_engine().cancel(ticker_);
+        app_engine().cancel(resume_delay_);
     }
     ticker_ = resume_delay_ = {};
 }
@@ -154,7 +153,7 @@ void RoundStatus::on_status(const ApiEvent& event, const ServerStatus* status) {
     loader_->hide();
     display_->updateTime(end_);
     fade_items(1, classic::kFadeMs);
-    if (auto* e = engine::Engine::current()) ticker_ = e->every(kTickMs, [this](int) { tick(); }, root_.get());
+    ticker_ = app_engine().every(kTickMs, [this](int) { tick(); }, root_->lifetime());
 }
 
 void RoundStatus::tick() {

@@ -1,5 +1,6 @@
 #include "client/app/controls/lobby/status.h"
 
+#include "client/app/appServices.h"
 #include "client/app/controls/lobby/statusPanels.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
@@ -55,17 +56,17 @@ void Status::loadUI(const std::string& mode) {
     background_->set_size(kWidth, itemsHeight + 2 * kPanelPadding);
 
     const double targetY = centreY_ - height() / 2;
-    engine::Engine* e = engine::Engine::current();
-    if (!switching || !e) {
+    engine::Engine& e = app_engine();
+    if (!switching) {
         set_y(targetY);
         return;
     }
-    e->tweens().cancel_all(*this);
-    e->tweens().cancel_all(*background_);
+    e.tweens().cancel_all(*this);
+    e.tweens().cancel_all(*background_);
     background_->set_alpha(0);
     const auto ease = engine::TweenOptions::over(kSwitchMs, engine::Easing::out_quad);
-    e->tween(*background_, engine::TweenTargets().fade_to(1), ease);
-    e->tween(*this, engine::TweenTargets().y_to(targetY), ease);
+    e.tween(*background_, engine::TweenTargets().fade_to(1), ease);
+    e.tween(*this, engine::TweenTargets().y_to(targetY), ease);
 }
 
 void Status::pause() {

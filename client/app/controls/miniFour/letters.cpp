@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "client/app/appServices.h"
 #include "client/app/controls/miniFour/tileLook.h"
 #include "client/app/helpers/random.h"
 #include "client/app/helpers/skin.h"
@@ -85,7 +86,7 @@ bool Letters::on_touch_event(engine::TouchEvent& event, int tile) {
     if (locked_) return false;
     switch (event.phase) {
         case engine::TouchPhase::began: {
-            if (auto* e = engine::Engine::current()) e->touches().set_focus(tiles_[tile].sensor);
+            app_engine().touches().set_focus(tiles_[tile].sensor);
             selecting_ = true;
             select(tile);
             if (listener_) listener_({"began", tiles_[tile].letter});

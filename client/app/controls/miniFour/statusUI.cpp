@@ -1,5 +1,6 @@
 #include "client/app/controls/miniFour/statusUI.h"
 
+#include "client/app/appServices.h"
 #include "client/app/controls/lobby/headerAndValue.h"
 #include "client/app/controls/lobby/playButton.h"
 #include "client/app/helpers/analytics.h"
@@ -14,10 +15,7 @@ namespace {
 
 void fadeIn(engine::Node& node) {
     node.set_alpha(0);
-    if (auto* e = engine::Engine::current())
-        e->tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(StatusUI::kFadeInMs));
-    else
-        node.set_alpha(1);
+    app_engine().tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(StatusUI::kFadeInMs));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "client/app/controls/miniFour/tileLook.h"
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/settings.h"
 #include "client/engine/engine.h"
 
@@ -12,13 +13,9 @@ std::string letterFont(const skin_kinds::Tile& element) {
 }
 
 void fadeTo(engine::Node& node, engine::Handle& running, double alpha, std::int64_t ms) {
-    auto* e = engine::Engine::current();
-    if (!e) {
-        node.set_alpha(alpha);
-        return;
-    }
-    e->tweens().cancel(running);
-    running = e->tween(node, engine::TweenTargets().fade_to(alpha), engine::TweenOptions::over(ms));
+    engine::Engine& e = app_engine();
+    e.tweens().cancel(running);
+    running = e.tween(node, engine::TweenTargets().fade_to(alpha), engine::TweenOptions::over(ms));
 }
 
 }  // namespace wz::app::miniFour

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/text.h"
 #include "client/engine/engine.h"
@@ -53,17 +54,15 @@ Timer::Timer(double x, double y, std::function<void()> on_timeout) : on_timeout_
 void Timer::start() {
     destroy();
     if (currentTimeLimit > kMinLimitMs && wordsCount % 10 == 0) currentTimeLimit -= kLimitStepMs;
-    auto* e = engine::Engine::current();
-    if (!e) return;
-    startTime = e->now_ms();
+    engine::Engine& e = app_engine();
+    startTime = e.now_ms();
     draw_arc(1);
-    tick_ = e->every(kTickMs, [this](int) { tick(); }, this);
+    tick_ = e.every(kTickMs, [this](int) { tick(); }, lifetime());
 }
 
 void Timer::tick() {
-    auto* e = engine::Engine::current();
-    if (!e) return;
-    const std::int64_t elapsed = e->now_ms() - startTime;
+    engine::Engine& e = app_engine();
+    const std::int64_t elapsed = e.now_ms() - startTime;
     if (elapsed > currentTimeLimit) {
         destroy();
         arc_->set_points({});
@@ -102,13 +101,12 @@ void Timer::resetResult() {
 void Timer::show_score() { score_->set_text(formatBigNumber(result)); }
 
 void Timer::destroy() {
-    if (auto* e = engine::Engine::current()) e->cancel(tick_);
+    app_engine().cancel(tick_);
     tick_ = {};
 }
 
 bool Timer::running() const {
-    auto* e = engine::Engine::current();
-    return e && e->timers().active(tick_);
+    return app_engine().timers().active(tick_);
 }
 
 }  // namespace wz::app::miniFour

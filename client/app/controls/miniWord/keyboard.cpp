@@ -1,5 +1,6 @@
 #include "client/app/controls/miniWord/keyboard.h"
 
+#include "client/app/appServices.h"
 #include "client/app/controls/miniFour/tileLook.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
@@ -77,11 +78,11 @@ void Keyboard::addRow(const std::vector<Key>& row, double top) {
 
 bool Keyboard::onTouch(engine::TouchEvent& event, std::size_t index) {
     Key& key = keys_.at(index);
-    auto* e = engine::Engine::current();
+    engine::Engine& e = app_engine();
     switch (event.phase) {
         case engine::TouchPhase::began:
             sounds().playSelectGfx();
-            if (e) e->touches().set_focus(key.shape);
+            e.touches().set_focus(key.shape);
             paint(key, true);
             return true;
         case engine::TouchPhase::moved:
@@ -89,7 +90,7 @@ bool Keyboard::onTouch(engine::TouchEvent& event, std::size_t index) {
         case engine::TouchPhase::ended:
         case engine::TouchPhase::cancelled:
             paint(key, false);
-            if (e) e->touches().set_focus(nullptr);
+            e.touches().set_focus(nullptr);
             act(key);
             return true;
     }

@@ -1,5 +1,6 @@
 #include "client/app/controls/miniWord/statusUI.h"
 
+#include "client/app/appServices.h"
 #include "client/app/controls/lobby/headerAndValue.h"
 #include "client/app/controls/lobby/playButton.h"
 #include "client/app/helpers/analytics.h"
@@ -13,10 +14,9 @@ namespace wz::app::miniWord {
 namespace {
 
 void fadeIn(engine::Node& node, std::int64_t ms) {
-    auto* e = engine::Engine::current();
-    if (!e) return;
+    engine::Engine& e = app_engine();
     node.set_alpha(0);
-    e->tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(ms));
+    e.tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(ms));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
 #include "client/engine/image.h"
@@ -26,8 +27,7 @@ Hiscore::Hiscore(double restX, double bottomY) : rest_x_(restX) {
 }
 
 double Hiscore::offScreenX() const {
-    auto* e = engine::Engine::current();
-    return (e ? e->screen().right() : engine::kContentWidth) + kOffScreen;
+    return app_engine().screen().right() + kOffScreen;
 }
 
 void Hiscore::show(int value) {
@@ -42,16 +42,12 @@ void Hiscore::update(int value) {
     if (value <= value_) return;
     value_ = value;
     shown_ = true;  // a later show() must not put a lower value back
-    auto* e = engine::Engine::current();
-    if (!e) {
-        number_->set_text(std::to_string(value));
-        return;
-    }
-    if (slide_) e->tweens().cancel(slide_);
+    engine::Engine& e = app_engine();
+    if (slide_) e.tweens().cancel(slide_);
     engine::NodeRef<Hiscore> self(this);
     // The number changes while the badge is off screen; it shows the best
     // value accepted by then.
-    slide_ = e->tween(*this, engine::TweenTargets().x_to(offScreenX()),
+    slide_ = e.tween(*this, engine::TweenTargets().x_to(offScreenX()),
                       engine::TweenOptions::over(kSlideMs, engine::Easing::out_quint).then([self] {
                           if (auto* badge = self.get()) {
                               badge->number_->set_text(std::to_string(badge->value_));
@@ -61,13 +57,9 @@ void Hiscore::update(int value) {
 }
 
 void Hiscore::slideIn() {
-    auto* e = engine::Engine::current();
-    if (!e) {
-        set_x(rest_x_);
-        return;
-    }
-    if (slide_) e->tweens().cancel(slide_);
-    slide_ = e->tween(*this, engine::TweenTargets().x_to(rest_x_),
+    engine::Engine& e = app_engine();
+    if (slide_) e.tweens().cancel(slide_);
+    slide_ = e.tween(*this, engine::TweenTargets().x_to(rest_x_),
                       engine::TweenOptions::over(kSlideMs, engine::Easing::out_back).after(kDelayMs));
 }
 

@@ -1,5 +1,6 @@
 #include "client/app/controls/royale/liveInfo.h"
 
+#include "client/app/appServices.h"
 #include "client/app/helpers/skin.h"
 #include "client/engine/engine.h"
 #include "client/engine/shapes.h"
@@ -29,19 +30,18 @@ void LiveInfo::show(const std::string& text) {
     set_position(kCentreX, board_top_ - kGap - h / 2);
     set_scale(0.1);
     set_visible(true);
-    auto* e = engine::Engine::current();
-    if (!e) return;
-    if (motion_) e->tweens().cancel(motion_);
-    const double off_x = e->screen().left - w / 2;
+    engine::Engine& e = app_engine();
+    if (motion_) e.tweens().cancel(motion_);
+    const double off_x = e.screen().left - w / 2;
     engine::NodeRef<LiveInfo> self(this);
     // Pop up, stay a second, then slide off; each step starts the next, so a
     // removed banner stops where it is.
-    motion_ = e->tween(*this, engine::TweenTargets().scale_to(1),
+    motion_ = e.tween(*this, engine::TweenTargets().scale_to(1),
                        engine::TweenOptions::over(kPopMs, engine::Easing::out_quad).then([self, off_x] {
                            auto* banner = self.get();
-                           auto* e = engine::Engine::current();
-                           if (!banner || !e) return;
-                           banner->motion_ = e->tween(
+                           engine::Engine& e = app_engine();
+                           if (!banner) return;
+                           banner->motion_ = e.tween(
                                *banner, engine::TweenTargets().x_to(off_x),
                                engine::TweenOptions::over(kSlideMs, engine::Easing::in_quad)
                                    .after(kStayMs)

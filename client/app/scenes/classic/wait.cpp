@@ -1,5 +1,6 @@
 #include "client/app/scenes/classic/wait.h"
 
+#include "client/app/appServices.h"
 #include "client/app/api/api.h"
 #include "client/app/controls/background.h"
 #include "client/app/controls/classic/timer.h"
@@ -27,8 +28,7 @@ constexpr double kButtonWidth = 248, kButtonHeight = 56, kButtonLabelSize = 24;
 constexpr double kTitleHeight = 28, kCountdownHeight = 76;
 
 std::int64_t wallNow() {
-    auto* e = engine::Engine::current();
-    return e ? e->clock().wall_seconds() : 0;
+    return app_engine().clock().wall_seconds();
 }
 
 }  // namespace
@@ -152,7 +152,7 @@ void WaitScene::startCountdown(long long seconds) {
     countdown_->set_text(formatClock(seconds));
     countdown_fade_.to(*countdown_, 1);
     if (seconds >= kPlayNowMinSeconds) setButtonShown(true);
-    if (auto* e = engine::Engine::current()) ticker_ = e->every(Timer::kTickMs, [this](int) { tick(); }, &view());
+    ticker_ = app_engine().every(Timer::kTickMs, [this](int) { tick(); }, view().lifetime());
 }
 
 void WaitScene::tick() {
@@ -168,7 +168,7 @@ void WaitScene::tick() {
 }
 
 void WaitScene::stopTicker() {
-    if (auto* e = engine::Engine::current(); e && ticker_) e->cancel(ticker_);
+    if (ticker_) app_engine().cancel(ticker_);
     ticker_ = {};
 }
 

@@ -1,6 +1,7 @@
 #include "client/app/scenes/royale/game.h"
 
 #include "client/app/api/api.h"
+#include "client/app/appServices.h"
 #include "client/app/controls/classic/board.h"
 #include "client/app/controls/classic/timer.h"
 #include "client/app/controls/classic/words.h"
@@ -26,10 +27,7 @@ constexpr double kVoteX = 252, kVoteY = 374;
 // its bottom on the logo's bottom.
 constexpr double kBadgeX = 83 + 142 / 2 + 8, kBadgeBelowSafeTop = 32 + 40 / 2;
 
-std::string& salt() {
-    static std::string value;
-    return value;
-}
+const std::string& salt() { return app_services().royale_salt; }
 
 // Avatar unlocks read `high_score`, so it is kept on every layout, whether
 // or not the badge is there to show it.
@@ -39,13 +37,12 @@ void keepHighScore(double value) {
 }
 
 std::int64_t nowMs() {
-    auto* e = engine::Engine::current();
-    return e ? e->now_ms() : 0;
+    return app_engine().now_ms();
 }
 
 }  // namespace
 
-void installSalt(std::string value) { salt() = std::move(value); }
+void installSalt(std::string value) { app_services().royale_salt = std::move(value); }
 
 GameScene::GameScene() : RoundScene(Look{.tileValues = true, .pointsTotal = false}) {}
 GameScene::~GameScene() = default;
