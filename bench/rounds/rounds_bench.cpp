@@ -92,7 +92,7 @@ struct RoyaleRound {
         setup.royale_url = "https://127.0.0.1:10/";
         setup.client_id = "0123456789abcdef01234567";
         app::install_api(http, *engine, WZ_RESOURCES_DIR, setup);
-        app::royale::installSalt(salt);
+        app::royale::install_salt(salt);
         app::settings().session.updateToken("t", "j", 3600, "1");
         app::royale::register_game(engine->scenes());
         engine->scenes().go_to(app::royale::kGameScene);

@@ -273,7 +273,7 @@ int run_app(const Options& options) {
                        .runtime_build = "desktop-sdl2"});
     clientId::install(config->client_id_ios, config->client_id_other, device->platform);
     install_api(http, e, resources_dir(), api_setup_from(*config, device->platform));
-    royale::installSalt(config->royale_salt);
+    royale::install_salt(config->royale_salt);
 
     install_links(links_from(*config, device->platform));
     install_house_ads(e, *config);

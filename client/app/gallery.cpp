@@ -38,7 +38,7 @@ const std::vector<std::string> kDevices = {"phone-small", "phone-notch"};
 void build_controls(engine::Group& root) {
     root.add<Background>();
     auto& bar = TopBar::create(root, [] {});
-    double y = bar.contentY();
+    double y = bar.content_y();
     // Without the bar the close button sits in the corner the content starts at.
     if (!bar.shown()) y += 40 + screen().padding.top;
 
@@ -83,7 +83,7 @@ void build_tabs1(engine::Group& root) {
             page.add<KeyValueLabel>("Strona " + std::to_string(i), std::to_string(r + 1), r % 2 == 1)
                 .set_position(12, r * 52);
     }
-    tabs.touchLabel(2);
+    tabs.touch_label(2);
 }
 
 void build_popup(engine::Group& root) {

@@ -178,7 +178,7 @@ TEST_F(AdMobHelperTest, RewardedVideoEndsInItsRewardOrItsEarlyClose) {
         EXPECT_EQ(outcome, r.outcome) << r.name;
         // A video that ended leaves nothing behind; one still on screen keeps both callbacks.
         const bool over = !r.outcome.empty();
-        EXPECT_EQ(!h.funcToCallAfterReward && !h.funcToCallIfClosedEarly, over) << r.name;
+        EXPECT_EQ(!h.funcToCallAfterReward && !h.func_to_call_if_closed_early, over) << r.name;
         if (over) {
             EXPECT_FALSE(h.isRewardActive) << r.name;
         }

@@ -53,7 +53,7 @@ TEST(PopupApiErrorText, AuthByKindAccountAndStatus) {
          ErrorText{"Błąd autoryzacji", "Wystąpił nieoczekiwany błąd autoryzacji Apple."}},
         {"success", status(200, device), std::nullopt},
     };
-    for (const auto& r : rows) EXPECT_EQ(authErrorText(r.event), r.text) << r.name;
+    for (const auto& r : rows) EXPECT_EQ(auth_error_text(r.event), r.text) << r.name;
 }
 
 TEST(PopupApiErrorText, GenericByKindAndStatus) {
@@ -73,7 +73,7 @@ TEST(PopupApiErrorText, GenericByKindAndStatus) {
          ErrorText{"Błąd serwera", "Wystąpił nieoczekiwany błąd odpowiedzi serwera [Kod: 201]"}},
         {"success", status(200), std::nullopt},
     };
-    for (const auto& r : rows) EXPECT_EQ(genericErrorText(r.event), r.text) << r.name;
+    for (const auto& r : rows) EXPECT_EQ(generic_error_text(r.event), r.text) << r.name;
 }
 
 class PopupApiErrorTest : public testing::AppHarness {
@@ -108,12 +108,12 @@ TEST_F(PopupApiErrorTest, OneAtATimeAndTheDroppedOneNeverCloses) {
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(texts(*dialogs()[0]),
               "Wystąpił nieoczekiwany błąd autoryzacji urządzenia. | Błąd autoryzacji | Zamknij");
-    EXPECT_TRUE(apiErrorShown());
+    EXPECT_TRUE(api_error_shown());
 
     close_dialog();
     EXPECT_EQ(closed, std::vector<std::string>{"auth"});
     EXPECT_TRUE(dialogs().empty());
-    EXPECT_FALSE(apiErrorShown());
+    EXPECT_FALSE(api_error_shown());
 
     showGenericError(root(), status(401), [&] { closed.push_back("retry"); });
     ASSERT_EQ(dialogs().size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(PopupApiErrorTest, CloseActionRunsAfterTheFlagIsCleared) {
     bool shown_during_close = true;
     int second_closed = 0;
     showConnectionError(root(), [&] {
-        shown_during_close = apiErrorShown();
+        shown_during_close = api_error_shown();
         showGenericError(root(), failure(), [&] { ++second_closed; });
     });
     close_dialog();
@@ -143,7 +143,7 @@ TEST_F(PopupApiErrorTest, SuccessShowsNothingAndRunsNothing) {
     showGenericError(root(), status(200), [&] { ++closed; });
     frames(20);
     EXPECT_TRUE(dialogs().empty());
-    EXPECT_FALSE(apiErrorShown());
+    EXPECT_FALSE(api_error_shown());
     EXPECT_EQ(closed, 0);
 }
 
@@ -151,10 +151,10 @@ TEST_F(PopupApiErrorTest, DialogGoneWithItsScreenLetsTheNextOneShow) {
     auto& screen = root().add<engine::Group>();
     int closed = 0;
     showGenericError(screen, status(502), [&] { ++closed; });
-    EXPECT_TRUE(apiErrorShown());
+    EXPECT_TRUE(api_error_shown());
     root().remove(screen);
     frames(20);
-    EXPECT_FALSE(apiErrorShown());
+    EXPECT_FALSE(api_error_shown());
     EXPECT_EQ(closed, 0) << "removal is not a close";
     showGenericError(root(), status(503));
     EXPECT_EQ(dialogs().size(), 1u);

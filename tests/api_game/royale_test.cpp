@@ -49,7 +49,7 @@ TEST_F(RoyaleClient, BoardIdAndPreviousPlaceFollowTheAnswers) {
     EXPECT_EQ(board->boardId, "b-17");
     EXPECT_EQ(board->highScore, 140);
     EXPECT_EQ(board->digests, json::parse(R"([{"hash":"h1","points":4}])"));
-    EXPECT_EQ(royale->currentBoardId(), "b-17");
+    EXPECT_EQ(royale->current_board_id(), "b-17");
 
     royale->reportScore(12);
     run_ms(50);
@@ -72,7 +72,7 @@ TEST_F(RoyaleClient, BoardIdAndPreviousPlaceFollowTheAnswers) {
     // A new board forgets the old one and the place at once.
     http.respond_json("GET", url("game/joinplayer"), 200, board_body("b-18").dump(), FakeHttpClient::kNever);
     royale->getBoard();
-    EXPECT_EQ(royale->currentBoardId(), "");
+    EXPECT_EQ(royale->current_board_id(), "");
     EXPECT_EQ(royale->previousPlace(), 0);
     royale->voteDown();
     royale->reportScore(1);

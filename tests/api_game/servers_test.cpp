@@ -210,7 +210,7 @@ TEST_F(Servers, RoyaleRoundWithTheLegacyBearerToken) {
     royale.getBoard();
     const auto& board = next_event(events);
     ASSERT_EQ(board.code, 200) << board.message.value_or("") << board.response.value_or("");
-    EXPECT_EQ(royale.currentBoardId(), board.as<RoyaleBoard>()->boardId);
+    EXPECT_EQ(royale.current_board_id(), board.as<RoyaleBoard>()->boardId);
     EXPECT_FALSE(board.as<RoyaleBoard>()->digests.empty());
 
     royale.reportScore(4);

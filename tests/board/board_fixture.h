@@ -38,10 +38,10 @@ inline engine::Point shrunkTileCentre(int index) {
 class BoardEngine : public AppHarness {
 protected:
     // The 320 x 568 game group at the content origin, with the board in it.
-    classic::Board& makeBoard(bool showValues = false) {
+    classic::Board& makeBoard(bool show_values = false) {
         auto& game = root().add<engine::Group>();
         game.set_name("game");
-        board_ = &classic::Board::create(game, showValues);
+        board_ = &classic::Board::create(game, show_values);
         board_->setBoardEventListener([this](const classic::TraceEvent& e) { events.push_back(e.phase + ":" + e.value); });
         return *board_;
     }

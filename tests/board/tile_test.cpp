@@ -219,7 +219,7 @@ TEST(LettersPoints, TableAndOtherTexts) {
         {"a", std::nullopt}, {"ź", std::nullopt}, {"Q", std::nullopt}, {"V", std::nullopt}, {"X", std::nullopt},
         {"", std::nullopt}, {"AB", std::nullopt}, {"\xC5", std::nullopt},
     };
-    for (const auto& row : rows) EXPECT_EQ(letterPoints(row.letter), row.points) << row.letter;
+    for (const auto& row : rows) EXPECT_EQ(letter_points(row.letter), row.points) << row.letter;
 }
 
 TEST_F(TileTest, WordLabelPillFitsTheTextAndHidesWhenEmpty) {

@@ -28,7 +28,7 @@ protected:
         pages = &root().add<engine::Group>();
         bar = &root().add<Tabs>(*pages, std::vector<TabItem>{{"a", "Pierwsza"}, {"b", "Druga"}, {"c", "Trzecia"}});
         bar->set_position(12, 12);
-        background->setTouchListener(*bar);
+        background->set_touch_listener(*bar);
     }
     double underline_x() const { return bar->underline().x(); }
 
@@ -39,39 +39,39 @@ protected:
 
 TEST_F(TabsTest, Layout) {
     const double w = (295 - 40) / 3.0;
-    EXPECT_DOUBLE_EQ(bar->tabWidth(), w);
-    EXPECT_DOUBLE_EQ(bar->labelCentre(2), 20 + w + w / 2);
+    EXPECT_DOUBLE_EQ(bar->tab_width(), w);
+    EXPECT_DOUBLE_EQ(bar->label_centre(2), 20 + w + w / 2);
     EXPECT_DOUBLE_EQ(bar->underline().width(), w);
-    EXPECT_DOUBLE_EQ(underline_x(), bar->labelCentre(1));
+    EXPECT_DOUBLE_EQ(underline_x(), bar->label_centre(1));
     EXPECT_DOUBLE_EQ(bar->underline().world_bounds().centre().y, 12 + 50 - 2);
     EXPECT_EQ(bar->getCurrentId(), "a");
 }
 
 TEST_F(TabsTest, TouchingALabelSlidesByDistance) {
     // Halfway through a quintic ease-out the pages are 31/32 of the way.
-    bar->touchLabel(3);
+    bar->touch_label(3);
     EXPECT_EQ(bar->getCurrentId(), "c");
     EXPECT_EQ(plays("button"), 1);
     frames(500);
     EXPECT_NEAR(pages->x(), -640 * 31.0 / 32, 2) << "1000 ms for two tabs";
     frames(500);
     EXPECT_DOUBLE_EQ(pages->x(), -640);
-    EXPECT_DOUBLE_EQ(underline_x(), bar->labelCentre(3));
+    EXPECT_DOUBLE_EQ(underline_x(), bar->label_centre(3));
 
-    bar->touchLabel(2);
+    bar->touch_label(2);
     frames(250);
     EXPECT_NEAR(pages->x(), -640 + 320 * 31.0 / 32, 2) << "500 ms for one tab";
     frames(250);
     EXPECT_DOUBLE_EQ(pages->x(), -320);
 
     audio->clear_calls();
-    bar->touchLabel(2);
+    bar->touch_label(2);
     EXPECT_DOUBLE_EQ(pages->x(), -320) << "the selected label moves nothing";
     EXPECT_EQ(plays("button"), 1);
 }
 
 TEST_F(TabsTest, TouchDownOnALabelThroughTheTree) {
-    const double x = 12 + bar->labelCentre(2), y = 12 + 25;
+    const double x = 12 + bar->label_centre(2), y = 12 + 25;
     touch(TouchPhase::began, x, y);
     EXPECT_EQ(bar->getCurrentId(), "b") << "selection happens on touch-down";
     touch(TouchPhase::ended, x, y);
@@ -81,7 +81,7 @@ TEST_F(TabsTest, TouchDownOnALabelThroughTheTree) {
 TEST_F(TabsTest, SwipeFollowsTheFingerThenTurnsOrSpringsBack) {
     drag(200, 160, 300);
     EXPECT_DOUBLE_EQ(pages->x(), -40) << "pages follow the finger";
-    EXPECT_DOUBLE_EQ(underline_x(), bar->labelCentre(1) + std::ceil(40 * bar->tabWidth() / 320));
+    EXPECT_DOUBLE_EQ(underline_x(), bar->label_centre(1) + std::ceil(40 * bar->tab_width() / 320));
     touch(TouchPhase::ended, 160, 300);
     frames(500);
     EXPECT_EQ(bar->getCurrentId(), "a") << "40 points spring back";
@@ -106,19 +106,19 @@ TEST_F(TabsTest, SwipeFollowsTheFingerThenTurnsOrSpringsBack) {
 }
 
 TEST_F(TabsTest, SwipePastTheEndsSpringsBackAndKeepsTheUnderlineInside) {
-    bar->touchLabel(3);
+    bar->touch_label(3);
     frames(1000);
     drag(250, 50, 300);
-    EXPECT_DOUBLE_EQ(underline_x(), bar->labelCentre(3)) << "held at the last label";
+    EXPECT_DOUBLE_EQ(underline_x(), bar->label_centre(3)) << "held at the last label";
     touch(TouchPhase::ended, 50, 300);
     frames(500);
     EXPECT_EQ(bar->getCurrentId(), "c");
     EXPECT_DOUBLE_EQ(pages->x(), -640);
 
-    bar->touchLabel(1);
+    bar->touch_label(1);
     frames(1000);
     drag(50, 250, 300);
-    EXPECT_DOUBLE_EQ(underline_x(), bar->labelCentre(1)) << "held at the first label";
+    EXPECT_DOUBLE_EQ(underline_x(), bar->label_centre(1)) << "held at the first label";
     touch(TouchPhase::ended, 250, 300);
     frames(500);
     EXPECT_EQ(bar->getCurrentId(), "a");
@@ -139,7 +139,7 @@ TEST_F(ControlsTest, Tabs1OwnsItsPagesBelowTheBar) {
     tabs.setGap(30);
     EXPECT_DOUBLE_EQ(marker.world_bounds().y, 12 + 50 + 30);
 
-    tabs.touchLabel(2);
+    tabs.touch_label(2);
     frames(500);
     EXPECT_EQ(tabs.getCurrentId(), "y");
     EXPECT_DOUBLE_EQ(marker.world_bounds().x, 12) << "page 2 slid into view";
@@ -151,7 +151,7 @@ TEST_F(ControlsTest, ProgressFilling) {
     } rows[] = {{-5, 0}, {0, 0}, {33, 90}, {50, 136}, {100, 272}, {150, 272}, {NAN, 0}};
     for (const auto& r : rows) {
         auto& bar = root().add<Progress>(r.percent);
-        EXPECT_DOUBLE_EQ(bar.fillWidth(), r.width) << r.percent;
+        EXPECT_DOUBLE_EQ(bar.fill_width(), r.width) << r.percent;
         const auto* fill = bar.size() > 1 ? dynamic_cast<const engine::Rect*>(&bar.child(1)) : nullptr;
         EXPECT_EQ(fill ? fill->width() : 0, r.width) << r.percent;
         EXPECT_DOUBLE_EQ(bar.world_bounds().w, 272) << "the track is always whole";
@@ -166,13 +166,13 @@ TEST_F(ControlsTest, SwitchColoursFollowTheState) {
     std::vector<bool> changes;
     auto& sw = root().add<Switch>(std::nullopt, [&](bool v) { changes.push_back(v); });
     EXPECT_FALSE(sw.getValue());
-    EXPECT_EQ(sw.offLabel().color(), style.off.getTextColor()) << "no state counts as off";
-    EXPECT_EQ(sw.onLabel().color(), style.getTextColor());
+    EXPECT_EQ(sw.off_label().color(), style.off.getTextColor()) << "no state counts as off";
+    EXPECT_EQ(sw.on_label().color(), style.getTextColor());
     EXPECT_DOUBLE_EQ(sw.knob().x(), 38);
 
     sw.setValue(true);
-    EXPECT_EQ(sw.onLabel().color(), style.on.getTextColor());
-    EXPECT_EQ(sw.offLabel().color(), style.getTextColor());
+    EXPECT_EQ(sw.on_label().color(), style.on.getTextColor());
+    EXPECT_EQ(sw.off_label().color(), style.getTextColor());
     EXPECT_DOUBLE_EQ(sw.knob().x(), 0);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(plays("button"), 0);
@@ -187,10 +187,10 @@ TEST_F(ControlsTest, SwitchTapCallsBackBeforeTheKnobArrives) {
     EXPECT_TRUE(sw.getValue());
     EXPECT_EQ(plays("button"), 1);
     EXPECT_GT(sw.knob().x(), 0) << "still on its way";
-    EXPECT_EQ(sw.onLabel().color(), skin().default_.switch_.getTextColor()) << "repainted on arrival";
+    EXPECT_EQ(sw.on_label().color(), skin().default_.switch_.getTextColor()) << "repainted on arrival";
     frames(120);
     EXPECT_DOUBLE_EQ(sw.knob().x(), 0);
-    EXPECT_EQ(sw.onLabel().color(), skin().default_.switch_.on.getTextColor());
+    EXPECT_EQ(sw.on_label().color(), skin().default_.switch_.on.getTextColor());
 
     tap(100 + 4, 200 + 44);
     frames(120);
@@ -204,13 +204,13 @@ TEST_F(ControlsTest, KeyValueRowEdgesAndColours) {
     for (bool even : {false, true}) {
         auto& row = root().add<KeyValueLabel>("Wygrane", "37", even);
         row.set_position(24, 100);
-        EXPECT_NEAR(row.keyText().world_bounds().x, 24 + 12, 1e-9);
-        EXPECT_NEAR(row.valueText().world_bounds().right(), 24 + 272 - 12, 1e-9);
-        EXPECT_NEAR(row.valueText().world_bounds().centre().y, 124, 1e-9);
-        EXPECT_EQ(row.keyText().color(), even ? style.even.getTextColor1() : style.getTextColor1());
-        EXPECT_EQ(row.valueText().color(), even ? style.even.getTextColor2() : style.getTextColor2());
-        EXPECT_EQ(row.keyText().size(), 18);
-        EXPECT_EQ(row.valueText().size(), 28);
+        EXPECT_NEAR(row.key_text().world_bounds().x, 24 + 12, 1e-9);
+        EXPECT_NEAR(row.value_text().world_bounds().right(), 24 + 272 - 12, 1e-9);
+        EXPECT_NEAR(row.value_text().world_bounds().centre().y, 124, 1e-9);
+        EXPECT_EQ(row.key_text().color(), even ? style.even.getTextColor1() : style.getTextColor1());
+        EXPECT_EQ(row.value_text().color(), even ? style.even.getTextColor2() : style.getTextColor2());
+        EXPECT_EQ(row.key_text().size(), 18);
+        EXPECT_EQ(row.value_text().size(), 28);
     }
 }
 

@@ -36,7 +36,7 @@ TEST_F(DialogsTest, MessageDialogClosesOnAnyTap) {
         int closed = 0;
         auto& popup = Popup::create(root(), "Tytuł", "Wiadomość", "OK", [&] { ++closed; });
         EXPECT_EQ(plays("popup"), 1);
-        EXPECT_EQ(openDialogs(), 1);
+        EXPECT_EQ(open_dialogs(), 1);
         engine::NodeRef<Popup> ref(popup);
         const auto box = popup.box();
         Spot s = spots[i];
@@ -45,7 +45,7 @@ TEST_F(DialogsTest, MessageDialogClosesOnAnyTap) {
         tap(s.x, s.y);
         EXPECT_EQ(closed, 1) << s.name;
         EXPECT_EQ(plays("button"), 1) << s.name;
-        EXPECT_EQ(openDialogs(), 0) << s.name;
+        EXPECT_EQ(open_dialogs(), 0) << s.name;
         frames(20);
         EXPECT_FALSE(ref) << s.name << ": removed";
     }
@@ -77,13 +77,13 @@ TEST_F(DialogsTest, QuestionAnswersTrueOnlyForYes) {
         double x = 160, y = box.y + 20;
         if (what.starts_with("yes")) x = box.right() - 30, y = box.bottom() - 20;
         if (what == "no") x = box.x + 30, y = box.bottom() - 20;
-        if (what == "message") y = q.messageBounds().centre().y;
+        if (what == "message") y = q.message_bounds().centre().y;
         if (what == "shade") x = 5, y = 5;
         tap(x, y);
         ASSERT_EQ(answers.size(), 1u) << r.name;
         EXPECT_EQ(answers[0], *r.answer) << r.name;
         EXPECT_EQ(plays("button"), 1) << r.name;
-        EXPECT_EQ(openDialogs(), 0) << r.name;
+        EXPECT_EQ(open_dialogs(), 0) << r.name;
         frames(20);
     }
 }
@@ -110,9 +110,9 @@ TEST_F(DialogsTest, BoxGrowsWithTheMessageAndStaysCentred) {
     auto& one = Popup::create(root(), "Tytuł", "Krótko.", "OK");
     auto& many = Popup::create(root(), "Tytuł",
                                "Pierwsza linia wiadomości, która się nie mieści.\nDruga linia.\nTrzecia linia.", "OK");
-    EXPECT_GT(many.messageBounds().h, 2 * one.messageBounds().h);
+    EXPECT_GT(many.message_bounds().h, 2 * one.message_bounds().h);
     for (Popup* p : {&one, &many}) {
-        const auto box = p->box(), text = p->messageBounds();
+        const auto box = p->box(), text = p->message_bounds();
         EXPECT_DOUBLE_EQ(box.w, 272);
         EXPECT_DOUBLE_EQ(box.x, 24);
         EXPECT_NEAR(box.centre().y, 284, 1) << "centred, rounded up";
@@ -136,7 +136,7 @@ TEST_F(DialogsTest, NothingBelowADialogSeesTouches) {
     drag(20, 200, 400);
     touch(engine::TouchPhase::ended, 200, 400);
     EXPECT_EQ(below, 0);
-    EXPECT_EQ(openDialogs(), 1) << "a drag is no tap";
+    EXPECT_EQ(open_dialogs(), 1) << "a drag is no tap";
 }
 
 TEST_F(DialogsTest, ADialogGoneWithItsSceneLeavesNoOpenState) {
@@ -149,11 +149,11 @@ TEST_F(DialogsTest, ADialogGoneWithItsSceneLeavesNoOpenState) {
     Popup::create(view, "Tytuł", "Wiadomość", "OK", [&] { called = true; });
     PopupYesNo::create(view, "Pytanie", "Na pewno?", "TAK", "NIE", false, [&](bool) { called = true; });
     Tooltip::create(view, 160, 300, "Wskazówka", [&] { called = true; });
-    EXPECT_EQ(openDialogs(), 3);
+    EXPECT_EQ(open_dialogs(), 3);
     engine->scenes().go_to("other");
     engine->scenes().remove("probe");
     frames(50);
-    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_EQ(open_dialogs(), 0);
     EXPECT_FALSE(called) << "no callback when the scene takes them away";
     EXPECT_TRUE(errors.empty());
 }
@@ -176,14 +176,14 @@ TEST_F(DialogsTest, TooltipPointerTouchesThePoint) {
         EXPECT_DOUBLE_EQ(body.bottom() + 20, 300) << r.name << ": the bubble lies above the point";
         EXPECT_GE(body.x, 5) << r.name;
         EXPECT_LE(body.right(), 308) << r.name << ": the close mark must fit too";
-        EXPECT_GE(tip.pointerBaseFromLeft(), 0) << r.name;
-        EXPECT_LE(tip.pointerBaseFromLeft() + 30, body.w) << r.name;
+        EXPECT_GE(tip.pointer_base_from_left(), 0) << r.name;
+        EXPECT_LE(tip.pointer_base_from_left() + 30, body.w) << r.name;
         switch (r.pointer) {
-            case centre: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), body.w / 2) << r.name; break;
-            case thirty_from_left: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), 30) << r.name; break;
-            case thirty_from_right: EXPECT_DOUBLE_EQ(tip.pointerCentreFromLeft(), body.w - 30) << r.name; break;
-            case at_left_end: EXPECT_DOUBLE_EQ(tip.pointerBaseFromLeft(), 0) << r.name; break;
-            case at_right_end: EXPECT_DOUBLE_EQ(tip.pointerBaseFromLeft() + 30, body.w) << r.name; break;
+            case centre: EXPECT_DOUBLE_EQ(tip.pointer_centre_from_left(), body.w / 2) << r.name; break;
+            case thirty_from_left: EXPECT_DOUBLE_EQ(tip.pointer_centre_from_left(), 30) << r.name; break;
+            case thirty_from_right: EXPECT_DOUBLE_EQ(tip.pointer_centre_from_left(), body.w - 30) << r.name; break;
+            case at_left_end: EXPECT_DOUBLE_EQ(tip.pointer_base_from_left(), 0) << r.name; break;
+            case at_right_end: EXPECT_DOUBLE_EQ(tip.pointer_base_from_left() + 30, body.w) << r.name; break;
         }
         const auto drawn = named_bounds(tip, "tooltipBubble");
         EXPECT_NEAR(drawn.bottom(), 300, 1e-9) << r.name << ": the outline ends at the tip";
@@ -200,7 +200,7 @@ TEST_F(DialogsTest, TooltipFadesInAndItsCallbackRunsAfterItIsGone) {
         for (const auto& c : root().children())
             if (c->type_name() == "tooltip") ++tooltips;
         EXPECT_EQ(tooltips, 0);
-        EXPECT_EQ(openDialogs(), 0);
+        EXPECT_EQ(open_dialogs(), 0);
         second = &Tooltip::create(root(), 160, 200, "Druga");
         ++opened_second;
     });
@@ -214,9 +214,9 @@ TEST_F(DialogsTest, TooltipFadesInAndItsCallbackRunsAfterItIsGone) {
     frames(600);
     ASSERT_NE(second, nullptr);
     EXPECT_DOUBLE_EQ(second->alpha(), 1);
-    EXPECT_EQ(openDialogs(), 1);
+    EXPECT_EQ(open_dialogs(), 1);
     tap(300, 500);
-    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_EQ(open_dialogs(), 0);
 }
 
 }  // namespace

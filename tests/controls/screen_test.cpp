@@ -29,7 +29,7 @@ TEST(ScreenLimits, BottomPaddingGivesWayToTheInset) {
     } rows[] = {{0, 12}, {5, 7}, {12, 0}, {34, 0}};
     for (const auto& r : rows) {
         const auto s = ScreenLimits::from(bare_screen(r.inset));
-        EXPECT_DOUBLE_EQ(s.bottomPadding, r.padding) << "inset " << r.inset;
+        EXPECT_DOUBLE_EQ(s.bottom_padding, r.padding) << "inset " << r.inset;
         // Whatever the inset, the bottom margin counts from the screen's edge.
         EXPECT_DOUBLE_EQ(568 - s.maxY, std::max(12.0, r.inset)) << "inset " << r.inset;
     }
@@ -57,9 +57,9 @@ TEST_F(AppEngine, LimitsOnEachDeviceProfile) {
     }
     start(profile("phone-notch"));
     EXPECT_LT(screen().minY, 12) << "the notched phone's safe area starts above the content";
-    EXPECT_TRUE(isTallLayout());
+    EXPECT_TRUE(is_tall_layout());
     start(profile("phone-small"));
-    EXPECT_FALSE(isTallLayout());
+    EXPECT_FALSE(is_tall_layout());
 }
 
 TEST_F(AppEngine, LimitsAreComputedOnce) {
@@ -104,7 +104,7 @@ TEST(AndroidBottomDelta, OnlyRealAndroid35WithoutBottomInset) {
         d.android_api_level = r.api;
         d.insets.bottom = r.inset;
         d.simulator = r.simulator;
-        EXPECT_EQ(bottomSafeDelta(d), r.delta) << r.name;
+        EXPECT_EQ(bottom_safe_delta(d), r.delta) << r.name;
     }
 }
 
@@ -127,18 +127,18 @@ TEST_F(AppEngine, TallLayoutAndTopBarThresholds) {
     for (const auto& r : rows) {
         start(plain_phone(r.safe_height));
         ASSERT_DOUBLE_EQ(screen().safeHeight, r.safe_height);
-        EXPECT_EQ(isTallLayout(), r.tall) << r.safe_height;
+        EXPECT_EQ(is_tall_layout(), r.tall) << r.safe_height;
         auto& bar = TopBar::create(root(), [] {});
         EXPECT_EQ(bar.shown(), r.bar) << r.safe_height;
         EXPECT_EQ(bar.visible(), r.bar) << r.safe_height;
-        EXPECT_DOUBLE_EQ(bar.contentY(), screen().minY + (r.bar ? 52 + 12 : 0)) << r.safe_height;
+        EXPECT_DOUBLE_EQ(bar.content_y(), screen().minY + (r.bar ? 52 + 12 : 0)) << r.safe_height;
     }
 }
 
 TEST_F(AppEngine, TallLayoutHeaderBand) {
     start(profile("phone-notch"));
-    auto& logo = addHeaderLogo(root());
-    auto& close = addCloseButton(root(), [] {});
+    auto& logo = add_header_logo(root());
+    auto& close = add_close_button(root(), [] {});
     const double line = engine->screen().safe_top() + 32;
     EXPECT_NEAR(logo.world_bounds().centre().x, 83, 1e-9);
     EXPECT_NEAR(logo.world_bounds().centre().y, line, 1e-9);
@@ -153,7 +153,7 @@ TEST_F(AppEngine, HiddenTopBarPutsCloseInTheCorner) {
     auto& bar = TopBar::create(root(), [&] { ++closes; });
     ASSERT_FALSE(bar.shown());
     EXPECT_EQ(bar.size(), 0u) << "a hidden bar stays empty";
-    engine::Node* close = bar.closeButton();
+    engine::Node* close = bar.close_button();
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->parent(), &root());
     auto b = close->world_bounds();
@@ -173,7 +173,7 @@ TEST_F(AppEngine, ShownTopBarIgnoresSetCloseYAndCloseWithoutCallbackIsSilent) {
     start(profile("phone-notch"));
     auto& bar = TopBar::create(root(), {});
     ASSERT_TRUE(bar.shown());
-    engine::Node* close = bar.closeButton();
+    engine::Node* close = bar.close_button();
     const auto before = close->world_bounds();
     EXPECT_NEAR(before.right(), screen().maxX, 1e-9);
     bar.setCloseY(300);

@@ -26,35 +26,35 @@ TEST_F(HudTest, PointsShowTheScoreWithOrWithoutTotal) {
     classic.setPoints(7);
     royale.setPoints(7);
     frames(500);
-    EXPECT_DOUBLE_EQ(classic.scoreBlock().alpha(), 0) << "points alone do not show the block";
+    EXPECT_DOUBLE_EQ(classic.score_block().alpha(), 0) << "points alone do not show the block";
 
     classic.setPoints(0, 245);
     royale.setPoints(0, 245);
     frames(500);
     for (auto* p : {&classic, &royale}) {
-        EXPECT_DOUBLE_EQ(p->scoreBlock().alpha(), 1);
-        EXPECT_DOUBLE_EQ(p->wordsBlock().alpha(), 0) << "the word count waits for setWords";
+        EXPECT_DOUBLE_EQ(p->score_block().alpha(), 1);
+        EXPECT_DOUBLE_EQ(p->words_block().alpha(), 0) << "the word count waits for setWords";
     }
-    EXPECT_EQ(*classic.scoreText().text(), "0/245");
-    EXPECT_EQ(*royale.scoreText().text(), "0");
+    EXPECT_EQ(*classic.score_text().text(), "0/245");
+    EXPECT_EQ(*royale.score_text().text(), "0");
 
     classic.setPoints(12);
     royale.setPoints(1234);
-    EXPECT_EQ(*classic.scoreText().text(), "12/245") << "the total is kept";
-    EXPECT_EQ(*royale.scoreText().text(), "1234");
-    EXPECT_EQ(classic.getPoints(), 12);
+    EXPECT_EQ(*classic.score_text().text(), "12/245") << "the total is kept";
+    EXPECT_EQ(*royale.score_text().text(), "1234");
+    EXPECT_EQ(classic.get_points(), 12);
 
     classic.setWords(12, 45);
     frames(500);
-    EXPECT_EQ(*classic.wordsText().text(), "12/45");
-    EXPECT_DOUBLE_EQ(classic.wordsBlock().alpha(), 1);
-    EXPECT_GT(classic.wordsBlock().world_bounds().y, classic.scoreText().world_bounds().bottom())
+    EXPECT_EQ(*classic.words_text().text(), "12/45");
+    EXPECT_DOUBLE_EQ(classic.words_block().alpha(), 1);
+    EXPECT_GT(classic.words_block().world_bounds().y, classic.score_text().world_bounds().bottom())
         << "the word count sits below the score";
 
     classic.hide();
     frames(500);
-    EXPECT_DOUBLE_EQ(classic.scoreBlock().alpha(), 0);
-    EXPECT_DOUBLE_EQ(classic.wordsBlock().alpha(), 0);
+    EXPECT_DOUBLE_EQ(classic.score_block().alpha(), 0);
+    EXPECT_DOUBLE_EQ(classic.words_block().alpha(), 0);
 }
 
 TEST_F(HudTest, PlaceShowsPlaceOverPlayers) {
@@ -62,7 +62,7 @@ TEST_F(HudTest, PlaceShowsPlaceOverPlayers) {
     EXPECT_DOUBLE_EQ(place.alpha(), 0);
     place.show(3, 57);
     frames(500);
-    EXPECT_EQ(*place.valueText().text(), "3/57");
+    EXPECT_EQ(*place.value_text().text(), "3/57");
     EXPECT_DOUBLE_EQ(place.alpha(), 1);
     place.hide();
     frames(500);
@@ -106,10 +106,10 @@ protected:
 TEST_F(WordsTest, FoundListFollowsTheNewestWord) {
     words->show();
     for (int i = 1; i <= 8; ++i) words->addWord("SŁOWO" + std::to_string(i));
-    EXPECT_DOUBLE_EQ(words->foundList().scroll_y(), 0) << "8 rows fit";
+    EXPECT_DOUBLE_EQ(words->found_list().scroll_y(), 0) << "8 rows fit";
     words->addWord("KOT");
     words->addWord("PIES");
-    const auto& list = words->foundList();
+    const auto& list = words->found_list();
     EXPECT_DOUBLE_EQ(list.scroll_y(), 2 * Words::kRowHeight);
     const auto view = list.world_bounds();
     const auto newest = content(list).child(9).world_bounds();
@@ -127,17 +127,17 @@ TEST_F(WordsTest, AllWordsGetHeadersPerLengthAndTheFoundColour) {
     words->resize();
     words->addAllWords({{"KOT", true}, {"LAS", false}, {"DOM", false}, {"PIES", true}, {"ŻABA", true},
                         {"ŻÓŁW", false}, {"KOTEK", true}});
-    EXPECT_EQ(rows(words->allList()), (std::vector<std::string>{"[3 - literowe]", "KOT*", "LAS", "DOM",
+    EXPECT_EQ(rows(words->all_list()), (std::vector<std::string>{"[3 - literowe]", "KOT*", "LAS", "DOM",
                                                                 "[4 - literowe]", "PIES*", "ŻABA*", "ŻÓŁW",
                                                                 "[5 - literowe]", "KOTEK*"}))
         << "lengths count letters, not bytes: ŻABA and ŻÓŁW stay under 4";
     frames(1500);
-    EXPECT_DOUBLE_EQ(words->allList().alpha(), 1);
-    EXPECT_DOUBLE_EQ(words->foundList().alpha(), 0);
+    EXPECT_DOUBLE_EQ(words->all_list().alpha(), 1);
+    EXPECT_DOUBLE_EQ(words->found_list().alpha(), 0);
     EXPECT_DOUBLE_EQ(words->rule().height(), Words::kAllHeight);
 
     words->addAllWords({});
-    EXPECT_TRUE(rows(words->allList()).empty());
+    EXPECT_TRUE(rows(words->all_list()).empty());
 }
 
 TEST_F(WordsTest, OnlyWordRowsTakeTaps) {
@@ -145,7 +145,7 @@ TEST_F(WordsTest, OnlyWordRowsTakeTaps) {
     words->resize();
     words->addAllWords({{"KOT", false}, {"LAS", false}, {"PIES", false}});
     frames(1500);
-    const auto& all = words->allList();
+    const auto& all = words->all_list();
     tapRow(all, 0);
     tapRow(all, 2);
     tapRow(all, 3);
@@ -164,11 +164,11 @@ TEST_F(WordsTest, ShowStartsARoundAfresh) {
     words->addAllWords({{"KOT", true}});
     frames(700);  // the rule is still growing
     words->show();
-    EXPECT_EQ(rows(words->foundList()).size(), 0u);
+    EXPECT_EQ(rows(words->found_list()).size(), 0u);
     frames(2000);
     EXPECT_DOUBLE_EQ(words->rule().height(), Words::kFoundHeight) << "the old growth does not go on";
-    EXPECT_DOUBLE_EQ(words->foundList().alpha(), 1);
-    EXPECT_DOUBLE_EQ(words->allList().alpha(), 0);
+    EXPECT_DOUBLE_EQ(words->found_list().alpha(), 1);
+    EXPECT_DOUBLE_EQ(words->all_list().alpha(), 0);
 
     words->hide();
     frames(500);

@@ -55,10 +55,10 @@ TEST_F(RoyaleWidgets, WordMeaningHideWinsOverARunningShow) {
     auto& def = WordDef::create(root());
     EXPECT_DOUBLE_EQ(def.alpha(), 0);
     def.show("KOT", "zwierzę domowe z rodziny kotowatych, łowiące myszy i mruczące na kolanach");
-    EXPECT_EQ(*def.wordText().text(), "KOT");
-    EXPECT_GT(def.meaningText().height(), def.meaningText().layout().line_height) << "wrapped";
-    EXPECT_LE(def.meaningText().width(), WordDef::kWrap);
-    EXPECT_GE(def.meaningText().world_bounds().y, def.wordText().world_bounds().bottom() + 5 - 1e-9);
+    EXPECT_EQ(*def.word_text().text(), "KOT");
+    EXPECT_GT(def.meaning_text().height(), def.meaning_text().layout().line_height) << "wrapped";
+    EXPECT_LE(def.meaning_text().width(), WordDef::kWrap);
+    EXPECT_GE(def.meaning_text().world_bounds().y, def.word_text().world_bounds().bottom() + 5 - 1e-9);
     frames(50);
     def.hide();  // the 100 ms fade-out ends before the 200 ms fade-in would have
     frames(300);
@@ -80,23 +80,23 @@ TEST_F(RoyaleWidgets, BoardVoteCountsTheFirstTapAfterShowOnly) {
 
     rate.show();
     frames(200);
-    EXPECT_GT(rate.thumbDown().world_bounds().y, rate.thumbUp().world_bounds().y) << "thumbs down sits lower";
-    EXPECT_LT(rate.thumbDown().world_bounds().x, rate.thumbUp().world_bounds().x);
-    tapOn(rate.thumbDown());
-    tapOn(rate.thumbUp());
+    EXPECT_GT(rate.thumb_down().world_bounds().y, rate.thumb_up().world_bounds().y) << "thumbs down sits lower";
+    EXPECT_LT(rate.thumb_down().world_bounds().x, rate.thumb_up().world_bounds().x);
+    tapOn(rate.thumb_down());
+    tapOn(rate.thumb_up());
     EXPECT_EQ(votes, std::vector<int>{-1});
-    EXPECT_TRUE(filled(rate.thumbDown()));
-    EXPECT_FALSE(filled(rate.thumbUp()));
+    EXPECT_TRUE(filled(rate.thumb_down()));
+    EXPECT_FALSE(filled(rate.thumb_up()));
     EXPECT_EQ(plays("button"), 1);
 
     rate.hide();
     frames(100);
     rate.show();
     frames(200);
-    EXPECT_FALSE(filled(rate.thumbDown())) << "the next round's vote is fresh";
-    tapOn(rate.thumbUp());
+    EXPECT_FALSE(filled(rate.thumb_down())) << "the next round's vote is fresh";
+    tapOn(rate.thumb_up());
     EXPECT_EQ(votes, (std::vector<int>{-1, 1}));
-    EXPECT_TRUE(filled(rate.thumbUp()));
+    EXPECT_TRUE(filled(rate.thumb_up()));
 }
 
 TEST_F(RoyaleWidgets, BoardVoteBeforeTheFirstShowDoesNothing) {
@@ -104,7 +104,7 @@ TEST_F(RoyaleWidgets, BoardVoteBeforeTheFirstShowDoesNothing) {
     auto& rate = BoardRate::create(root(), [&](int v) { votes.push_back(v); });
     rate.set_position(100, 200);
     rate.set_alpha(1);  // even if an owner shows it by hand
-    const auto c = rate.thumbUp().world_bounds().centre();
+    const auto c = rate.thumb_up().world_bounds().centre();
     tap(c.x, c.y);
     EXPECT_TRUE(votes.empty());
 }
@@ -126,7 +126,7 @@ TEST_F(HiscoreTest, ShowSlidesInOnce) {
     badge->show(120);
     EXPECT_EQ(number(), "120");
     frames(500);
-    EXPECT_DOUBLE_EQ(badge->x(), badge->offScreenX()) << "waits 500 ms";
+    EXPECT_DOUBLE_EQ(badge->x(), badge->off_screen_x()) << "waits 500 ms";
     frames(500);
     EXPECT_DOUBLE_EQ(badge->x(), kRestX);
 
@@ -151,7 +151,7 @@ TEST_F(HiscoreTest, UpdateMovesTheBadgeOnlyForAHigherValue) {
     EXPECT_GT(badge->x(), kRestX) << "sliding out";
     EXPECT_EQ(number(), "120") << "the number changes out of sight";
     frames(260);
-    EXPECT_DOUBLE_EQ(badge->x(), badge->offScreenX()) << "out, and waiting to come back";
+    EXPECT_DOUBLE_EQ(badge->x(), badge->off_screen_x()) << "out, and waiting to come back";
     EXPECT_EQ(number(), "150");
     frames(1000);
     EXPECT_DOUBLE_EQ(badge->x(), kRestX);

@@ -21,7 +21,7 @@ TEST(FormatClock, Table) {
         {60, "1:00"}, {65, "1:05"},   {179, "2:59"},   {180, "3:00"},    {754, "12:34"},
         {3600, "60:00"},
     };
-    for (const auto& row : rows) EXPECT_EQ(formatClock(row.seconds), row.shown) << row.seconds << " s";
+    for (const auto& row : rows) EXPECT_EQ(format_clock(row.seconds), row.shown) << row.seconds << " s";
 }
 
 class TimerTest : public testing::AppHarness {

@@ -83,7 +83,7 @@ TEST_F(AboutTest, SwipeOnTheBackgroundTurnsToAboutUs) {
 
 TEST_F(AboutTest, LinksOpenTheirPages) {
     openAbout("royale");
-    about().tabs().touchLabel(2);
+    about().tabs().touch_label(2);
     frames(600);
     auto& panel = *find_node(about().tabs().view(2), "aboutPanel");
     struct Row {
@@ -116,7 +116,7 @@ TEST_F(AboutTest, BackKeyAndCloseButtonCloseToTheLobby) {
         SCOPED_TRACE(back ? "back key" : "close button");
         openAbout("miniWord");
         if (back) {
-            about().tabs().touchLabel(2);
+            about().tabs().touch_label(2);
             frames(600);
             audio->clear_calls();
             engine->push_back_key(engine::KeyPhase::down);

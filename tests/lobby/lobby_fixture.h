@@ -70,9 +70,9 @@ protected:
 
     void SetUp() override {
         AppHarness::SetUp();
-        saved_panels_ = lobby::statusPanels();
+        saved_panels_ = lobby::status_panels();
         for (const char* mode : {"classic", "royale", "miniWord", "miniFour"}) {
-            lobby::statusPanels()[mode] = [this, mode = std::string(mode)](engine::Group& g, double,
+            lobby::status_panels()[mode] = [this, mode = std::string(mode)](engine::Group& g, double,
                                                                            engine::Group&) {
                 return std::make_unique<RecordingPanel>(mode, g, panel_height, panel_log);
             };
@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override {
         AppHarness::TearDown();
-        lobby::statusPanels() = saved_panels_;
+        lobby::status_panels() = saved_panels_;
     }
 
     // The engine and the lobby, built from what the store holds now.

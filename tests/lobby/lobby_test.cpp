@@ -58,7 +58,7 @@ TEST_F(LobbyTest, PickingAnotherCardSwitchesPanelsAndStoresTheMode) {
     panel_log.clear();
     auto& modes = lobbyScene().modes();
     // Mini Word is two cards to the right: tap it where it stands now.
-    const engine::Point card = modes.cardCentre(cardIndex("miniWord"));
+    const engine::Point card = modes.card_centre(cardIndex("miniWord"));
     tap(modes.x() + card.x, modes.y() + card.y);
     frames(300);
     EXPECT_EQ(panel_log, (Log{"classic destroy", "miniWord create", "miniWord resume"}));
@@ -73,7 +73,7 @@ TEST_F(LobbyTest, PickingTheCurrentCardDoesNothing) {
     start();
     panel_log.clear();
     auto& modes = lobbyScene().modes();
-    const engine::Point card = modes.cardCentre(cardIndex("miniFour"));
+    const engine::Point card = modes.card_centre(cardIndex("miniFour"));
     tap(modes.x() + card.x, modes.y() + card.y);
     frames(300);
     EXPECT_TRUE(panel_log.empty());
@@ -250,7 +250,7 @@ TEST_F(LobbyTest, MenuMoves) {
         start();
         console.clear();
         const auto& menu = lobbyScene().menu();
-        const engine::Point at = menu.itemCentre(row.item);
+        const engine::Point at = menu.item_centre(row.item);
         const std::size_t before = device_system.calls().size();
         tap(at.x, at.y);
         frames(50);
@@ -290,9 +290,9 @@ TEST(LinksFromConfig, StoreReviewPageFollowsThePlatform) {
     config.link_app_store_review = "https://apps.test/review";
     config.link_google_play = "https://play.test/app";
     config.link_discord = "https://discord.test/";
-    EXPECT_EQ(links_from(config, "ios").storeReview, "https://apps.test/review");
-    EXPECT_EQ(links_from(config, "android").storeReview, "https://play.test/app");
-    EXPECT_EQ(links_from(config, "desktop").storeReview, "https://play.test/app");
+    EXPECT_EQ(links_from(config, "ios").store_review, "https://apps.test/review");
+    EXPECT_EQ(links_from(config, "android").store_review, "https://play.test/app");
+    EXPECT_EQ(links_from(config, "desktop").store_review, "https://play.test/app");
     EXPECT_EQ(links_from(config, "ios").discord, "https://discord.test/");
 }
 

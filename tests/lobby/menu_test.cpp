@@ -17,7 +17,7 @@ protected:
     }
     std::string tapFifth(lobby::Menu& menu) {
         chosen.clear();
-        const engine::Point at = menu.itemCentre(4);
+        const engine::Point at = menu.item_centre(4);
         tap(at.x, at.y);
         return chosen.empty() ? std::string() : chosen.back();
     }
@@ -26,18 +26,18 @@ protected:
 
 TEST_F(MenuTest, FifthItemAlternatesAndReportsTheFaceShown) {
     auto& menu = makeMenu();
-    EXPECT_EQ(*menu.itemTitle(4).text(), "Discord");
+    EXPECT_EQ(*menu.item_title(4).text(), "Discord");
     EXPECT_EQ(tapFifth(menu), "discord");
     frames(10'150);
-    EXPECT_EQ(*menu.itemTitle(4).text(), "Discord") << "still sliding out";
+    EXPECT_EQ(*menu.item_title(4).text(), "Discord") << "still sliding out";
     frames(100);
-    EXPECT_EQ(*menu.itemTitle(4).text(), "TikTok");
+    EXPECT_EQ(*menu.item_title(4).text(), "TikTok");
     frames(1000);
     EXPECT_EQ(tapFifth(menu), "tiktok");
-    EXPECT_EQ(menu.itemId(4), "tiktok");
+    EXPECT_EQ(menu.item_id(4), "tiktok");
     // Two swaps, at 10.2 s and 20.4 s: Discord again at about 21 s.
     frames(21'000 - 11'300);
-    EXPECT_EQ(*menu.itemTitle(4).text(), "Discord");
+    EXPECT_EQ(*menu.item_title(4).text(), "Discord");
     EXPECT_EQ(tapFifth(menu), "discord");
 }
 
@@ -46,12 +46,12 @@ TEST_F(MenuTest, PauseHoldsTheSwap) {
     frames(5000);
     menu.pause();
     frames(60'000);
-    EXPECT_EQ(menu.itemId(4), "discord");
+    EXPECT_EQ(menu.item_id(4), "discord");
     menu.resume();
     frames(5100);
-    EXPECT_EQ(menu.itemId(4), "discord");
+    EXPECT_EQ(menu.item_id(4), "discord");
     frames(300);
-    EXPECT_EQ(menu.itemId(4), "tiktok");
+    EXPECT_EQ(menu.item_id(4), "tiktok");
 }
 
 TEST_F(MenuTest, PausedDuringTheSlideKeepsTheNextWaitForTheResume) {
@@ -59,17 +59,17 @@ TEST_F(MenuTest, PausedDuringTheSlideKeepsTheNextWaitForTheResume) {
     frames(10'050);  // the timer has fired, the slide runs
     menu.pause();
     frames(60'000);
-    EXPECT_EQ(menu.itemId(4), "tiktok") << "the slide in progress finishes";
+    EXPECT_EQ(menu.item_id(4), "tiktok") << "the slide in progress finishes";
     menu.resume();
     frames(9'900);
-    EXPECT_EQ(menu.itemId(4), "tiktok");
+    EXPECT_EQ(menu.item_id(4), "tiktok");
     frames(400);
-    EXPECT_EQ(menu.itemId(4), "discord");
+    EXPECT_EQ(menu.item_id(4), "discord");
 }
 
 TEST_F(MenuTest, PressReportsWhereverTheFingerLifts) {
     auto& menu = makeMenu();
-    const engine::Point help = menu.itemCentre(3);
+    const engine::Point help = menu.item_centre(3);
     touch(engine::TouchPhase::began, help.x, help.y);
     touch(engine::TouchPhase::moved, 20, 100);
     EXPECT_TRUE(chosen.empty());
@@ -77,7 +77,7 @@ TEST_F(MenuTest, PressReportsWhereverTheFingerLifts) {
     EXPECT_EQ(chosen, (std::vector<std::string>{"help"}));
     // The title under the square takes no touch.
     chosen.clear();
-    const engine::Point store = menu.itemCentre(1);
+    const engine::Point store = menu.item_centre(1);
     tap(store.x, store.y + lobby::Menu::kTitleOffset);
     EXPECT_TRUE(chosen.empty());
 }
@@ -91,7 +91,7 @@ TEST_F(MenuTest, PromotionWindow) {
                         {{2, 11, 2025}, true},  {{3, 11, 2025}, false}, {{15, 10, 2024}, false},
                         {{15, 10, 2026}, false}};
     for (const Row& row : rows)
-        EXPECT_EQ(lobby::Menu::promotionRuns(row.date), row.runs)
+        EXPECT_EQ(lobby::Menu::promotion_runs(row.date), row.runs)
             << row.date.d << "." << row.date.m << "." << row.date.y;
 }
 

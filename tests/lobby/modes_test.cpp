@@ -24,7 +24,7 @@ protected:
     // A finger down on the current card, moved through the given x offsets,
     // lifted at the last one.
     void swipe(lobby::Modes& modes, std::vector<double> path) {
-        const double y = modes.y() + modes.cardCentre(0).y;
+        const double y = modes.y() + modes.card_centre(0).y;
         const double x0 = 120;
         touch(engine::TouchPhase::began, x0, y);
         for (double dx : path) touch(engine::TouchPhase::moved, x0 + dx, y);
@@ -67,7 +67,7 @@ TEST_F(ModesTest, SwipesSettleOnTheRightCard) {
 
 TEST_F(ModesTest, StripFollowsTheFingerWithoutLimits) {
     auto& modes = makeModes("classic");
-    const double y = modes.y() + modes.cardCentre(0).y;
+    const double y = modes.y() + modes.card_centre(0).y;
     touch(engine::TouchPhase::began, 100, y);
     touch(engine::TouchPhase::moved, 260, y);
     EXPECT_DOUBLE_EQ(modes.offset(), 160);
@@ -79,7 +79,7 @@ TEST_F(ModesTest, StripFollowsTheFingerWithoutLimits) {
 
 TEST_F(ModesTest, TapOnAnotherCardReportsTheCurrentThenTheTapped) {
     auto& modes = makeModes("classic");
-    const engine::Point second = modes.cardCentre(1);
+    const engine::Point second = modes.card_centre(1);
     tap(modes.x() + second.x, modes.y() + second.y);
     frames(100);
     EXPECT_EQ(reports, Reports{"classic"}) << "the release's report comes at once";
@@ -90,7 +90,7 @@ TEST_F(ModesTest, TapOnAnotherCardReportsTheCurrentThenTheTapped) {
 
 TEST_F(ModesTest, GapBetweenCardsTakesTheSwipe) {
     auto& modes = makeModes("classic");
-    const double y = modes.y() + modes.cardCentre(0).y;
+    const double y = modes.y() + modes.card_centre(0).y;
     const double gap = modes.x() + lobby::Modes::kCardWidth + 5;
     touch(engine::TouchPhase::began, gap, y);
     touch(engine::TouchPhase::moved, gap - 60, y);

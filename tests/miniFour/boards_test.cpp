@@ -36,11 +36,11 @@ TEST(BoardsParse, Rules) {
         {"CRLF line ends, no newline at the end", "mapa,pama\r\nlato", {{"MAPA", "PAMA"}, {"LATO"}}},
         {"a key word too short for the pad skipped", "kot,tok\nlis,sil\n", {}},
     };
-    for (const auto& r : rows) EXPECT_EQ(words_of(parseBoards(r.text)), r.expected) << r.name;
+    for (const auto& r : rows) EXPECT_EQ(words_of(parse_boards(r.text)), r.expected) << r.name;
 }
 
 TEST(BoardsParse, AcceptsOnlyListedWords) {
-    const auto boards = parseBoards("KOTA,TAKO");
+    const auto boards = parse_boards("KOTA,TAKO");
     ASSERT_EQ(boards.size(), 1u);
     EXPECT_TRUE(boards[0].accepts("TAKO"));
     EXPECT_FALSE(boards[0].accepts("OKTA"));
@@ -48,7 +48,7 @@ TEST(BoardsParse, AcceptsOnlyListedWords) {
 }
 
 TEST(BoardsParse, MissingFileNamesItAndTheReason) {
-    auto read = readBoards("/nonexistent/boards.txt");
+    auto read = read_boards("/nonexistent/boards.txt");
     ASSERT_FALSE(read.ok());
     EXPECT_NE(read.error().message.find("/nonexistent/boards.txt: "), std::string::npos);
 }
@@ -82,7 +82,7 @@ TEST(ShippedBoards, EveryLineIsAPlayableBoard) {
     int n = 0;
     while (std::getline(lines, line)) {
         ++n;
-        const auto parsed = parseBoards(line);
+        const auto parsed = parse_boards(line);
         ASSERT_EQ(parsed.size(), 1u) << "line " << n << ": " << line;
         const auto& words = parsed[0].words;
         // The parsing rule leaves every field as it stands: no empty field, none cut, none in lower case.
@@ -100,7 +100,7 @@ TEST(ShippedBoards, EveryLineIsAPlayableBoard) {
         EXPECT_TRUE(keys.insert(words[0]).second) << "line " << n << ": key word " << words[0] << " again";
     }
     EXPECT_GE(n, 1000);
-    EXPECT_EQ(readBoards(path)->size(), static_cast<std::size_t>(n)) << "the game reads every line";
+    EXPECT_EQ(read_boards(path)->size(), static_cast<std::size_t>(n)) << "the game reads every line";
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ protected:
             if (game()->word().letter(i).alpha() > 0.99) s += *game()->word().letter(i).text();
         return s;
     }
-    double storedBest() const { return settings().miniFour.getNumber("mini_four_score_normal").value_or(-1); }
+    double stored_best() const { return settings().miniFour.getNumber("mini_four_score_normal").value_or(-1); }
 
     std::filesystem::path boards_file;
     bool ads_ready_ = false;

@@ -82,7 +82,7 @@ TEST_F(MiniFourGame, SecondChanceOnceAGameRestartsTheClockWithoutScoring) {
     tapNamed("popupYes");
     EXPECT_EQ(g.state(), State::watching);
     EXPECT_FALSE(g.pad().locked()) << "unlocked at once";
-    EXPECT_EQ(g.secondChances(), 0);
+    EXPECT_EQ(g.second_chances(), 0);
     const std::string before = g.board()->key();
     frames(5100);  // the whole video
     tapAdClose();
@@ -133,8 +133,8 @@ TEST_F(MiniFourGame, ASecondChanceWithoutAWatchedVideoEndsTheGame) {
         EXPECT_TRUE(g.pad().locked()) << r.name;
         EXPECT_FALSE(g.clock().running()) << r.name;
         EXPECT_EQ(shownWord(), key) << r.name << ": the solution";
-        EXPECT_TRUE(g.replayButton().visible()) << r.name;
-        EXPECT_EQ(storedBest(), 1) << r.name;
+        EXPECT_TRUE(g.replay_button().visible()) << r.name;
+        EXPECT_EQ(stored_best(), 1) << r.name;
     }
 }
 
@@ -161,8 +161,8 @@ TEST_F(MiniFourGame, AGameThatEndsShowsTheSolutionAndStoresABetterScore) {
         EXPECT_EQ(g.state(), State::ended) << r.name;
         EXPECT_TRUE(g.pad().locked()) << r.name;
         EXPECT_EQ(shownWord(), key) << r.name << ": the solution";
-        EXPECT_TRUE(g.replayButton().visible()) << r.name;
-        EXPECT_EQ(storedBest(), r.expected) << r.name;
+        EXPECT_TRUE(g.replay_button().visible()) << r.name;
+        EXPECT_EQ(stored_best(), r.expected) << r.name;
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(MiniFourGame, LeavingMidGameKeepsTheStoredBestAndRemembersTheBoards) {
     frames(600);
     EXPECT_EQ(current(), "lobby");
     EXPECT_EQ(game(), nullptr) << "removed, so the next visit starts afresh";
-    EXPECT_EQ(storedBest(), 1);
+    EXPECT_EQ(stored_best(), 1);
     const auto stored = nlohmann::json::parse(settings().miniFour.getString("mini_four_last_words").value());
     EXPECT_EQ(stored.get<std::vector<std::string>>(), dealt);
 }
@@ -242,19 +242,19 @@ TEST_F(MiniFourGame, ReplayStartsAFreshGame) {
     runOut();
     tapNamed("popupNo");
     audio->clear_calls();
-    tapNode(const_cast<engine::Image&>(g.replayButton()));
+    tapNode(const_cast<engine::Image&>(g.replay_button()));
     frames(250);
     EXPECT_EQ(plays("button"), 1);
     EXPECT_EQ(g.state(), State::playing);
     EXPECT_EQ(g.clock().getResult(), 0);
     EXPECT_EQ(*g.clock().score().text(), "0");
     EXPECT_EQ(g.clock().currentTimeLimit, 14000);
-    EXPECT_EQ(g.secondChances(), 1);
+    EXPECT_EQ(g.second_chances(), 1);
     EXPECT_FALSE(g.pad().locked());
-    EXPECT_FALSE(g.replayButton().visible());
+    EXPECT_FALSE(g.replay_button().visible());
     EXPECT_EQ(shownWord(), "");
     EXPECT_EQ(g.best().shown(), 2) << "the crown keeps the best";
-    EXPECT_EQ(storedBest(), 2);
+    EXPECT_EQ(stored_best(), 2);
 }
 
 TEST_F(MiniFourGame, FirstVisitPlaysNothingUntilTheThirdTooltipCloses) {
@@ -305,7 +305,7 @@ TEST_F(MiniFourGame, SmallBoardsFilesNeverLoop) {
 TEST_F(MiniFourGame, UnreadableBoardsFileLeadsBackToTheLobby) {
     std::filesystem::remove(boards_file);
     GameScene& g = open();
-    EXPECT_EQ(g.state(), State::noBoards);
+    EXPECT_EQ(g.state(), State::no_boards);
     EXPECT_NE(std::find_if(console.begin(), console.end(),
                            [&](const std::string& l) { return l.starts_with("File error: " + boards_file.string()); }),
               console.end());

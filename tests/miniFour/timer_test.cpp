@@ -100,8 +100,8 @@ TEST_F(TimerTest, PointsPerWord) {
     const std::pair<std::int64_t, std::int64_t> rows[] = {
         {1, 1}, {16, 1}, {17, 2}, {25, 2}, {26, 3}, {32, 3}, {33, 4}, {100, 78},
     };
-    for (auto [n, points] : rows) EXPECT_EQ(pointsForWord(n), points) << "word " << n;
-    EXPECT_EQ(pointsForWord(2000), std::numeric_limits<std::int64_t>::max()) << "saturates";
+    for (auto [n, points] : rows) EXPECT_EQ(points_for_word(n), points) << "word " << n;
+    EXPECT_EQ(points_for_word(2000), std::numeric_limits<std::int64_t>::max()) << "saturates";
 }
 
 TEST_F(TimerTest, TotalsAndScoreText) {

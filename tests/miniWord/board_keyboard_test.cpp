@@ -42,7 +42,7 @@ TEST(JudgeGuess, EachLetterOnItsOwn) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(judgeGuess(letters(row.guess), row.word), row.expected);
+        EXPECT_EQ(judge_guess(letters(row.guess), row.word), row.expected);
     }
 }
 
@@ -71,30 +71,30 @@ TEST_F(BoardTest, TypingAndErasingStopAtTheRowsEnds) {
     EXPECT_EQ(board->back(), 1);
     for (int c = 2; c <= 6; ++c) EXPECT_EQ(board->setText("A"), c);
     EXPECT_EQ(board->setText("B"), 6);
-    EXPECT_EQ(board->letterAt(1, 5), "A");
+    EXPECT_EQ(board->letter_at(1, 5), "A");
     EXPECT_EQ(board->back(), 5);
-    EXPECT_EQ(board->letterAt(1, 5), "");
+    EXPECT_EQ(board->letter_at(1, 5), "");
     // The cursor cell shows the selected look, the others their own.
-    EXPECT_EQ(board->cellShape(1, 5).fill().color, skin().wordGame.boardItem.selected.getFill().color);
-    EXPECT_EQ(board->cellShape(1, 4).fill().color, skin().wordGame.boardItem.getFill().color);
+    EXPECT_EQ(board->cell_shape(1, 5).fill().color, skin().wordGame.boardItem.selected.getFill().color);
+    EXPECT_EQ(board->cell_shape(1, 4).fill().color, skin().wordGame.boardItem.getFill().color);
 }
 
 TEST_F(BoardTest, ChecksReportEveryLetterAndTheKeysFollow) {
     fill("LALKA");
     EXPECT_EQ(board->check("BALON"), 0);
     EXPECT_EQ(reports, (std::vector<std::string>{"L1:2", "A2:1", "L3:1", "K4:0", "A5:2"}));
-    EXPECT_EQ(board->stateAt(1, 5), S::elsewhere);
+    EXPECT_EQ(board->state_at(1, 5), S::elsewhere);
     EXPECT_EQ(board->row(), 2);
     EXPECT_EQ(board->cursor(), 1);
     // A later 2 does not undo a 1; a later 1 does replace a 2.
-    EXPECT_EQ(keyboard->stateOf("L"), S::inPlace);
-    EXPECT_EQ(keyboard->stateOf("A"), S::inPlace);
-    EXPECT_EQ(keyboard->stateOf("K"), S::absent);
+    EXPECT_EQ(keyboard->state_of("L"), S::inPlace);
+    EXPECT_EQ(keyboard->state_of("A"), S::inPlace);
+    EXPECT_EQ(keyboard->state_of("K"), S::absent);
     keyboard->setStatus("O", S::elsewhere);
     keyboard->setStatus("O", S::inPlace);
-    EXPECT_EQ(keyboard->stateOf("O"), S::inPlace);
-    EXPECT_EQ(keyboard->keyShape("K")->fill().color, skin().wordGame.boardItem.wrong.getFill().color);
-    EXPECT_EQ(keyboard->stateOf("Ó"), S::unjudged);
+    EXPECT_EQ(keyboard->state_of("O"), S::inPlace);
+    EXPECT_EQ(keyboard->key_shape("K")->fill().color, skin().wordGame.boardItem.wrong.getFill().color);
+    EXPECT_EQ(keyboard->state_of("Ó"), S::unjudged);
 }
 
 TEST_F(BoardTest, SixTries) {
@@ -108,9 +108,9 @@ TEST_F(BoardTest, SixTries) {
     board->reset();
     keyboard->reset();
     EXPECT_EQ(board->row(), 1);
-    EXPECT_EQ(board->letterAt(6, 1), "");
-    EXPECT_EQ(board->stateAt(6, 1), S::unjudged);
-    EXPECT_EQ(keyboard->stateOf("B"), S::unjudged);
+    EXPECT_EQ(board->letter_at(6, 1), "");
+    EXPECT_EQ(board->state_at(6, 1), S::unjudged);
+    EXPECT_EQ(keyboard->state_of("B"), S::unjudged);
     for (int r = 1; r <= 6; ++r) {
         fill("QQQQQ");
         EXPECT_EQ(board->check("BALON"), r < 6 ? 0 : -1);
@@ -120,19 +120,19 @@ TEST_F(BoardTest, SixTries) {
 }
 
 TEST_F(BoardTest, ThePolishLayerLastsForOneKey) {
-    tap(*keyboard->keyCentre("switch"));
-    EXPECT_TRUE(keyboard->polishShown());
-    EXPECT_EQ(keyboard->faceOf("Z"), "Ż");
-    EXPECT_EQ(keyboard->faceOf("Q"), "Q");
-    tap(*keyboard->keyCentre("Z"));
-    tap(*keyboard->keyCentre("Z"));
-    tap(*keyboard->keyCentre("back"));
+    tap(*keyboard->key_centre("switch"));
+    EXPECT_TRUE(keyboard->polish_shown());
+    EXPECT_EQ(keyboard->face_of("Z"), "Ż");
+    EXPECT_EQ(keyboard->face_of("Q"), "Q");
+    tap(*keyboard->key_centre("Z"));
+    tap(*keyboard->key_centre("Z"));
+    tap(*keyboard->key_centre("back"));
     EXPECT_EQ(keys, (std::vector<std::string>{"Ż", "Z", "back"}));
-    EXPECT_FALSE(keyboard->polishShown());
+    EXPECT_FALSE(keyboard->polish_shown());
     // Switching back without a letter.
-    tap(*keyboard->keyCentre("switch"));
-    tap(*keyboard->keyCentre("switch"));
-    EXPECT_EQ(keyboard->faceOf("Z"), "Z");
+    tap(*keyboard->key_centre("switch"));
+    tap(*keyboard->key_centre("switch"));
+    EXPECT_EQ(keyboard->face_of("Z"), "Z");
     EXPECT_EQ(keys.size(), 3u);
 }
 
@@ -140,26 +140,26 @@ TEST_F(BoardTest, AKeyLooksLikeTheStateOfTheLetterOnItsFace) {
     keyboard->setStatus("Ź", S::inPlace);
     keyboard->setStatus("X", S::absent);
     const auto& item = skin().wordGame.boardItem;
-    EXPECT_EQ(keyboard->keyShape("X")->fill().color, item.wrong.getFill().color);
-    tap(*keyboard->keyCentre("switch"));
-    EXPECT_EQ(keyboard->keyShape("X")->fill().color, item.good.getFill().color);
+    EXPECT_EQ(keyboard->key_shape("X")->fill().color, item.wrong.getFill().color);
+    tap(*keyboard->key_centre("switch"));
+    EXPECT_EQ(keyboard->key_shape("X")->fill().color, item.good.getFill().color);
     // Pressed: the active look until the finger lifts, wherever it lifts.
-    const engine::Point x = *keyboard->keyCentre("X");
+    const engine::Point x = *keyboard->key_centre("X");
     engine->push_touch(engine::TouchPhase::began, x.x, x.y);
     frames(engine::Engine::kFrameMs);
-    EXPECT_EQ(keyboard->keyShape("X")->fill().color, skin().wordGame.keyboard.key.active.getFill().color);
+    EXPECT_EQ(keyboard->key_shape("X")->fill().color, skin().wordGame.keyboard.key.active.getFill().color);
     engine->push_touch(engine::TouchPhase::moved, 10, 10);
     engine->push_touch(engine::TouchPhase::ended, 10, 10);
     frames(engine::Engine::kFrameMs);
     EXPECT_EQ(keys, (std::vector<std::string>{"Ź"}));
-    EXPECT_EQ(keyboard->keyShape("X")->fill().color, item.wrong.getFill().color);  // back to Latin: X
+    EXPECT_EQ(keyboard->key_shape("X")->fill().color, item.wrong.getFill().color);  // back to Latin: X
 }
 
 TEST_F(BoardTest, TheKeyboardFitsTheNarrowestScreen) {
     const engine::Bounds b = keyboard->world_bounds();
     EXPECT_GE(b.x, 0);
     EXPECT_LE(b.x + b.w, engine->screen().width);
-    EXPECT_DOUBLE_EQ(keyboard->keyCentre("W")->x - keyboard->keyCentre("Q")->x, Keyboard::kPitch);
+    EXPECT_DOUBLE_EQ(keyboard->key_centre("W")->x - keyboard->key_centre("Q")->x, Keyboard::kPitch);
 }
 
 }  // namespace

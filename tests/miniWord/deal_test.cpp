@@ -30,7 +30,7 @@ TEST_F(Dealing, NoWordOfTheLastHundredComesBack) {
     const auto words = wordsNamed(130);
     std::deque<std::string> last;
     for (int deal = 0; deal < 500; ++deal) {
-        const auto dealt = dealWord(words, recent);
+        const auto dealt = deal_word(words, recent);
         ASSERT_TRUE(dealt.has_value());
         EXPECT_EQ(std::find(last.begin(), last.end(), dealt->word), last.end()) << "deal " << deal;
         last.push_back(dealt->word);
@@ -44,7 +44,7 @@ TEST_F(Dealing, NoWordOfTheLastHundredComesBack) {
 TEST_F(Dealing, AListThatIsAllRecentDealsTheOldestAgain) {
     const auto words = wordsNamed(3);
     std::vector<std::string> dealt;
-    for (int i = 0; i < 7; ++i) dealt.push_back(dealWord(words, recent).value().word);
+    for (int i = 0; i < 7; ++i) dealt.push_back(deal_word(words, recent).value().word);
     // The first three are some order of all three; after that the cycle repeats.
     for (int i = 3; i < 7; ++i) EXPECT_EQ(dealt[i], dealt[i - 3]) << "deal " << i;
     EXPECT_EQ(recent.list().getItems().back(), dealt.back());
@@ -54,9 +54,9 @@ TEST_F(Dealing, RecentWordsThatLeftTheListDoNotBlockDealing) {
     // Words from an older word list fill the recent list; the new list still deals.
     for (int i = 0; i < 100; ++i) recent.addUniqueString("OLD" + std::to_string(i));
     const std::vector<WordEntry> words{{"ŻABKA", "płaz"}};
-    EXPECT_EQ(dealWord(words, recent).value().word, "ŻABKA");
-    EXPECT_EQ(dealWord(words, recent).value().word, "ŻABKA");
-    EXPECT_FALSE(dealWord({}, recent).has_value());
+    EXPECT_EQ(deal_word(words, recent).value().word, "ŻABKA");
+    EXPECT_EQ(deal_word(words, recent).value().word, "ŻABKA");
+    EXPECT_FALSE(deal_word({}, recent).has_value());
 }
 
 }  // namespace

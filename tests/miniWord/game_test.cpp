@@ -25,8 +25,8 @@ class GameTest : public MiniWordTest {
 protected:
     void guess(GameScene& game, const std::string& word) {
         type(game.keyboard(), word);
-        ASSERT_TRUE(game.checkButton().effectively_visible());
-        tapNode(game.checkButton());
+        ASSERT_TRUE(game.check_button().effectively_visible());
+        tapNode(game.check_button());
     }
     void SetUp() override {
         MiniWordTest::SetUp();
@@ -45,12 +45,12 @@ TEST_F(GameTest, AGameWonWithTheThirdTry) {
     for (int i : {1, 2, 4, 5, 6}) EXPECT_EQ(number("mini_word_win_" + std::to_string(i)), 0) << i;
     // The next word is dealt at once; the solved rows stay until the dialog goes.
     EXPECT_NE(game.current()->word, word);
-    EXPECT_EQ(game.board().stateAt(3, 1), LetterState::inPlace);
+    EXPECT_EQ(game.board().state_at(3, 1), LetterState::inPlace);
     closeDialog();
     EXPECT_TRUE(dialogTexts().empty());
     EXPECT_EQ(game.board().row(), 1);
-    EXPECT_EQ(game.board().letterAt(1, 1), "");
-    EXPECT_EQ(game.keyboard().stateOf("Q"), LetterState::unjudged);
+    EXPECT_EQ(game.board().letter_at(1, 1), "");
+    EXPECT_EQ(game.keyboard().state_of("Q"), LetterState::unjudged);
 }
 
 TEST_F(GameTest, AGameLostAfterSixTriesNamesTheWord) {
@@ -66,27 +66,27 @@ TEST_F(GameTest, AGameLostAfterSixTriesNamesTheWord) {
 TEST_F(GameTest, TheCheckButtonStandsOnlyForAFullRow) {
     GameScene& game = enter();
     type(game.keyboard(), "ABCD");
-    EXPECT_FALSE(game.checkButton().effectively_visible());
-    EXPECT_TRUE(game.hintButton().effectively_visible());
+    EXPECT_FALSE(game.check_button().effectively_visible());
+    EXPECT_TRUE(game.hint_button().effectively_visible());
     type(game.keyboard(), "E");
-    EXPECT_TRUE(game.checkButton().effectively_visible());
-    EXPECT_FALSE(game.hintButton().effectively_visible());
-    tap(*game.keyboard().keyCentre("back"));
-    EXPECT_FALSE(game.checkButton().effectively_visible());
-    EXPECT_TRUE(game.hintButton().effectively_visible());
+    EXPECT_TRUE(game.check_button().effectively_visible());
+    EXPECT_FALSE(game.hint_button().effectively_visible());
+    tap(*game.keyboard().key_centre("back"));
+    EXPECT_FALSE(game.check_button().effectively_visible());
+    EXPECT_TRUE(game.hint_button().effectively_visible());
     type(game.keyboard(), "Ż");
-    EXPECT_TRUE(game.checkButton().effectively_visible());
-    EXPECT_EQ(game.board().letterAt(1, 5), "Ż");
+    EXPECT_TRUE(game.check_button().effectively_visible());
+    EXPECT_EQ(game.board().letter_at(1, 5), "Ż");
 }
 
 TEST_F(GameTest, TheDailyCreditOpensOneHintThatStaysFreeForItsWord) {
     GameScene& game = enter();
     EXPECT_EQ(number("mini_word_advice_count"), 1);  // the first visit's free credit
-    tapNode(game.hintButton());
+    tapNode(game.hint_button());
     EXPECT_EQ(dialogTexts(), (Texts{game.current()->hint, "Podpowiedź", "Zamknij"}));
     EXPECT_EQ(number("mini_word_advice_count"), 0);
     closeDialog();
-    tapNode(game.hintButton());
+    tapNode(game.hint_button());
     EXPECT_EQ(dialogTexts().at(1), "Podpowiedź");
     EXPECT_EQ(number("mini_word_advice_count"), 0);
     closeDialog();
@@ -95,7 +95,7 @@ TEST_F(GameTest, TheDailyCreditOpensOneHintThatStaysFreeForItsWord) {
     for (int i = 0; i < 6; ++i) guess(game, kWrong);
     closeDialog();
     ads->clear_calls();
-    tapNode(game.hintButton());
+    tapNode(game.hint_button());
     EXPECT_EQ(dialogTexts("popupYesNo"),
               (Texts{"Czy chcesz zobaczyć podpowiedź w zamian za obejrzenie reklamy?", "Podpowiedź?", "Nie", "Tak"}));
     closeDialog();  // a tap on the shade answers no
@@ -103,7 +103,7 @@ TEST_F(GameTest, TheDailyCreditOpensOneHintThatStaysFreeForItsWord) {
     EXPECT_TRUE(dialogTexts("popupYesNo").empty());
     EXPECT_TRUE(dialogTexts().empty());
 
-    tapNode(game.hintButton());
+    tapNode(game.hint_button());
     auto* yes = dynamic_cast<PopupYesNo*>(topmost(engine->stage(), "popupYesNo"));
     ASSERT_NE(yes, nullptr);
     yes->answer(true);
@@ -128,13 +128,13 @@ TEST_F(GameTest, NoVideoReadyGivesTheMessageAndNoHint) {
         GameScene& game = enter();
         settings().miniWord.setValue("mini_word_advice_count", 0.0);
         ads->clear_calls();
-        tapNode(game.hintButton());
+        tapNode(game.hint_button());
         dynamic_cast<PopupYesNo&>(*topmost(engine->stage(), "popupYesNo")).answer(true);
         frames(100);
         EXPECT_EQ(dialogTexts(), (Texts{"Spróbuj ponownie za chwilę", "Reklama niedostępna", "Zamknij"})) << r.name;
         EXPECT_EQ(ads->calls(), r.calls) << r.name << ": no video shown";
         EXPECT_EQ(number("mini_word_advice_count"), 0) << r.name;
-        EXPECT_FALSE(game.hintOpened()) << r.name;
+        EXPECT_FALSE(game.hint_opened()) << r.name;
         leave();
     }
 }
@@ -145,13 +145,13 @@ protected:
     GameScene& askForVideo() {
         GameScene& game = enter();
         EXPECT_EQ(number("mini_word_advice_count"), 1);
-        tapNode(game.hintButton());
+        tapNode(game.hint_button());
         closeDialog();
         for (int i = 0; i < 6; ++i) guess(game, kWrong);
         closeDialog();
         ads->set_loaded("rewardedVideo", true);
         ads->clear_calls();
-        tapNode(game.hintButton());
+        tapNode(game.hint_button());
         dynamic_cast<PopupYesNo&>(*topmost(engine->stage(), "popupYesNo")).answer(true);
         frames(100);
         EXPECT_EQ(ads->calls(), (Texts{"show rewardedVideo"}));
@@ -166,7 +166,7 @@ TEST_F(RewardedHintTest, AVideoWatchedToItsEndGivesFiveCreditsAndTheHint) {
     frames(100);
     EXPECT_EQ(number("mini_word_advice_count"), 5);  // that hint is on the house
     EXPECT_EQ(dialogTexts(), (Texts{game.current()->hint, "Podpowiedź", "Zamknij"}));
-    EXPECT_TRUE(game.hintOpened());
+    EXPECT_TRUE(game.hint_opened());
 }
 
 TEST_F(RewardedHintTest, AVideoClosedEarlyGivesNothing) {
@@ -175,7 +175,7 @@ TEST_F(RewardedHintTest, AVideoClosedEarlyGivesNothing) {
     frames(100);
     EXPECT_EQ(number("mini_word_advice_count"), 0);
     EXPECT_TRUE(dialogTexts().empty());
-    EXPECT_FALSE(game.hintOpened());
+    EXPECT_FALSE(game.hint_opened());
 }
 
 TEST_F(RewardedHintTest, ARewardAfterTheScreenWentStillCounts) {
@@ -207,7 +207,7 @@ TEST_F(GameTest, LeavingMidWordDealsAnotherOnTheNextVisit) {
     leave();
     GameScene& second = enter();
     EXPECT_NE(second.current()->word, word);
-    EXPECT_EQ(second.board().letterAt(1, 1), "");
+    EXPECT_EQ(second.board().letter_at(1, 1), "");
     const auto stored = nlohmann::json::parse(settings().miniWord.getString("mini_word_last_words").value());
     EXPECT_EQ(stored, (nlohmann::json{word, second.current()->word}));
     EXPECT_EQ(number("mini_word_attempts"), 0);
@@ -223,7 +223,7 @@ TEST_F(MiniWordTest, TheFirstVisitExplainsTheGameInThreeTooltips) {
     };
     const engine::Bounds board = game.board().world_bounds();
     const double tips[] = {board.y + board.h / 2 - 30, board.y + board.h / 2 + 30,
-                           game.hintButton().world_bounds().y};
+                           game.hint_button().world_bounds().y};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         auto* tooltip = dynamic_cast<Tooltip*>(topmost(engine->stage(), "tooltip"));

@@ -35,7 +35,7 @@ TEST(DailyHintCredit, OncePerLocalCalendarDay) {
         Settings store{SettingsBackends{prefs, creds, clock}};
         store.miniWord.setValue("mini_word_free_advice_last_time", static_cast<double>(row.last));
         HintCredits credits(store.miniWord);
-        EXPECT_EQ(credits.grantDaily(row.now), row.granted);
+        EXPECT_EQ(credits.grant_daily(row.now), row.granted);
         EXPECT_EQ(credits.count(), row.granted ? 1 : 0);
         EXPECT_EQ(store.miniWord.getNumber("mini_word_free_advice_last_time"),
                   static_cast<double>(row.granted ? row.now : row.last));
@@ -48,12 +48,12 @@ TEST(DailyHintCredit, SpendingAndTheVideoBatch) {
     platform::ManualClock clock{warsaw(2025, 10, 1)};
     Settings store{SettingsBackends{prefs, creds, clock}};
     HintCredits credits(store.miniWord);
-    EXPECT_TRUE(credits.grantDaily(clock.wall_seconds()));  // the default lies far enough back
+    EXPECT_TRUE(credits.grant_daily(clock.wall_seconds()));  // the default lies far enough back
     EXPECT_TRUE(credits.spend());
     EXPECT_FALSE(credits.spend());
     EXPECT_EQ(credits.count(), 0);
     store.miniWord.setValue("mini_word_free_advice_count_for_ad", 3.0);
-    credits.addForVideo();
+    credits.add_for_video();
     EXPECT_EQ(credits.count(), 3);
 }
 

@@ -61,8 +61,8 @@ protected:
         for (char32_t c : utf8::decode(word)) {
             const std::string letter = utf8::encode(c);
             auto polish = latinKey.find(letter);
-            if (polish != latinKey.end()) tap(*keyboard.keyCentre("switch"));
-            tap(*keyboard.keyCentre(polish != latinKey.end() ? polish->second : letter));
+            if (polish != latinKey.end()) tap(*keyboard.key_centre("switch"));
+            tap(*keyboard.key_centre(polish != latinKey.end() ? polish->second : letter));
         }
     }
     // The texts of the topmost dialog of a type ("popup", "popupYesNo", "tooltip"); empty when none.

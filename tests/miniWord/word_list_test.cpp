@@ -32,12 +32,12 @@ TEST(WordListLine, SplitsAtTheLastSemicolonOfTheFirstStretchThatHasOne) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(splitLine(row.line), row.expected);
+        EXPECT_EQ(split_line(row.line), row.expected);
     }
 }
 
 TEST(WordListText, KeepsFiveLetterWordsInUpperCase) {
-    const auto entries = parseWordList("żabka;płaz\nkot;za krótkie\nbez średnika\nóśmy;\nźrebię;za długie\nwężyk;gad\n");
+    const auto entries = parse_word_list("żabka;płaz\nkot;za krótkie\nbez średnika\nóśmy;\nźrebię;za długie\nwężyk;gad\n");
     const std::vector<WordEntry> expected{{"ŻABKA", "płaz"}, {"WĘŻYK", "gad"}};
     EXPECT_EQ(entries, expected);
 }
@@ -61,7 +61,7 @@ TEST(ShippedWordList, EveryLineIsAGoodEntry) {
     while (std::getline(in, line)) {
         ++number;
         SCOPED_TRACE("line " + std::to_string(number) + ": " + line);
-        const auto entry = splitLine(line);
+        const auto entry = split_line(line);
         ASSERT_TRUE(entry.has_value());
         const std::string word = utf8::upper(entry->word);
         const auto letters = utf8::decode(word);
@@ -72,7 +72,7 @@ TEST(ShippedWordList, EveryLineIsAGoodEntry) {
         EXPECT_EQ(utf8::upper(entry->hint).find(word), std::string::npos) << "the hint names the word";
     }
     EXPECT_GE(words.size(), 1000u);
-    EXPECT_EQ(parseWordList(std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {})).size(),
+    EXPECT_EQ(parse_word_list(std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {})).size(),
               words.size());
 }
 

@@ -35,7 +35,7 @@ protected:
         tap({b.x + b.w * fraction, b.y + b.h / 2});
         frames(1000);
     }
-    std::string strip_code() { return button().codeLabel().visible() ? *button().codeLabel().text() : "<off>"; }
+    std::string strip_code() { return button().code_label().visible() ? *button().code_label().text() : "<off>"; }
     std::optional<std::string> stored_code() const { return settings().classic.getString("classic_private_id"); }
     bool stored_private() const { return settings().classic.getBool("classic_is_private").value_or(false); }
     std::string status_room() const {
@@ -53,7 +53,7 @@ TEST_F(ClassicPanelTest, PrivateGamesOffAndOnAgainBringBackTheSameCode) {
     signInByEmail();
     make();
     EXPECT_EQ(status_room(), "<public>");
-    EXPECT_TRUE(button().offLabel().visible());
+    EXPECT_TRUE(button().off_label().visible());
     EXPECT_FALSE(stored_code()) << "a brand-new installation has no code yet";
 
     audio->clear_calls();
@@ -66,20 +66,20 @@ TEST_F(ClassicPanelTest, PrivateGamesOffAndOnAgainBringBackTheSameCode) {
     std::string upper = code;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(strip_code(), upper);
-    EXPECT_EQ(ui().roomCode(), code);
+    EXPECT_EQ(ui().room_code(), code);
     EXPECT_EQ(status_room(), code) << "the refresh asks for the room's round";
     EXPECT_GT(ui().endMoment(), 0);
 
     tap_strip(0.3);
     EXPECT_FALSE(stored_private());
     EXPECT_EQ(stored_code(), code);
-    EXPECT_EQ(ui().roomCode(), std::nullopt);
-    EXPECT_TRUE(button().offLabel().visible());
+    EXPECT_EQ(ui().room_code(), std::nullopt);
+    EXPECT_TRUE(button().off_label().visible());
     EXPECT_EQ(status_room(), "<public>");
 
     tap_strip(0.9);
     EXPECT_TRUE(stored_private());
-    EXPECT_EQ(ui().roomCode(), code);
+    EXPECT_EQ(ui().room_code(), code);
     EXPECT_EQ(strip_code(), upper);
 }
 
@@ -91,7 +91,7 @@ TEST_F(ClassicPanelTest, AStoredPrivateGameIsShownAtOnce) {
     EXPECT_EQ(strip_code(), "K9X2AA");
     EXPECT_EQ(status_room(), "k9x2aa");
     // The 196-point strip of the lobby is too narrow for both at full size.
-    const auto caption = button().onLabel().world_bounds(), code = button().codeLabel().world_bounds();
+    const auto caption = button().on_label().world_bounds(), code = button().code_label().world_bounds();
     const auto strip = find_named(*panel_group, "privateStrip")->world_bounds();
     EXPECT_LT(caption.right(), code.x) << "the caption and the code overlap";
     EXPECT_GE(caption.x, strip.x);
@@ -123,7 +123,7 @@ TEST_F(ClassicPanelTest, ATypedCodeIsStoredInLowerCaseAndShownInUpperCase) {
     EXPECT_EQ(keyboard(), nullptr);
     EXPECT_EQ(stored_code(), "ab12cd");
     EXPECT_EQ(strip_code(), "AB12CD");
-    EXPECT_EQ(ui().roomCode(), "ab12cd");
+    EXPECT_EQ(ui().room_code(), "ab12cd");
     EXPECT_EQ(status_room(), "ab12cd");
 }
 
@@ -142,7 +142,7 @@ TEST_F(ClassicPanelTest, DismissingTheKeyboardChangesNothing) {
     EXPECT_EQ(keyboard(), nullptr);
     EXPECT_EQ(stored_code(), "zzzzzz");
     EXPECT_EQ(strip_code(), "ZZZZZZ");
-    EXPECT_EQ(ui().roomCode(), "zzzzzz");
+    EXPECT_EQ(ui().room_code(), "zzzzzz");
     EXPECT_EQ(sent(kStatus), requests) << "no refresh";
 }
 

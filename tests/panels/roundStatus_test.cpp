@@ -167,7 +167,7 @@ TEST_F(RoundStatusTest, AFailedTokenCheckOrStatusLeavesNoCountdown) {
         frames(3000);  // a failed status waits for its second copy
         EXPECT_FALSE(loader_visible());
         EXPECT_EQ(end_moment(), 0);
-        EXPECT_TRUE(apiErrorShown());
+        EXPECT_TRUE(api_error_shown());
         EXPECT_EQ(dialog_title(), row.title);
         const int requests = static_cast<int>(http.requests().size());
         frames(5000);
@@ -176,7 +176,7 @@ TEST_F(RoundStatusTest, AFailedTokenCheckOrStatusLeavesNoCountdown) {
 
         tap({160, 284});  // closes the dialog
         frames(100);
-        ASSERT_FALSE(apiErrorShown());
+        ASSERT_FALSE(api_error_shown());
         clear_answers();
         settings().session.updateToken("token-1", "jwt-1", 3600, "7");
         serve(kRoyaleStatus, 200, royale_status(2, 50));
@@ -194,7 +194,7 @@ TEST_F(RoundStatusTest, AFailedRefreshShowsTheDialogAndTheCountdownGoesOn) {
     resume();
     const std::int64_t end = end_moment();
     run_until_wall(end - 100);
-    EXPECT_TRUE(apiErrorShown());
+    EXPECT_TRUE(api_error_shown());
     EXPECT_EQ(end_moment(), end);
     EXPECT_EQ(time_text(), "1:40");
     EXPECT_EQ(players_text(), "6");
@@ -233,7 +233,7 @@ TEST_F(RoundStatusTest, AnswersAfterDestroyChangeNothing) {
             return r;
         }());
         frames(4000);
-        EXPECT_FALSE(apiErrorShown());
+        EXPECT_FALSE(api_error_shown());
         EXPECT_EQ(panel_group->size(), 0u);
         EXPECT_EQ(http.requests().size(), requests);
     }
@@ -274,7 +274,7 @@ TEST_F(RoundStatusTest, APauseDuringTheFirstSignInKeepsTheNewAccount) {
     EXPECT_EQ(settings().session.getString("phone_uuid"), "dev-1");
     EXPECT_EQ(settings().session.getString("token"), "a1");
     EXPECT_EQ(end_moment(), 0) << "the paused panel starts nothing";
-    EXPECT_FALSE(apiErrorShown());
+    EXPECT_FALSE(api_error_shown());
 
     resume();
     EXPECT_EQ(sent("/api/createphoneaccount"), 1);

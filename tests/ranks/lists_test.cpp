@@ -59,23 +59,23 @@ TEST_F(ListsTest, RowsShowPlaceNameLongestWordAndTheirStyle) {
     for (const auto& r : rows) {
         auto& list = Results::create(root());
         list.addResults({r.entry}, "me");
-        ASSERT_EQ(list.rowCount(), 1u) << r.name;
+        ASSERT_EQ(list.row_count(), 1u) << r.name;
         const ResultRow& got = list.row(0);
-        EXPECT_EQ(shown(got.placeText()), r.place) << r.name;
-        EXPECT_EQ(shown(got.nameText()), r.user) << r.name;
-        ASSERT_NE(got.longestText(), nullptr) << r.name;
-        EXPECT_EQ(shown(*got.longestText()), r.longest) << r.name;
-        EXPECT_DOUBLE_EQ(got.longestText()->alpha(), 0.7) << r.name;
-        EXPECT_EQ(shown(got.pointsText()), r.points) << r.name;
+        EXPECT_EQ(shown(got.place_text()), r.place) << r.name;
+        EXPECT_EQ(shown(got.name_text()), r.user) << r.name;
+        ASSERT_NE(got.longest_text(), nullptr) << r.name;
+        EXPECT_EQ(shown(*got.longest_text()), r.longest) << r.name;
+        EXPECT_DOUBLE_EQ(got.longest_text()->alpha(), 0.7) << r.name;
+        EXPECT_EQ(shown(got.points_text()), r.points) << r.name;
         EXPECT_EQ(got.style(), r.style) << r.name;
         const auto& look = r.style == RowStyle::own ? item.me : item.even;
         if (r.style == RowStyle::plain) {
             EXPECT_EQ(got.bar().fill().color, item.getFill().color) << r.name;
-            EXPECT_EQ(got.nameText().color(), item.getTextColor()) << r.name;
+            EXPECT_EQ(got.name_text().color(), item.getTextColor()) << r.name;
         } else {
             EXPECT_EQ(got.bar().fill().color, look.getFill().color) << r.name;
-            EXPECT_EQ(got.nameText().color(), look.getTextColor()) << r.name;
-            EXPECT_EQ(got.pointsText().color(), look.getTextColor()) << r.name;
+            EXPECT_EQ(got.name_text().color(), look.getTextColor()) << r.name;
+            EXPECT_EQ(got.points_text().color(), look.getTextColor()) << r.name;
         }
         root().remove(list);
     }
@@ -84,15 +84,15 @@ TEST_F(ListsTest, RowsShowPlaceNameLongestWordAndTheirStyle) {
 TEST_F(ListsTest, RowsKeepTheirOrderAndPitchAndNoOwnIdHighlightsNothing) {
     auto& list = Results::create(root());
     list.addResults({row(1, "first", "Pierwszy"), row(2, "", "Bez id"), row(3, "second", "Drugi")}, std::nullopt);
-    ASSERT_EQ(list.rowCount(), 3u);
-    EXPECT_EQ(shown(list.row(0).nameText()), "Pierwszy");
-    EXPECT_EQ(shown(list.row(2).nameText()), "Drugi");
+    ASSERT_EQ(list.row_count(), 3u);
+    EXPECT_EQ(shown(list.row(0).name_text()), "Pierwszy");
+    EXPECT_EQ(shown(list.row(2).name_text()), "Drugi");
     EXPECT_DOUBLE_EQ(list.row(1).y() - list.row(0).y(), ResultRow::kPitch);
     EXPECT_EQ(list.row(0).style(), RowStyle::plain);
     EXPECT_EQ(list.row(1).style(), RowStyle::even);
 
     list.addResults({}, "first");
-    EXPECT_EQ(list.rowCount(), 0u);
+    EXPECT_EQ(list.row_count(), 0u);
 }
 
 // The server lists 100 rows; the player at place 250 is appended by the client.
@@ -120,13 +120,13 @@ TEST_F(ListsTest, RankingEndsWithTheOwnRowBelowTheListedOnes) {
         ASSERT_TRUE(data.ok()) << c.name;
         auto& list = RankList::create(root());
         list.addItems(data->rows, data->userId);
-        ASSERT_EQ(list.rowCount(), c.rows) << c.name;
-        for (std::size_t i = 0; i < list.rowCount(); ++i)
+        ASSERT_EQ(list.row_count(), c.rows) << c.name;
+        for (std::size_t i = 0; i < list.row_count(); ++i)
             EXPECT_EQ(list.row(i).style() == RowStyle::own, c.own == i) << c.name << " row " << i;
         if (c.own) {
-            EXPECT_EQ(shown(list.row(*c.own).placeText()), c.me["Place"].dump()) << c.name;
+            EXPECT_EQ(shown(list.row(*c.own).place_text()), c.me["Place"].dump()) << c.name;
         }
-        EXPECT_EQ(list.row(0).longestText(), nullptr) << c.name;
+        EXPECT_EQ(list.row(0).longest_text(), nullptr) << c.name;
         root().remove(list);
     }
 }
@@ -146,12 +146,12 @@ TEST_F(ListsTest, NamesKeepClearOfThePoints) {
     for (const auto& c : cases) {
         RowData data{.place = 1, .userId = "a", .user = long_name, .avatar = "", .points = c.points, .longest = "kot"};
         auto& got = root().add<ResultRow>(data, false, RowLook{.longest = c.longest});
-        const auto name = got.nameText().world_bounds();
-        const auto points = got.pointsText().world_bounds();
+        const auto name = got.name_text().world_bounds();
+        const auto points = got.points_text().world_bounds();
         EXPECT_LE(name.x + name.w, points.x - ResultRow::kNameGap + 0.01) << c.name;
         EXPECT_LE(name.w, ResultRow::kNameWidth + 0.01) << c.name;
         if (!c.longest && c.points < 10) {
-            EXPECT_DOUBLE_EQ(got.nameText().wrap_width(), ResultRow::kNameWidth) << c.name;
+            EXPECT_DOUBLE_EQ(got.name_text().wrap_width(), ResultRow::kNameWidth) << c.name;
         }
         root().remove(got);
     }
@@ -167,18 +167,18 @@ TEST_F(ListsTest, ResultsFadeInAndHideEmptiesOnlyWhatItFadedOut) {
 
     list.hide();
     frames(200);
-    EXPECT_EQ(list.rowCount(), 2u);  // the rows fade out with the list
+    EXPECT_EQ(list.row_count(), 2u);  // the rows fade out with the list
     list.addResults({row(1, "c", "Nowy")}, "c");
     settle();
-    ASSERT_EQ(list.rowCount(), 1u);
-    EXPECT_EQ(shown(list.row(0).nameText()), "Nowy");
+    ASSERT_EQ(list.row_count(), 1u);
+    EXPECT_EQ(shown(list.row(0).name_text()), "Nowy");
     EXPECT_TRUE(list.visible());
     EXPECT_DOUBLE_EQ(list.alpha(), 1);
 
     list.hide();
     settle();
     EXPECT_FALSE(list.visible());
-    EXPECT_EQ(list.rowCount(), 0u);
+    EXPECT_EQ(list.row_count(), 0u);
 }
 
 TEST_F(ListsTest, RankListsHideWithTheirRowsAndRoyaleShowsShortPoints) {
@@ -188,9 +188,9 @@ TEST_F(ListsTest, RankListsHideWithTheirRowsAndRoyaleShowsShortPoints) {
     classic_list.addItems(rows, "b");
     royale_list.addItems(rows, "b");
     settle();
-    EXPECT_EQ(shown(classic_list.row(0).pointsText()), "1500");
+    EXPECT_EQ(shown(classic_list.row(0).points_text()), "1500");
     const char* short_points[] = {"1.5k", "999", "1.2m"};
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(shown(royale_list.row(i).pointsText()), short_points[i]);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(shown(royale_list.row(i).points_text()), short_points[i]);
     EXPECT_EQ(royale_list.row(1).style(), RowStyle::own);
 
     classic_list.hide();
@@ -198,10 +198,10 @@ TEST_F(ListsTest, RankListsHideWithTheirRowsAndRoyaleShowsShortPoints) {
     settle();
     EXPECT_FALSE(classic_list.visible());
     EXPECT_FALSE(royale_list.visible());
-    EXPECT_EQ(classic_list.rowCount(), 3u);
-    EXPECT_EQ(royale_list.rowCount(), 3u);
+    EXPECT_EQ(classic_list.row_count(), 3u);
+    EXPECT_EQ(royale_list.row_count(), 3u);
     royale_list.clear();
-    EXPECT_EQ(royale_list.rowCount(), 0u);
+    EXPECT_EQ(royale_list.row_count(), 0u);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
         answers.emplace_back(url_part, platform::FakeHttpClient::Answer{std::move(r), delay_polls});
     }
     void open(const char* scene) {
-        openScene(scene);
+        open_scene(scene);
         frames(100);
     }
     void back() {
@@ -98,7 +98,7 @@ TEST_F(RankScenes, ClassicShowsTitleTotalAndRowsAfterTheTokenCheck) {
     json body{{"Total", 345}, {"Name", "Tydzień 51 (grudzień)"}, {"Rank", json::array({classicEntry(1, "a"), classicEntry(2, "me")})},
               {"Me", classicEntry(2, "me")}};
     reply("/api/weekrank", answer(200, body), 3);
-    openScene(classic::kRankScene);
+    open_scene(classic::kRankScene);
     ASSERT_EQ(urls("/api/weekrank").size(), 1u);
     EXPECT_NE(urls("/api/weekrank")[0].find("access_token=tok"), std::string::npos);
     EXPECT_DOUBLE_EQ(text("rankingValue").alpha(), 0);
@@ -111,7 +111,7 @@ TEST_F(RankScenes, ClassicShowsTitleTotalAndRowsAfterTheTokenCheck) {
     EXPECT_DOUBLE_EQ(text("rankingValue").alpha(), 1);
     EXPECT_DOUBLE_EQ(text("rightValue").alpha(), 1);
     EXPECT_TRUE(showsText("Liczba graczy:"));
-    ASSERT_EQ(list().rowCount(), 2u);
+    ASSERT_EQ(list().row_count(), 2u);
     EXPECT_EQ(list().row(1).style(), classic::RowStyle::own);
     EXPECT_DOUBLE_EQ(list().alpha(), 1);
 
@@ -153,7 +153,7 @@ TEST_F(RankScenes, FailuresShowTheirDialogAndClosingItReturnsToTheLobby) {
         frames(600);
         EXPECT_EQ(engine->scenes().current_id(), kLobbyScene) << c.name;
         EXPECT_EQ(engine->scenes().find(c.scene), nullptr) << c.name;
-        EXPECT_FALSE(apiErrorShown()) << c.name;
+        EXPECT_FALSE(api_error_shown()) << c.name;
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(RankScenes, RoyalePeriodTapsGoWeeklyMonthlyDailyAndAskAtOnce) {
         tapNode(*named("periodArrow"));
         EXPECT_EQ(shown("rankingValue"), s.name);
         EXPECT_EQ(shown("rightValue"), "...") << s.name;
-        EXPECT_EQ(list().rowCount(), 0u) << s.name;
+        EXPECT_EQ(list().row_count(), 0u) << s.name;
         EXPECT_EQ(plays("button"), 1) << s.name;
         ASSERT_EQ(http.requests().size(), sent + 1) << s.name;  // no new token check
         EXPECT_EQ(http.requests().back().request.url, std::string(kRoyale) + s.url) << s.name;
@@ -194,7 +194,7 @@ TEST_F(RankScenes, RoyalePeriodTapsGoWeeklyMonthlyDailyAndAskAtOnce) {
         EXPECT_DOUBLE_EQ(named("periodArrow")->x(), name.x() + name.width()) << s.name;
         frames(600);
         EXPECT_EQ(shown("rightValue"), s.place) << s.name;
-        EXPECT_EQ(list().rowCount(), s.rows) << s.name;
+        EXPECT_EQ(list().row_count(), s.rows) << s.name;
         EXPECT_EQ(shown("rankingValue"), s.name);
     }
 }
@@ -212,10 +212,10 @@ TEST_F(RankScenes, RoyaleAnswerForAPeriodNoLongerChosenIsDiscarded) {
     frames(500);  // the weekly answer has come
     EXPECT_EQ(shown("rankingValue"), "Miesięczny");
     EXPECT_EQ(shown("rightValue"), "...");
-    EXPECT_EQ(list().rowCount(), 0u);
+    EXPECT_EQ(list().row_count(), 0u);
     frames(1000);
     EXPECT_EQ(shown("rightValue"), "1/3");
-    EXPECT_EQ(list().rowCount(), 1u);
+    EXPECT_EQ(list().row_count(), 1u);
 }
 
 TEST_F(RankScenes, AnswersAfterTheScreenWasClosedDoNothing) {
@@ -243,7 +243,7 @@ TEST_F(RankScenes, AnswersAfterTheScreenWasClosedDoNothing) {
         http.complete(id, answer(500));
         frames(100);
         EXPECT_EQ(popup(), nullptr) << c.name;
-        EXPECT_FALSE(apiErrorShown()) << c.name;
+        EXPECT_FALSE(api_error_shown()) << c.name;
         EXPECT_EQ(engine->scenes().current_id(), kLobbyScene) << c.name;
     }
     EXPECT_TRUE(errors.empty());

@@ -23,7 +23,7 @@ protected:
     classic::Points& points() { return *find_node<classic::Points>(view(), "points"); }
     classic::Timer& timer() { return *find_node<classic::Timer>(view(), "timer"); }
     classic::Words& words() { return *find_node<classic::Words>(view(), "words"); }
-    std::string score() { return *points().scoreText().text(); }
+    std::string score() { return *points().score_text().text(); }
 };
 
 TEST_F(ClassicGameTest, TracedWordsAreJudgedAgainstTheDigests) {
@@ -53,7 +53,7 @@ TEST_F(ClassicGameTest, TracedWordsAreJudgedAgainstTheDigests) {
         EXPECT_EQ(score(), r.score) << r.name;
         EXPECT_EQ(find_node<classic::Word>(view(), "word")->getText(), "") << r.name;
     }
-    EXPECT_EQ(visible_texts(words().foundList()), (std::vector<std::string>{"KOT", "KOTY", "KO", "ŻÓŁWY"}));
+    EXPECT_EQ(visible_texts(words().found_list()), (std::vector<std::string>{"KOT", "KOTY", "KO", "ŻÓŁWY"}));
 }
 
 TEST_F(ClassicGameTest, JoinsOnlyWithEnoughPlayLeft) {
@@ -100,12 +100,12 @@ TEST_F(ClassicGameTest, StagesFollowTheTimerRoundAfterRound) {
     EXPECT_NE(last_body("/api/answers").find("KOT"), std::string::npos) << last_body("/api/answers");
     EXPECT_EQ(plays("good"), 1);
     EXPECT_EQ(timer().getCurrrentStage(), classic::Stage::answers);
-    EXPECT_EQ(*points().wordsText().text(), "1/2");
+    EXPECT_EQ(*points().words_text().text(), "1/2");
 
     seconds(11);
     EXPECT_EQ(sent("/api/results"), 1);
     EXPECT_EQ(timer().getCurrrentStage(), classic::Stage::results);
-    EXPECT_EQ(*find_node<classic::Place>(view(), "place")->valueText().text(), "1/1");
+    EXPECT_EQ(*find_node<classic::Place>(view(), "place")->value_text().text(), "1/1");
     EXPECT_NE(find_text(view(), "Ja"), nullptr) << "the results list";
 
     seconds(11);
@@ -114,7 +114,7 @@ TEST_F(ClassicGameTest, StagesFollowTheTimerRoundAfterRound) {
     EXPECT_EQ(timer().getCurrrentStage(), classic::Stage::game);
     EXPECT_FALSE(board().locked());
     EXPECT_EQ(score(), "0/245");
-    EXPECT_TRUE(visible_texts(words().foundList()).empty());
+    EXPECT_TRUE(visible_texts(words().found_list()).empty());
 }
 
 TEST_F(ClassicGameTest, ResumeLongAfterAStageEndedGivesUp) {
@@ -228,7 +228,7 @@ TEST_F(ClassicGameTest, TallLayoutShowsTheLogoAndLiftsTheGame) {
         serve("/api/board", 200, classic_board(95'000));
         open(classic::kGameScene);
         const ScreenLimits& limits = screen();
-        ASSERT_EQ(isTallLayout(limits), r.tall) << r.profile;
+        ASSERT_EQ(is_tall_layout(limits), r.tall) << r.profile;
         EXPECT_EQ(find_node(view(), "image", "logo") != nullptr, r.tall) << r.profile;
         auto* game = find_node(view(), "group", "game");
         const auto close = find_node(view(), "image", "close")->world_bounds();

@@ -47,7 +47,7 @@ TEST(JudgingServerBoards, ClassicAcceptsEveryWordOfTheBoardWithTheServersPoints)
         ASSERT_GE(words.size(), 20u);
         int client_total = 0;
         for (const auto& word : words) {
-            const auto points = judgeClassicWord(hashs, word);
+            const auto points = judge_classic_word(hashs, word);
             ASSERT_TRUE(points.has_value()) << word;
             EXPECT_EQ(*points, wz::legacy::judge(board, word).points) << word;
             client_total += static_cast<int>(*points);
@@ -56,12 +56,12 @@ TEST(JudgingServerBoards, ClassicAcceptsEveryWordOfTheBoardWithTheServersPoints)
 
         for (const auto& word : kDictionaryWords) {
             if (!contains(words, word)) {
-                EXPECT_EQ(judgeClassicWord(hashs, word), std::nullopt) << word;
+                EXPECT_EQ(judge_classic_word(hashs, word), std::nullopt) << word;
             }
         }
-        for (const auto& word : kNonWords) EXPECT_EQ(judgeClassicWord(hashs, word), std::nullopt) << word;
+        for (const auto& word : kNonWords) EXPECT_EQ(judge_classic_word(hashs, word), std::nullopt) << word;
         // Tiles come in upper case; the same letters in lower case are not a traced word.
-        EXPECT_EQ(judgeClassicWord(hashs, wz::utf8::lower(words.front())), std::nullopt) << words.front();
+        EXPECT_EQ(judge_classic_word(hashs, wz::utf8::lower(words.front())), std::nullopt) << words.front();
     }
 }
 
@@ -76,17 +76,17 @@ TEST(JudgingServerBoards, RoyaleAcceptsEveryWordOfTheBoardWithTheServersPoints) 
         const auto words = wz::server::solve(test_dawg(), board->board);
         ASSERT_GE(words.size(), 20u);
         for (const auto& word : words) {
-            const auto points = judgeRoyaleWord(hashs, word, salt);
+            const auto points = judge_royale_word(hashs, word, salt);
             ASSERT_TRUE(points.has_value()) << word;
             EXPECT_EQ(*points, board->points_of(word)) << word;
         }
         for (const auto& word : kDictionaryWords) {
             if (!contains(words, word)) {
-                EXPECT_EQ(judgeRoyaleWord(hashs, word, salt), std::nullopt) << word;
+                EXPECT_EQ(judge_royale_word(hashs, word, salt), std::nullopt) << word;
             }
         }
-        for (const auto& word : kNonWords) EXPECT_EQ(judgeRoyaleWord(hashs, word, salt), std::nullopt) << word;
-        EXPECT_EQ(judgeRoyaleWord(hashs, words.front(), "another salt"), std::nullopt) << words.front();
+        for (const auto& word : kNonWords) EXPECT_EQ(judge_royale_word(hashs, word, salt), std::nullopt) << word;
+        EXPECT_EQ(judge_royale_word(hashs, words.front(), "another salt"), std::nullopt) << words.front();
     }
 }
 

@@ -123,7 +123,7 @@ protected:
     classic::Timer& timer() { return *find_node<classic::Timer>(view(), "timer"); }
     classic::Words& words() { return *find_node<classic::Words>(view(), "words"); }
     engine::Node& all_words() {
-        return reinterpret_cast<engine::Node&>(const_cast<engine::ScrollView&>(words().allList()));
+        return reinterpret_cast<engine::Node&>(const_cast<engine::ScrollView&>(words().all_list()));
     }
 
     // The waiting room of the chosen mode, then "GRAJ TERAZ" as soon as it shows.
@@ -201,7 +201,7 @@ TEST_F(LiveRound, ClassicRoundFromTheWaitingRoomToTheWeeklyRanking) {
     }
     std::vector<std::string> traced;
     for (const auto& f : found) traced.push_back(f.first);
-    EXPECT_EQ(wz::app::testing::visible_texts(words().foundList()), traced);
+    EXPECT_EQ(wz::app::testing::visible_texts(words().found_list()), traced);
 
     ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::answers; }, 50)) << "no answers stage";
     run_until([] { return false; }, 1);  // the list fades in
@@ -209,7 +209,7 @@ TEST_F(LiveRound, ClassicRoundFromTheWaitingRoomToTheWeeklyRanking) {
 
     ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::results; }, 15)) << "no results stage";
     auto& results = *find_node<classic::Results>(view(), "results");
-    ASSERT_GT(results.rowCount(), 0u);
+    ASSERT_GT(results.row_count(), 0u);
     EXPECT_NE(find_text(results, name), nullptr) << "the own row";
 
     std::vector<ClassicEvent> classic_events;
@@ -231,7 +231,7 @@ TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
     auto royale_server = start_royale_beside(*dir, "60,10,10", &config);
     ASSERT_TRUE(royale_server.ok()) << (royale_server.ok() ? "" : royale_server.error().message);
     connect(*dir, legacy->process().base_url(), royale_server.value()->base_url() + "/");
-    royale::installSalt(config["salt"].get<std::string>());
+    royale::install_salt(config["salt"].get<std::string>());
     settings().setValue("global_game_mode", std::string("royale"));
 
     // Enough play for a score report: none in the first 15 s, none in the last 10.
@@ -250,7 +250,7 @@ TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
     trace(found[0].second);
     auto& banner = *find_node<royale::LiveInfo>(view(), "liveInfo");
     EXPECT_TRUE(run_until([&] { return !banner.label().text()->empty(); }, 10)) << "no answer to the score report";
-    const int score = find_node<classic::Points>(view(), "points")->getPoints();
+    const int score = find_node<classic::Points>(view(), "points")->get_points();
     EXPECT_GT(score, 0);
 
     ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::answers; }, 60)) << "no answers stage";
@@ -260,14 +260,14 @@ TEST_F(LiveRound, RoyaleRoundWithReportMeaningVoteAndDailyRanking) {
     ASSERT_NE(row, nullptr);
     tap(row->world_bounds().centre());
     auto& meaning = *find_node<royale::WordDef>(view(), "wordDef");
-    EXPECT_TRUE(run_until([&] { return *meaning.wordText().text() == found[0].first && meaning.alpha() > 0.99; }, 5))
+    EXPECT_TRUE(run_until([&] { return *meaning.word_text().text() == found[0].first && meaning.alpha() > 0.99; }, 5))
         << "no meaning shown";
     auto& vote = *find_node<royale::BoardRate>(view(), "boardRate");
-    tap(vote.thumbUp().world_bounds().centre());
+    tap(vote.thumb_up().world_bounds().centre());
     EXPECT_TRUE(vote.voted());
 
     ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::results; }, 15)) << "no results stage";
-    EXPECT_GT(find_node<classic::Results>(view(), "results")->rowCount(), 0u);
+    EXPECT_GT(find_node<classic::Results>(view(), "results")->row_count(), 0u);
 
     std::vector<RoyaleEvent> royale_events;
     auto client = api::getRoyaleApi();

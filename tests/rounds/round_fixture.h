@@ -42,7 +42,7 @@ public:
         install_recording_sounds();
         install_fake_api();
         install_recording_system();
-        royale::installSalt(kTestSalt);
+        royale::install_salt(kTestSalt);
         register_lobby(engine->scenes());
         classic::register_wait(engine->scenes());
         classic::register_game(engine->scenes());

@@ -14,7 +14,7 @@ namespace {
 using nlohmann::json;
 
 TEST(RoundState, WordsCountOnceInTheOrderFoundAndTheScoreSums) {
-    RoundState state(judgeClassicWord);
+    RoundState state(judge_classic_word);
     state.start(json{md5_hex("KOT"), md5_hex("KOTY"), md5_hex("KO"), md5_hex("ŻÓŁWY")});
     const struct {
         const char* word;

@@ -21,12 +21,12 @@ using nlohmann::json;
 
 class RoyaleGameTest : public BoardTest {
 protected:
-    std::string score() { return *find_node<classic::Points>(view(), "points")->scoreText().text(); }
+    std::string score() { return *find_node<classic::Points>(view(), "points")->score_text().text(); }
     classic::Timer& timer() { return *find_node<classic::Timer>(view(), "timer"); }
     royale::WordDef& meaning() { return *find_node<royale::WordDef>(view(), "wordDef"); }
     // A row of the list of all words.
     engine::Point word_row(const std::string& word) {
-        auto& list = const_cast<engine::ScrollView&>(find_node<classic::Words>(view(), "words")->allList());
+        auto& list = const_cast<engine::ScrollView&>(find_node<classic::Words>(view(), "words")->all_list());
         engine::Node* text = find_text(reinterpret_cast<engine::Node&>(list), word);
         EXPECT_NE(text, nullptr) << word;
         return text ? text->world_bounds().centre() : engine::Point{};
@@ -86,14 +86,14 @@ TEST_F(RoyaleGameTest, AnswersStageShowsMeaningsTakesOneVoteAndCountsRoundsWithP
     tap(word_row("KOTY"));
     frames(300);
     EXPECT_EQ(sent("dictionary"), 1);
-    EXPECT_EQ(*meaning().wordText().text(), "KOTY");
-    EXPECT_EQ(*meaning().meaningText().text(), std::string(120, 'm') + "...");
+    EXPECT_EQ(*meaning().word_text().text(), "KOTY");
+    EXPECT_EQ(*meaning().meaning_text().text(), std::string(120, 'm') + "...");
     EXPECT_GT(meaning().alpha(), 0.99);
-    EXPECT_LE(meaning().meaningText().world_bounds().right(), engine::kContentWidth - 12) << "inside the right margin";
+    EXPECT_LE(meaning().meaning_text().world_bounds().right(), engine::kContentWidth - 12) << "inside the right margin";
 
     auto& vote = *find_node<royale::BoardRate>(view(), "boardRate");
-    tap(vote.thumbUp().world_bounds().centre());
-    tap(vote.thumbDown().world_bounds().centre());
+    tap(vote.thumb_up().world_bounds().centre());
+    tap(vote.thumb_down().world_bounds().centre());
     EXPECT_EQ(sent("board/b-1/upvote"), 1);
     EXPECT_EQ(sent("downvote"), 0) << "one vote per board";
 
@@ -104,7 +104,7 @@ TEST_F(RoyaleGameTest, AnswersStageShowsMeaningsTakesOneVoteAndCountsRoundsWithP
     ASSERT_EQ(timer().getCurrrentStage(), classic::Stage::results);
     http.complete(late, ok(200, {{"word", "KOT"}, {"meanings", {"zwierzę"}}}));
     frames(300);
-    EXPECT_EQ(*meaning().wordText().text(), "KOTY");
+    EXPECT_EQ(*meaning().word_text().text(), "KOTY");
     EXPECT_LT(meaning().alpha(), 0.01);
 
     // The next round: nothing found, nothing counted.

@@ -24,7 +24,7 @@ TEST(RoundRules, JoiningNeedsNinetySecondsOrTenWhenForced) {
         bool force, joins;
     } rows[] = {{95, false, true}, {90, false, true}, {89, false, false}, {85, false, false},
                 {12, true, true},  {10, true, true},  {9, true, false},   {95, true, true}};
-    for (const auto& r : rows) EXPECT_EQ(joinsRound(r.seconds, r.force), r.joins) << r.seconds << " " << r.force;
+    for (const auto& r : rows) EXPECT_EQ(joins_round(r.seconds, r.force), r.joins) << r.seconds << " " << r.force;
 }
 
 TEST(RoundRules, ClassicJudgingMatchesTheWordsDigest) {
@@ -41,8 +41,8 @@ TEST(RoundRules, ClassicJudgingMatchesTheWordsDigest) {
         {"no re-casing", "kot", std::nullopt},
         {"nothing trimmed", "KOT ", std::nullopt},
     };
-    for (const auto& r : rows) EXPECT_EQ(judgeClassicWord(hashs, r.word), r.points) << r.name;
-    EXPECT_EQ(judgeClassicWord(json(), "KOT"), std::nullopt) << "no digests";
+    for (const auto& r : rows) EXPECT_EQ(judge_classic_word(hashs, r.word), r.points) << r.name;
+    EXPECT_EQ(judge_classic_word(json(), "KOT"), std::nullopt) << "no digests";
 }
 
 TEST(RoundRules, RoyaleJudgingSaltsAndTakesTheServersPoints) {
@@ -60,7 +60,7 @@ TEST(RoundRules, RoyaleJudgingSaltsAndTakesTheServersPoints) {
         {"unsalted digest is not accepted", "KOTY", std::nullopt},
         {"unknown", "TOK", std::nullopt},
     };
-    for (const auto& r : rows) EXPECT_EQ(judgeRoyaleWord(hashs, r.word, salt), r.points) << r.name;
+    for (const auto& r : rows) EXPECT_EQ(judge_royale_word(hashs, r.word, salt), r.points) << r.name;
 }
 
 TEST(RoundRules, ScoreReportsAreSpacedAndQuietAtBothEnds) {
@@ -82,11 +82,11 @@ TEST(RoundRules, ScoreReportsAreSpacedAndQuietAtBothEnds) {
         {"with 9 s left", 120'000, 9, false},
     };
     ScoreReportRule rule;
-    rule.boardApplied(0);
-    for (const auto& r : rows) EXPECT_EQ(rule.reportNow(r.at_ms, r.seconds_left), r.report) << r.name;
+    rule.board_applied(0);
+    for (const auto& r : rows) EXPECT_EQ(rule.report_now(r.at_ms, r.seconds_left), r.report) << r.name;
 
-    rule.boardApplied(200'000);
-    EXPECT_FALSE(rule.reportNow(203'000, 100)) << "a new board starts the quiet time again";
+    rule.board_applied(200'000);
+    EXPECT_FALSE(rule.report_now(203'000, 100)) << "a new board starts the quiet time again";
 }
 
 TEST(RoundRules, MeaningIsTheFirstCutAt120Characters) {
@@ -106,7 +106,7 @@ TEST(RoundRules, MeaningIsTheFirstCutAt120Characters) {
         {"exactly 120 characters", {polish120}, polish120},
         {"125 two-byte characters", {polish125}, polish120 + "..."},
     };
-    for (const auto& r : rows) EXPECT_EQ(shownMeaning(r.meanings), r.shown) << r.name;
+    for (const auto& r : rows) EXPECT_EQ(shown_meaning(r.meanings), r.shown) << r.name;
 }
 
 }  // namespace

@@ -35,14 +35,14 @@ TEST_F(SheetTest, EachButtonGivesItsChoiceOnce) {
         SCOPED_TRACE(c.button);
         std::vector<SignInChoice> got;
         sheet(c.kind, [&](SignInChoice choice) { got.push_back(choice); });
-        EXPECT_EQ(openDialogs(), 1);
+        EXPECT_EQ(open_dialogs(), 1);
         auto* button = find_named(engine->overlay(), c.button);
         ASSERT_NE(button, nullptr);
         const auto b = button->world_bounds();
         tap(b.x + b.w / 2, b.y + b.h / 2);
         tap(b.x + b.w / 2, b.y + b.h / 2);  // the sheet is gone: no second choice
         EXPECT_EQ(got, std::vector<SignInChoice>{c.choice});
-        EXPECT_EQ(openDialogs(), 0);
+        EXPECT_EQ(open_dialogs(), 0);
         frames(20);
         EXPECT_EQ(find_named(engine->overlay(), "signInSheet"), nullptr);
     }
@@ -65,7 +65,7 @@ TEST_F(SheetTest, TrackingPromptAsksOnceAndTheAnswerIsRemembered) {
     {
         platform::RememberedTracking tracking(prefs, engine_tracking_prompt(*engine));
         tracking.request_authorization([&](platform::TrackingStatus s) { answers.push_back(s); });
-        ASSERT_EQ(openDialogs(), 1);
+        ASSERT_EQ(open_dialogs(), 1);
         auto* yes = find_named(engine->overlay(), "popupYes");
         ASSERT_NE(yes, nullptr) << "the question dialog's yes button";
         const auto b = yes->world_bounds();
@@ -74,7 +74,7 @@ TEST_F(SheetTest, TrackingPromptAsksOnceAndTheAnswerIsRemembered) {
     }
     platform::RememberedTracking next_run(prefs, engine_tracking_prompt(*engine));
     next_run.request_authorization([&](platform::TrackingStatus s) { answers.push_back(s); });
-    EXPECT_EQ(openDialogs(), 0) << "no prompt once answered";
+    EXPECT_EQ(open_dialogs(), 0) << "no prompt once answered";
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], platform::TrackingStatus::authorized);
 }

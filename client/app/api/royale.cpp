@@ -43,7 +43,7 @@ std::string endpoint_name(RoyaleEndpoint endpoint) {
         case RoyaleEndpoint::answers: return "answers";
         case RoyaleEndpoint::results: return "results";
         case RoyaleEndpoint::reportScore: return "report_score";
-        case RoyaleEndpoint::wordMeaning: return "word_meaning";
+        case RoyaleEndpoint::word_meaning: return "word_meaning";
         case RoyaleEndpoint::rank: return "rank";
     }
     return "rank";
@@ -214,7 +214,7 @@ void Royale::reportScore(long long points) {
 }
 
 void Royale::getWordMeaning(const std::string& word) {
-    channel_.send(RoyaleEndpoint::wordMeaning, request("GET", "dictionary?" + form_body({{"word", word}})),
+    channel_.send(RoyaleEndpoint::word_meaning, request("GET", "dictionary?" + form_body({{"word", word}})),
                   royale_meaning, false);
     engine::console_line("Word meaning request sent for word: " + word);
 }

@@ -21,7 +21,7 @@ namespace wz::app {
 
 class SessionSection;
 
-enum class RoyaleEndpoint { status, board, answers, results, reportScore, wordMeaning, rank };
+enum class RoyaleEndpoint { status, board, answers, results, reportScore, word_meaning, rank };
 // "status", "board", "answers", "results", "report_score", "word_meaning", "rank".
 std::string endpoint_name(RoyaleEndpoint endpoint);
 
@@ -72,7 +72,7 @@ public:
     // 1 daily, 2 weekly, 3 monthly; anything else asks for the daily one.
     void getRank(int period = 1);
 
-    const std::string& currentBoardId() const { return board_id_; }
+    const std::string& current_board_id() const { return board_id_; }
     long long previousPlace() const { return previous_place_; }
 
 private:

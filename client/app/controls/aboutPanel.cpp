@@ -31,7 +31,7 @@ struct Social {
 
 AboutPanel& AboutPanel::create(engine::Group& page) { return page.add<AboutPanel>(); }
 
-engine::Node& AboutPanel::addLink(engine::Node& node, std::string url) {
+engine::Node& AboutPanel::add_link(engine::Node& node, std::string url) {
     node.on_tap([url = std::move(url)](engine::TapEvent&) {
         sounds().playGfx("button");
         system().open_url(url);
@@ -57,7 +57,7 @@ AboutPanel::AboutPanel() {
         if (wrap)
             t.set_wrap_width(kTextWidth);
         else
-            fitWidth(t, kTextWidth, kMinAddressSize);
+            fit_width(t, kTextWidth, kMinAddressSize);
         t.set_anchor(0, 0).set_position(kInset, y);
         t.set_name(name);
         y += t.height();
@@ -65,8 +65,8 @@ AboutPanel::AboutPanel() {
     };
     text(kStory, 18, "story");
     y += kSectionGap;
-    addLink(text(kDictionaryCredit, 14, "dictionary"), links().dictionary);
-    addLink(text(links().licence, 14, "licence", false), links().licence);
+    add_link(text(kDictionaryCredit, 14, "dictionary"), links().dictionary);
+    add_link(text(links().licence, 14, "licence", false), links().licence);
     y += kSectionGap;
     text("Gdzie nas znajdziesz?", 20, "findUs");
     y += kInset;
@@ -78,12 +78,12 @@ AboutPanel::AboutPanel() {
         {"img/x-logo.png", 39, &Links::x},
     };
     const Social discord{"img/discord-logo.png", 53, &Links::discord};
-    auto icon = [&](const Social& social, double centreX) {
+    auto icon = [&](const Social& social, double centre_x) {
         auto& image = add<engine::Image>(s.resource_path(social.file), social.width, kIconHeight);
         image.set_tint(text1.getTextColor());
-        image.set_position(centreX, y + kIconHeight / 2);
+        image.set_position(centre_x, y + kIconHeight / 2);
         image.set_name(social.file);
-        addLink(image, links().*social.url);
+        add_link(image, links().*social.url);
     };
     const double column = kWidth / 4;
     for (std::size_t i = 0; i < std::size(row); ++i) icon(row[i], column * (static_cast<double>(i) + 0.5));

@@ -18,7 +18,7 @@ public:
     double height() const { return height_; }
 
 private:
-    engine::Node& addLink(engine::Node& node, std::string url);
+    engine::Node& add_link(engine::Node& node, std::string url);
     double height_ = 0;
 };
 

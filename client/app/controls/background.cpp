@@ -12,7 +12,7 @@ Background::Background() : engine::Rect(kWidth, kHeight) {
     set_name("background");
 }
 
-void Background::setTouchListener(TabBar& bar) {
+void Background::set_touch_listener(TabBar& bar) {
     engine::NodeRef<TabBar> ref(bar);
     on_touch([ref](engine::TouchEvent& ev) {
         TabBar* b = ref.get();

@@ -16,7 +16,7 @@ public:
     std::string_view type_name() const override { return "background"; }
 
     // Swipes anywhere on the background turn the bar's pages.
-    void setTouchListener(TabBar& bar);
+    void set_touch_listener(TabBar& bar);
 };
 
 }  // namespace wz::app

@@ -20,7 +20,7 @@ public:
     explicit HelpPanel(const std::vector<std::string>& paragraphs);
     std::string_view type_name() const override { return "helpPanel"; }
 
-    std::size_t paragraphCount() const { return count_; }
+    std::size_t paragraph_count() const { return count_; }
     double height() const { return height_; }
 
 private:

@@ -17,8 +17,8 @@ public:
 
     KeyValueLabel(const std::string& key, const std::string& value, bool even);
     std::string_view type_name() const override { return "keyValueLabel"; }
-    const engine::Text& keyText() const { return *key_; }
-    const engine::Text& valueText() const { return *value_; }
+    const engine::Text& key_text() const { return *key_; }
+    const engine::Text& value_text() const { return *value_; }
 
 private:
     engine::Text* key_ = nullptr;

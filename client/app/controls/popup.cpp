@@ -54,7 +54,7 @@ engine::Polygon& add_panel(engine::Group& g, double x, double y, double w, doubl
 
 }  // namespace
 
-int openDialogs() { return open_count(); }
+int open_dialogs() { return open_count(); }
 
 DialogFrame::DialogFrame() {
     ++open_count();

@@ -6,7 +6,7 @@
 // scene's view, so it goes with the scene; it swallows every touch below it
 // and closes on any tap. Only the first tap counts.
 //
-// openDialogs() counts the dialogs on screen, for code that must not act
+// open_dialogs() counts the dialogs on screen, for code that must not act
 // under one (the back key). A dialog stops counting when it closes and when
 // it is destroyed with its scene, so no "dialog open" state outlives it.
 #include <functional>
@@ -18,7 +18,7 @@
 
 namespace wz::app {
 
-int openDialogs();
+int open_dialogs();
 
 class DialogFrame : public engine::Group {
 public:
@@ -30,7 +30,7 @@ public:
     // The box (header, message and buttons) in the parent's coordinates.
     engine::Bounds box() const { return box_; }
     // Bounds of the message text, in the parent's coordinates.
-    engine::Bounds messageBounds() const { return message_; }
+    engine::Bounds message_bounds() const { return message_; }
 
 protected:
     enum class ButtonStyle { button1, button2, button3 };

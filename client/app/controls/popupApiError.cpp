@@ -18,7 +18,7 @@ engine::NodeRef<Popup>& open_dialog() { return app_services().api_error_dialog; 
 bool is_success(const ApiEvent& e) { return !e.isError && e.code == 200; }
 
 void show(engine::Group& parent, const ErrorText& text, std::function<void()> on_close) {
-    if (apiErrorShown()) return;
+    if (api_error_shown()) return;
     auto& popup = Popup::create(parent, text.title, text.message, kClose, [on_close = std::move(on_close)] {
         open_dialog() = {};
         if (on_close) on_close();
@@ -28,12 +28,12 @@ void show(engine::Group& parent, const ErrorText& text, std::function<void()> on
 
 }  // namespace
 
-bool apiErrorShown() {
+bool api_error_shown() {
     const Popup* p = open_dialog().get();
     return p && !p->closed() && !p->removing();
 }
 
-std::optional<ErrorText> authErrorText(const ApiEvent& e) {
+std::optional<ErrorText> auth_error_text(const ApiEvent& e) {
     if (is_success(e)) return std::nullopt;
     const int type = e.accountType.value_or(accountTypes::device);
     if (e.isError) {
@@ -53,7 +53,7 @@ std::optional<ErrorText> authErrorText(const ApiEvent& e) {
     }
 }
 
-std::optional<ErrorText> genericErrorText(const ApiEvent& e) {
+std::optional<ErrorText> generic_error_text(const ApiEvent& e) {
     if (is_success(e)) return std::nullopt;
     if (e.isError || !e.code) return ErrorText{kConnectionTitle, kConnectionMessage};
     if (*e.code == 401) return ErrorText{kAuthTitle, "Wystąpił nieoczekiwany błąd autoryzacji tokena."};
@@ -66,11 +66,11 @@ void showConnectionError(engine::Group& parent, std::function<void()> on_close) 
 }
 
 void showAuthError(engine::Group& parent, const ApiEvent& event, std::function<void()> on_close) {
-    if (auto text = authErrorText(event)) show(parent, *text, std::move(on_close));
+    if (auto text = auth_error_text(event)) show(parent, *text, std::move(on_close));
 }
 
 void showGenericError(engine::Group& parent, const ApiEvent& event, std::function<void()> on_close) {
-    if (auto text = genericErrorText(event)) show(parent, *text, std::move(on_close));
+    if (auto text = generic_error_text(event)) show(parent, *text, std::move(on_close));
 }
 
 }  // namespace wz::app

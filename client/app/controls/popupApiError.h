@@ -23,14 +23,14 @@ struct ErrorText {
 };
 
 // The texts for an event; nothing for a success (isError false, code 200).
-std::optional<ErrorText> authErrorText(const ApiEvent& event);
-std::optional<ErrorText> genericErrorText(const ApiEvent& event);
+std::optional<ErrorText> auth_error_text(const ApiEvent& event);
+std::optional<ErrorText> generic_error_text(const ApiEvent& event);
 
 void showConnectionError(engine::Group& parent, std::function<void()> on_close = {});
 void showAuthError(engine::Group& parent, const ApiEvent& event, std::function<void()> on_close = {});
 void showGenericError(engine::Group& parent, const ApiEvent& event, std::function<void()> on_close = {});
 
 // Whether one of these dialogs is open now.
-bool apiErrorShown();
+bool api_error_shown();
 
 }  // namespace wz::app

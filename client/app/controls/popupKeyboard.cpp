@@ -120,7 +120,7 @@ void PopupKeyboard::add_key(engine::Group& box, double x, double y, Action actio
     keys_.push_back(parts);
     paint(parts, false);
     const char character = action == Action::character ? face[0] : '\0';
-    lobby::onPress(key, {[this, index, action] {
+    lobby::on_press(key, {[this, index, action] {
                              paint(keys_[index], true);
                              press(action);
                          },

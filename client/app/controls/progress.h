@@ -11,7 +11,7 @@ public:
     // The percentage is clamped to 0..100.
     explicit Progress(double percent);
     std::string_view type_name() const override { return "progress"; }
-    double fillWidth() const { return fill_w_; }
+    double fill_width() const { return fill_w_; }
 
 private:
     double fill_w_ = 0;

@@ -31,8 +31,8 @@ public:
     void tap();
 
     const engine::RoundedRect& knob() const { return *knob_; }
-    const engine::Text& onLabel() const { return *on_label_; }
-    const engine::Text& offLabel() const { return *off_label_; }
+    const engine::Text& on_label() const { return *on_label_; }
+    const engine::Text& off_label() const { return *off_label_; }
 
 private:
     void paint();

@@ -27,16 +27,16 @@ TabBar::TabBar(std::vector<TabItem> items) : items_(std::move(items)) {
         const int index = static_cast<int>(i) + 1;
         auto& label = add<engine::Text>(items_[i].value, style.getFont(), 16);
         label.set_color(style.getTextColor());
-        label.set_position(labelCentre(index), kHeight / 2).set_name("tab:" + items_[i].id);
+        label.set_position(label_centre(index), kHeight / 2).set_name("tab:" + items_[i].id);
         label.on_touch([this, index](engine::TouchEvent& ev) {
-            if (ev.phase == engine::TouchPhase::began) touchLabel(index);
+            if (ev.phase == engine::TouchPhase::began) touch_label(index);
             return true;
         });
     }
 
     auto& line = add<engine::RoundedRect>(tab_w_, 4, style.selection.getRadius());
     line.set_fill(style.selection.getFill());
-    line.set_position(labelCentre(1), kHeight - 2).set_name("tabsSelection");
+    line.set_position(label_centre(1), kHeight - 2).set_name("tabsSelection");
     underline_ = &line;
 }
 
@@ -48,7 +48,7 @@ void TabBar::stop_slides() {
 void TabBar::slide(std::int64_t ms) {
     stop_slides();
     const double pages_x = -(selected_ - 1) * kPageWidth;
-    const double line_x = labelCentre(selected_);
+    const double line_x = label_centre(selected_);
     engine::Engine& e = app_engine();
     engine::Node* p = pages();
     if (ms <= 0) {
@@ -61,7 +61,7 @@ void TabBar::slide(std::int64_t ms) {
     underline_tween_ = e.tween(*underline_, engine::TweenTargets().x_to(line_x), how);
 }
 
-void TabBar::touchLabel(int index) {
+void TabBar::touch_label(int index) {
     if (index < 1 || index > static_cast<int>(items_.size())) return;
     sounds().playGfx("button");
     const std::int64_t ms = std::abs(index - selected_) * kMsPerTab;
@@ -80,8 +80,8 @@ bool TabBar::handleTouch(engine::TouchEvent& ev) {
             if (!swiping_) return false;
             if (engine::Node* p = pages()) p->set_x(-(selected_ - 1) * kPageWidth + (ev.x - swipe_start_x_));
             const double shift = std::ceil((swipe_start_x_ - ev.x) * tab_w_ / kPageWidth);
-            underline_->set_x(std::clamp(labelCentre(selected_) + shift, labelCentre(1),
-                                         labelCentre(static_cast<int>(items_.size()))));
+            underline_->set_x(std::clamp(label_centre(selected_) + shift, label_centre(1),
+                                         label_centre(static_cast<int>(items_.size()))));
             return true;
         }
         case engine::TouchPhase::ended:

@@ -33,14 +33,14 @@ public:
     static constexpr std::int64_t kMsPerTab = 500;
 
     const std::string& getCurrentId() const { return items_.at(selected_ - 1).id; }
-    int selectedIndex() const { return selected_; }  // from 1
+    int selected_index() const { return selected_; }  // from 1
     std::size_t count() const { return items_.size(); }
-    double tabWidth() const { return tab_w_; }
-    double labelCentre(int index) const { return 20 + (index - 1) * tab_w_ + tab_w_ / 2; }
+    double tab_width() const { return tab_w_; }
+    double label_centre(int index) const { return 20 + (index - 1) * tab_w_ + tab_w_ / 2; }
     const engine::RoundedRect& underline() const { return *underline_; }
 
     // What a touch of label `index` does (play "button", slide there).
-    void touchLabel(int index);
+    void touch_label(int index);
     // The background's touch listener.
     bool handleTouch(engine::TouchEvent& ev);
 

@@ -2,7 +2,7 @@
 // `tooltip`: a dark red speech bubble whose pointer touches a point of the
 // screen, over a light shade, for first-run explanations. Any tap closes it;
 // its callback runs after it is gone, so the next tooltip of a chain opened
-// from there is the only one on screen. It counts among openDialogs().
+// from there is the only one on screen. It counts among open_dialogs().
 #include <functional>
 #include <string>
 
@@ -27,8 +27,8 @@ public:
     // The bubble's body and the pointer's tip, in the parent's coordinates.
     engine::Bounds body() const { return body_; }
     engine::Point tip() const { return tip_; }
-    double pointerCentreFromLeft() const { return base_from_ + kPointerWidth / 2; }
-    double pointerBaseFromLeft() const { return base_from_; }
+    double pointer_centre_from_left() const { return base_from_ + kPointerWidth / 2; }
+    double pointer_base_from_left() const { return base_from_; }
 
 private:
     std::function<void()> on_close_;

@@ -17,21 +17,21 @@ TopBar& TopBar::create(engine::Group& parent, std::function<void()> on_close) {
         auto& strip = bar.add<engine::Rect>(s.width, kHeight);
         strip.set_fill(engine::Fill::none());
         strip.set_anchor(0, 0).set_name("topBarStrip");
-        auto& logo = addHeaderLogo(bar);
+        auto& logo = add_header_logo(bar);
         logo.set_anchor(0, 0).set_position(0, 0);
-        auto& close = addCloseButton(bar, std::move(on_close));
+        auto& close = add_close_button(bar, std::move(on_close));
         close.set_anchor(1, 0).set_position(s.width, 0);
         bar.close_ = engine::NodeRef<>(close);
     } else {
         bar.set_visible(false);
-        auto& close = addCloseButton(parent, std::move(on_close));
+        auto& close = add_close_button(parent, std::move(on_close));
         close.set_anchor(1, 0).set_position(s.maxX, s.minY);
         bar.close_ = engine::NodeRef<>(close);
     }
     return bar;
 }
 
-double TopBar::contentY() const { return y() + height() + (shown_ ? screen().padding.top : 0); }
+double TopBar::content_y() const { return y() + height() + (shown_ ? screen().padding.top : 0); }
 
 void TopBar::setCloseY(double y) {
     if (shown_) return;

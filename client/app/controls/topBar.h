@@ -20,10 +20,10 @@ public:
     bool shown() const { return shown_; }
     double height() const { return shown_ ? kHeight : 0; }
     // Where the content below the bar starts.
-    double contentY() const;
+    double content_y() const;
     // With the bar hidden, centres the close button vertically on y.
     void setCloseY(double y);
-    engine::Node* closeButton() const { return close_.get(); }
+    engine::Node* close_button() const { return close_.get(); }
 
 private:
     bool shown_ = false;

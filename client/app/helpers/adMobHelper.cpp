@@ -89,9 +89,9 @@ void AdMobHelper::loadRewardedVideo() {
     if (adsEnabled) load("rewardedVideo");
 }
 
-void AdMobHelper::showRewardedVideo(std::function<void()> callback, std::function<void()> onClosedEarly) {
+void AdMobHelper::showRewardedVideo(std::function<void()> callback, std::function<void()> on_closed_early) {
     funcToCallAfterReward = std::move(callback);
-    funcToCallIfClosedEarly = std::move(onClosedEarly);
+    func_to_call_if_closed_early = std::move(on_closed_early);
     if (!adsEnabled)
         rewardFunction();
     else
@@ -103,14 +103,14 @@ void AdMobHelper::rewardFunction() {
     // Taken out first: the callback may ask for the next video.
     auto callback = std::move(funcToCallAfterReward);
     funcToCallAfterReward = nullptr;
-    funcToCallIfClosedEarly = nullptr;
+    func_to_call_if_closed_early = nullptr;
     if (callback) callback();
 }
 
-void AdMobHelper::closedWithoutReward() {
+void AdMobHelper::closed_without_reward() {
     // The reward of a closed video never comes: both callbacks go.
-    auto callback = std::move(funcToCallIfClosedEarly);
-    funcToCallIfClosedEarly = nullptr;
+    auto callback = std::move(func_to_call_if_closed_early);
+    func_to_call_if_closed_early = nullptr;
     funcToCallAfterReward = nullptr;
     if (callback) callback();
 }
@@ -145,7 +145,7 @@ void AdMobHelper::adListener(const platform::AdEvent& event) {
         if (isRewardActive)
             rewardFunction();
         else if (format == "rewardedVideo")
-            closedWithoutReward();
+            closed_without_reward();
     } else if (event.phase == "clicked") {
         log(format + " ad clicked/tapped by user");
     } else if (event.phase == "failed") {

@@ -50,10 +50,10 @@ public:
     bool checkInterstitialTime();
     bool isLoadedRewardedVideo() const;
     void loadRewardedVideo();
-    // `onClosedEarly` runs instead of `callback` when the player closes the
+    // `on_closed_early` runs instead of `callback` when the player closes the
     // video before its reward, so the caller's screen does not wait for a
     // reward that cannot come.
-    void showRewardedVideo(std::function<void()> callback, std::function<void()> onClosedEarly = {});
+    void showRewardedVideo(std::function<void()> callback, std::function<void()> on_closed_early = {});
     void rewardFunction();
     void adListener(const platform::AdEvent& event);
 
@@ -61,7 +61,7 @@ public:
     double lastInterstitialTime = 0;
     double interstitialWaitTime = 300;
     std::function<void()> funcToCallAfterReward;
-    std::function<void()> funcToCallIfClosedEarly;
+    std::function<void()> func_to_call_if_closed_early;
     bool isInitialized = false;
     bool isBannerHidden = false;
     bool isBannerEnabled = false;
@@ -73,7 +73,7 @@ public:
 
 private:
     double now_seconds() const;
-    void closedWithoutReward();
+    void closed_without_reward();
     void read_consent_status();
 
     AdMobHome home_;

@@ -5,14 +5,14 @@
 
 namespace wz::app {
 
-double bottomSafeDelta(const platform::DeviceInfo& device) {
+double bottom_safe_delta(const platform::DeviceInfo& device) {
     const bool applies = !device.simulator && device.platform == "android" && device.android_api_level >= 35 &&
                          device.insets.bottom == 0;
     return applies ? kAndroidBottomSafeDelta : 0;
 }
 
 double getBottomSafeDelta() {
-    return bottomSafeDelta(app_engine().device());
+    return bottom_safe_delta(app_engine().device());
 }
 
 }  // namespace wz::app

@@ -12,7 +12,7 @@ inline constexpr double kAndroidBottomSafeDelta = 30;
 
 // 30 on a real Android device (not a simulator) with API level 35 or higher
 // and no bottom inset; otherwise 0.
-double bottomSafeDelta(const platform::DeviceInfo& device);
+double bottom_safe_delta(const platform::DeviceInfo& device);
 // The same for the device the current engine runs on (0 without an engine).
 double getBottomSafeDelta();
 

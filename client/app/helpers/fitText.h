@@ -11,8 +11,8 @@ class Text;
 namespace wz::app {
 
 // An unwrapped text: shrinks it until it is at most `width` points wide.
-void fitWidth(engine::Text& text, double width, double minSize);
+void fit_width(engine::Text& text, double width, double min_size);
 // A wrapped text: shrinks it until it takes at most `lines` lines.
-void fitLines(engine::Text& text, std::size_t lines, double minSize);
+void fit_lines(engine::Text& text, std::size_t lines, double min_size);
 
 }  // namespace wz::app

@@ -4,6 +4,6 @@
 
 namespace wz::app {
 
-void keepAwake(bool awake) { system().set_idle_timer_disabled(awake); }
+void keep_awake(bool awake) { system().set_idle_timer_disabled(awake); }
 
 }  // namespace wz::app

@@ -5,6 +5,6 @@
 namespace wz::app {
 
 // true: the device does not dim or lock while the screen shows.
-void keepAwake(bool awake);
+void keep_awake(bool awake);
 
 }  // namespace wz::app

@@ -15,9 +15,9 @@ constexpr std::array<std::pair<std::string_view, int>, 32> kPoints{{
 
 }  // namespace
 
-std::optional<int> letterPoints(std::string_view upperCaseLetter) {
+std::optional<int> letter_points(std::string_view upper_case_letter) {
     for (const auto& [letter, points] : kPoints)
-        if (letter == upperCaseLetter) return points;
+        if (letter == upper_case_letter) return points;
     return std::nullopt;
 }
 

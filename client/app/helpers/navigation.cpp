@@ -15,7 +15,7 @@ engine::SceneManager* scenes() {
 
 }  // namespace
 
-void returnToLobby() {
+void return_to_lobby() {
     engine::SceneManager* s = scenes();
     if (!s) return;
     const std::string current = s->current_id();
@@ -23,12 +23,12 @@ void returnToLobby() {
     s->go_to(kLobbyScene, engine::SceneParams::object(), kCloseFadeMs);
 }
 
-void closeToLobby() {
+void close_to_lobby() {
     sounds().playGfx("button");
-    returnToLobby();
+    return_to_lobby();
 }
 
-void replaceScene(const std::string& id, const engine::SceneParams& params) {
+void replace_scene(const std::string& id, const engine::SceneParams& params) {
     engine::SceneManager* s = scenes();
     if (!s) return;
     const std::string current = s->current_id();
@@ -36,7 +36,7 @@ void replaceScene(const std::string& id, const engine::SceneParams& params) {
     s->go_to(id, params);
 }
 
-void openScene(const std::string& id, const engine::SceneParams& params) {
+void open_scene(const std::string& id, const engine::SceneParams& params) {
     if (engine::SceneManager* s = scenes()) s->go_to(id, params);
 }
 

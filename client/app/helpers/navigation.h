@@ -10,14 +10,14 @@ inline constexpr int kCloseFadeMs = 500;
 
 // Closing to the lobby: "button", the current scene removed (so its next
 // visit builds it afresh), the lobby with a 500 ms cross-fade.
-void closeToLobby();
+void close_to_lobby();
 // The same move without the sound (a back key that closes silently, a
 // close button that has played it already).
-void returnToLobby();
+void return_to_lobby();
 // A scene that hands over to another of the same round removes itself
 // first, so the next one starts fresh.
-void replaceScene(const std::string& id, const engine::SceneParams& params = engine::SceneParams::object());
+void replace_scene(const std::string& id, const engine::SceneParams& params = engine::SceneParams::object());
 // Opens a screen over the current one, which stays built (the lobby).
-void openScene(const std::string& id, const engine::SceneParams& params = engine::SceneParams::object());
+void open_scene(const std::string& id, const engine::SceneParams& params = engine::SceneParams::object());
 
 }  // namespace wz::app

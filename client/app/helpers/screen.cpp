@@ -15,8 +15,8 @@ namespace wz::app {
 ScreenLimits ScreenLimits::from(const engine::ScreenLayout& layout) {
     ScreenLimits s;
     const auto& in = layout.insets;
-    s.bottomPadding = std::max(0.0, s.padding.bottom - in.bottom);
-    s.height = layout.height - (in.top + s.padding.top + in.bottom + s.bottomPadding);
+    s.bottom_padding = std::max(0.0, s.padding.bottom - in.bottom);
+    s.height = layout.height - (in.top + s.padding.top + in.bottom + s.bottom_padding);
     s.minY = layout.top + in.top + s.padding.top;
     s.maxY = s.minY + s.height;
     s.width = engine::kContentWidth - s.padding.left - s.padding.right;
@@ -44,15 +44,15 @@ void setMaxHeight(engine::Rect& box) {
     box.set_size(box.width(), std::max(0.0, screen().maxY - top));
 }
 
-bool isTallLayout(const ScreenLimits& limits) { return limits.safeHeight >= kTallLayoutMinSafeHeight; }
+bool is_tall_layout(const ScreenLimits& limits) { return limits.safeHeight >= kTallLayoutMinSafeHeight; }
 
-engine::Node& addHeaderLogo(engine::Group& parent) {
+engine::Node& add_header_logo(engine::Group& parent) {
     auto& logo = parent.add<engine::Image>(skin().resource_path(skin().default_.logo.getFilename()), 142, 40);
     logo.set_position(83, screen().safeTop + 32).set_name("logo");
     return logo;
 }
 
-engine::Node& addCloseButton(engine::Group& parent, std::function<void()> on_close) {
+engine::Node& add_close_button(engine::Group& parent, std::function<void()> on_close) {
     const auto& icon = skin().default_.icons.close;
     auto& close = parent.add<engine::Image>(skin().resource_path(icon.getFilename()), 40, 40);
     if (auto tint = icon.getColor()) close.set_tint(*tint);

@@ -23,7 +23,7 @@ struct Padding {
 
 struct ScreenLimits {
     Padding padding;
-    double bottomPadding = 12;  // the bottom padding in use: 12 - bottom inset, not below 0
+    double bottom_padding = 12;  // the bottom padding in use: 12 - bottom inset, not below 0
     double height = 0, minY = 0, maxY = 0;
     double width = 0, minX = 0, maxX = 0;
     double safeTop = 0, safeHeight = 0;  // of the layout they were computed from
@@ -43,12 +43,12 @@ void setMaxHeight(engine::Rect& box);
 
 // Tall layout: room for a header band above the 568-point content.
 inline constexpr double kTallLayoutMinSafeHeight = 618;
-bool isTallLayout(const ScreenLimits& limits = screen());
+bool is_tall_layout(const ScreenLimits& limits = screen());
 
 // The header band of the tall layout: the skin's logo centred at (83,
 // safe top + 32) and the close button centred at (288, same line). Returns
 // the close button so a screen outside the tall layout can move it.
-engine::Node& addHeaderLogo(engine::Group& parent);
-engine::Node& addCloseButton(engine::Group& parent, std::function<void()> on_close);
+engine::Node& add_header_logo(engine::Group& parent);
+engine::Node& add_close_button(engine::Group& parent, std::function<void()> on_close);
 
 }  // namespace wz::app

@@ -270,7 +270,7 @@ SkinValues SkinElementBase::values() const {
     if (o & font1) v.font1 = font_op("font1", fb_.font1);
     if (o & font2) v.font2 = font_op("font2", fb_.font2);
     if (o & boldFont) v.font1 = bold_font_op();
-    if (o & pointFont) v.font2 = point_font_op();
+    if (o & point_font) v.font2 = point_font_op();
     if (o & color) v.color = tint_op();
     if (o & color1) v.color1 = color_n_op("color1", "alpha1", fb_.color1);
     if (o & color2) v.color2 = color_n_op("color2", "alpha2", fb_.color2);

@@ -53,7 +53,7 @@ enum : unsigned {
     font1 = 1u << 6,
     font2 = 1u << 7,
     boldFont = 1u << 8,   // getFont1 that may give nothing (board elements)
-    pointFont = 1u << 9,  // getFont2 of classic tiles: own font2, else own getFont
+    point_font = 1u << 9,  // getFont2 of classic tiles: own font2, else own getFont
     color = 1u << 10,     // icon tint, may give nothing
     color1 = 1u << 11,
     color2 = 1u << 12,
@@ -162,7 +162,7 @@ public:
     // The bold letter font of tiles and keys, or nothing.
     std::optional<std::string> getFont1() const requires(has(skin_ops::boldFont)) { return bold_font_op(); }
     // The font of a tile's point value.
-    std::string getFont2() const requires(has(skin_ops::pointFont)) { return point_font_op(); }
+    std::string getFont2() const requires(has(skin_ops::point_font)) { return point_font_op(); }
     // An icon's tint; nothing leaves the icon in its own colours.
     std::optional<engine::Color> getColor() const requires(has(skin_ops::color)) { return tint_op(); }
     engine::Color getColor1() const requires(has(skin_ops::color1)) {
@@ -199,7 +199,7 @@ using Icon = SkinElement<filename | color>;
 using Sound = SkinElement<sound>;
 using Music = SkinElement<sound | volume>;
 using Swatch = SkinElement<circle>;
-using ClassicTile = SkinElement<fill | radius | textColor | font | boldFont | pointFont | scaleUp>;
+using ClassicTile = SkinElement<fill | radius | textColor | font | boldFont | point_font | scaleUp>;
 using Tile = SkinElement<fill | radius | textColor | font | boldFont>;
 using ResultsRow = SkinElement<fill | radius | textColor | font1 | font2>;
 using Gauge = SkinElement<textColor1 | font1 | textColor2 | font2 | color1 | color2>;

@@ -27,7 +27,7 @@ public:
     bool addUniqueString(const std::string& text, bool save = false);
     void saveToPrefs();
     // Takes a text out without saving; false when it was not there.
-    bool removeString(const std::string& text) { return list_.remove(text); }
+    bool remove_string(const std::string& text) { return list_.remove(text); }
 
     const FixedList& list() const { return list_; }
 

@@ -26,7 +26,7 @@ Links links_from(const Config& config, const std::string& platform) {
     l.x = config.link_x;
     l.dictionary = config.link_dictionary;
     l.licence = config.link_licence;
-    l.storeReview = platform == "ios" ? config.link_app_store_review : config.link_google_play;
+    l.store_review = platform == "ios" ? config.link_app_store_review : config.link_google_play;
     return l;
 }
 

@@ -14,7 +14,7 @@ struct Links {
     std::string discord, tiktok, instagram, facebook, x, dictionary, licence;
     // Where "Oceń" leads when the in-app prompt cannot show: the App Store's
     // write-a-review page on iOS, the Google Play page everywhere else.
-    std::string storeReview;
+    std::string store_review;
 };
 
 Links links_from(const Config& config, const std::string& platform);

@@ -14,7 +14,7 @@
 namespace wz::app {
 namespace {
 
-void createHelp(engine::Group& page, const std::string& mode) {
+void create_help(engine::Group& page, const std::string& mode) {
     if (mode == "classic" || mode == "privateClassic")
         classic::About::create(page);
     else if (mode == "miniWord")
@@ -32,15 +32,15 @@ void AboutScene::create(const engine::SceneParams&) {
     auto& content = view().add<engine::Group>();
     content.set_name("content");
     tabs_ = &Tabs1::create(content, {{"howto", "JAK GRAĆ"}, {"obout", "O NAS"}});
-    background.setTouchListener(*tabs_);
+    background.set_touch_listener(*tabs_);
 
-    createHelp(tabs_->view(1), settings().getString("global_game_mode").value_or("royale"));
+    create_help(tabs_->view(1), settings().getString("global_game_mode").value_or("royale"));
     AboutPanel::create(tabs_->view(2));
 
-    auto& close = addCloseButton(view(), [] { returnToLobby(); });
+    auto& close = add_close_button(view(), [] { return_to_lobby(); });
     const ScreenLimits& limits = screen();
-    if (isTallLayout(limits)) {
-        addHeaderLogo(view());
+    if (is_tall_layout(limits)) {
+        add_header_logo(view());
         content.set_y(limits.safeTop + kTallContentTop);
     } else {
         // The tab bar goes below the close button, which keeps the corner.
@@ -50,7 +50,7 @@ void AboutScene::create(const engine::SceneParams&) {
 }
 
 bool AboutScene::on_back_button() {
-    closeToLobby();
+    close_to_lobby();
     return true;
 }
 

@@ -29,43 +29,43 @@ void LobbyScene::create(const engine::SceneParams&) {
     const std::string stored = settings().getString("global_game_mode").value_or("");
 
     view().add<Background>();
-    menu_ = &lobby::Menu::create(view(), [this](const lobby::MenuChoice& c) { onMenu(c); });
+    menu_ = &lobby::Menu::create(view(), [this](const lobby::MenuChoice& c) { on_menu(c); });
     modes_ = &lobby::Modes::create(view(), [this](const lobby::ModeChoice& c) {
         if (c.id == mode_) return;
         sounds().playGfx("popup");
-        switchMode(c.id);
+        switch_mode(c.id);
     });
     modes_->set_position(lobby::Status::kLeft, menu_->top() - kModesAboveMenu - modes_->height());
 
     const double top = screen().safeTop + kStatusTopGap;
     status_ = &lobby::Status::create(view(), (top + modes_->y()) / 2);
-    switchMode(stored);
+    switch_mode(stored);
 }
 
-void LobbyScene::switchMode(const std::string& requested) {
+void LobbyScene::switch_mode(const std::string& requested) {
     if (status_->isLoaded() && requested == mode_) return;
     mode_ = (requested == "classic" || requested == "miniWord" || requested == "miniFour") ? requested : "royale";
     settings().setValue("global_game_mode", mode_);
     modes_->setMode(mode_);
-    const bool wasLoaded = status_->isLoaded();
+    const bool was_loaded = status_->isLoaded();
     status_->loadUI(mode_);
-    if (wasLoaded) status_->resume();
+    if (was_loaded) status_->resume();
 }
 
-void LobbyScene::onMenu(const lobby::MenuChoice& choice) {
+void LobbyScene::on_menu(const lobby::MenuChoice& choice) {
     const std::string& id = choice.id;
     if (id == "discord") return system().open_url(links().discord);
     if (id == "tiktok") return system().open_url(links().tiktok);
     sounds().playGfx("button");
     if (id == "profile") {
         const bool device = settings().session.getAccountType() == static_cast<int>(AccountType::Device);
-        openScene(device ? "login" : "profile");
+        open_scene(device ? "login" : "profile");
     } else if (id == "settings") {
-        openScene("settings");
+        open_scene("settings");
     } else if (id == "store") {
-        openScene("shop");
+        open_scene("shop");
     } else if (id == "help") {
-        openScene("about");
+        open_scene("about");
     }
 }
 
@@ -76,7 +76,7 @@ void LobbyScene::show(engine::Phase phase, const engine::SceneParams&) {
         return;
     }
     analytics().checkATT();
-    if (ratingCheck()) return;
+    if (rating_check()) return;
     adMobHelper().loadBanner();
     adMobHelper().showInterstitialWithTimeCheck();
 }
@@ -102,7 +102,7 @@ void LobbyScene::on_suspend() { status_->pause(); }
 
 void LobbyScene::on_resume() { status_->resume(); }
 
-bool LobbyScene::ratingCheck() {
+bool LobbyScene::rating_check() {
     if (!ratingChecked_) {
         ratingChecked_ = true;
         return false;
@@ -114,14 +114,14 @@ bool LobbyScene::ratingCheck() {
     const int longest = streak ? streak->max : 0;
     if (!(rounds > kRatingRounds) && !(longest > kRatingStreak)) return false;
     const std::int64_t now = store.now();
-    const double lastAsk = store.getNumber("last_rate_ask").value_or(0);
-    if (!(static_cast<double>(now) - lastAsk > kRatingSpacingSeconds)) return false;
+    const double last_ask = store.getNumber("last_rate_ask").value_or(0);
+    if (!(static_cast<double>(now) - last_ask > kRatingSpacingSeconds)) return false;
 
     store.setValue("last_rate_ask", static_cast<double>(now));
     PopupYesNo::create(view(), kRatingTitle, kRatingMessage, "Oceń", "Później", false, [](bool yes) {
         if (!yes) return;
         settings().setValue("rated", true);
-        if (!system().show_rating_prompt()) system().open_url(links().storeReview);
+        if (!system().show_rating_prompt()) system().open_url(links().store_review);
     });
     return true;
 }

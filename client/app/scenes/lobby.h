@@ -36,10 +36,10 @@ public:
     lobby::Menu& menu() const { return *menu_; }
 
 private:
-    void switchMode(const std::string& requested);
-    void onMenu(const lobby::MenuChoice& choice);
+    void switch_mode(const std::string& requested);
+    void on_menu(const lobby::MenuChoice& choice);
     // Gives whether it opened the rating question.
-    bool ratingCheck();
+    bool rating_check();
 
     std::string mode_;
     bool ratingChecked_ = false;

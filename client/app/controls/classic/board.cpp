@@ -17,17 +17,17 @@ bool adjacent(const Tile& a, const Tile& b) {
 
 }  // namespace
 
-Board& Board::create(engine::Group& parent, bool showValues) { return parent.add<Board>(showValues); }
+Board& Board::create(engine::Group& parent, bool show_values) { return parent.add<Board>(show_values); }
 
-Board::Board(bool showValues) {
+Board::Board(bool show_values) {
     set_name("board");
     set_position(kX, kY);
     set_alpha(0);
     for (int row = 1; row <= 4; ++row) {
         for (int column = 1; column <= 4; ++column) {
-            auto& tile = add<Tile>(column, row, showValues);
+            auto& tile = add<Tile>(column, row, show_values);
             tile.set_position((column - 1) * kPitch + Tile::kSize / 2, (row - 1) * kPitch + Tile::kSize / 2);
-            tile.setTouchListener([this](const TileTouch& touch) { return onTileTouch(touch); });
+            tile.set_touch_listener([this](const TileTouch& touch) { return on_tile_touch(touch); });
             tiles_.push_back(&tile);
         }
     }
@@ -77,9 +77,9 @@ void Board::touchEnd() {
     send("ended");
 }
 
-void Board::good() { eachSelected(&Tile::setGood); }
-void Board::found() { eachSelected(&Tile::setFound); }
-void Board::wrong() { eachSelected(&Tile::setWrong); }
+void Board::good() { each_selected(&Tile::setGood); }
+void Board::found() { each_selected(&Tile::setFound); }
+void Board::wrong() { each_selected(&Tile::setWrong); }
 
 void Board::hide() {
     app_engine().tweens().cancel(fade_);
@@ -88,7 +88,7 @@ void Board::hide() {
 
 Tile& Board::tile(int index) { return *tiles_.at(static_cast<std::size_t>(index - 1)); }
 
-bool Board::onTileTouch(const TileTouch& touch) {
+bool Board::on_tile_touch(const TileTouch& touch) {
     if (locked_) return true;
     switch (touch.phase) {
         case engine::TouchPhase::began:
@@ -100,7 +100,7 @@ bool Board::onTileTouch(const TileTouch& touch) {
                 touch.target.setSelected();
                 send("began");
             } else {
-                extendOrBacktrack(touch.target);
+                extend_or_backtrack(touch.target);
             }
             break;
         default:
@@ -110,7 +110,7 @@ bool Board::onTileTouch(const TileTouch& touch) {
     return true;
 }
 
-void Board::extendOrBacktrack(Tile& tile) {
+void Board::extend_or_backtrack(Tile& tile) {
     // Membership of the trace, not the tile's flag, decides: feedback given
     // during a trace clears the flags, and no tile may be used twice.
     if (std::find(trace_.begin(), trace_.end(), &tile) == trace_.end()) {
@@ -138,7 +138,7 @@ std::string Board::word() const {
     return w;
 }
 
-void Board::eachSelected(void (Tile::*feedback)()) {
+void Board::each_selected(void (Tile::*feedback)()) {
     for (Tile* t : tiles_)
         if (t->selected()) (t->*feedback)();
 }

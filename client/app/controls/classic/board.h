@@ -36,8 +36,8 @@ public:
 
     // Placed with its top-left corner at (12, 261) of the parent (the 320 x 568 game group);
     // created invisible and locked.
-    static Board& create(engine::Group& parent, bool showValues = false);
-    explicit Board(bool showValues);
+    static Board& create(engine::Group& parent, bool show_values = false);
+    explicit Board(bool show_values);
     std::string_view type_name() const override { return "board"; }
 
     void setBoardEventListener(std::function<void(const TraceEvent&)> listener);
@@ -61,11 +61,11 @@ public:
     Tile& tile(int index);
 
 private:
-    bool onTileTouch(const TileTouch& touch);
-    void extendOrBacktrack(Tile& tile);
+    bool on_tile_touch(const TileTouch& touch);
+    void extend_or_backtrack(Tile& tile);
     void send(const char* phase);
     std::string word() const;
-    void eachSelected(void (Tile::*feedback)());
+    void each_selected(void (Tile::*feedback)());
 
     std::vector<Tile*> tiles_;
     std::vector<Tile*> trace_;

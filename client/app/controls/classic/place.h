@@ -21,7 +21,7 @@ public:
     void show(int place, int players);
     void hide();
 
-    const engine::Text& valueText() const { return *value_; }
+    const engine::Text& value_text() const { return *value_; }
 
 private:
     engine::Text* value_;

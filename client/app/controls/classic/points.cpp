@@ -10,7 +10,7 @@ namespace wz::app::classic {
 namespace {
 
 // A right-aligned label over its value; returns the value.
-engine::Text& addBlock(engine::Group& block, const std::string& label, double value_size) {
+engine::Text& add_block(engine::Group& block, const std::string& label, double value_size) {
     const auto& look = skin().classicGame;
     auto& title = block.add<engine::Text>(label, look.textPointsLabel.getFont(), Points::kLabelSize);
     title.set_color(look.textPointsLabel.getTextColor()).set_align(engine::TextAlign::right);
@@ -23,17 +23,17 @@ engine::Text& addBlock(engine::Group& block, const std::string& label, double va
 
 }  // namespace
 
-Points& Points::create(engine::Group& parent, bool showTotal) { return parent.add<Points>(showTotal); }
+Points& Points::create(engine::Group& parent, bool show_total) { return parent.add<Points>(show_total); }
 
-Points::Points(bool showTotal) : show_total_(showTotal) {
+Points::Points(bool show_total) : show_total_(show_total) {
     set_name("points");
-    const double value_size = showTotal ? 30 : 36, gap = showTotal ? 12 : 6;
+    const double value_size = show_total ? 30 : 36, gap = show_total ? 12 : 6;
     score_ = &add<engine::Group>();
     score_->set_name("pointsScore");
-    score_value_ = &addBlock(*score_, "Punkty:", value_size);
+    score_value_ = &add_block(*score_, "Punkty:", value_size);
     words_ = &add<engine::Group>();
     words_->set_name("pointsWords");
-    words_value_ = &addBlock(*words_, "Słowa:", value_size);
+    words_value_ = &add_block(*words_, "Słowa:", value_size);
     words_->set_y(score_value_->y() + score_value_->height() + gap);
     score_->set_alpha(0);
     words_->set_alpha(0);

@@ -19,10 +19,10 @@ class Points : public engine::Group {
 public:
     static constexpr double kLabelSize = 20;
 
-    // showTotal: the score reads points/total (Classic) or the points alone
+    // show_total: the score reads points/total (Classic) or the points alone
     // (royale, whose values are larger and closer together).
-    static Points& create(engine::Group& parent, bool showTotal = true);
-    explicit Points(bool showTotal);
+    static Points& create(engine::Group& parent, bool show_total = true);
+    explicit Points(bool show_total);
     std::string_view type_name() const override { return "points"; }
 
     // A total also fades the score block in.
@@ -30,11 +30,11 @@ public:
     void setWords(int found, int all);
     void hide();
 
-    int getPoints() const { return points_; }
-    const engine::Group& scoreBlock() const { return *score_; }
-    const engine::Group& wordsBlock() const { return *words_; }
-    const engine::Text& scoreText() const { return *score_value_; }
-    const engine::Text& wordsText() const { return *words_value_; }
+    int get_points() const { return points_; }
+    const engine::Group& score_block() const { return *score_; }
+    const engine::Group& words_block() const { return *words_; }
+    const engine::Text& score_text() const { return *score_value_; }
+    const engine::Text& words_text() const { return *words_value_; }
 
 private:
     void showScore();

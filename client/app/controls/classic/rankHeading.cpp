@@ -15,7 +15,7 @@ constexpr std::int64_t kFadeMs = 500;
 // Content top after the tall layout's header band.
 constexpr double kTallContentTop = 64;
 
-engine::Text& addLabel(engine::Group& parent, const std::string& text, double x, double anchor_x,
+engine::Text& add_label(engine::Group& parent, const std::string& text, double x, double anchor_x,
                        engine::TextAlign align) {
     const auto& style = skin().classicGame.textPointsLabel;
     auto& label = parent.add<engine::Text>(text, style.getFont(), kLabelSize);
@@ -25,7 +25,7 @@ engine::Text& addLabel(engine::Group& parent, const std::string& text, double x,
     return label;
 }
 
-engine::Text& addValue(engine::Group& parent, double x, double anchor_x, engine::TextAlign align) {
+engine::Text& add_value(engine::Group& parent, double x, double anchor_x, engine::TextAlign align) {
     const auto& style = skin().classicGame.textPoints;
     auto& value = parent.add<engine::Text>("", style.getFont(), kValueSize);
     value.set_color(style.getTextColor());
@@ -36,30 +36,30 @@ engine::Text& addValue(engine::Group& parent, double x, double anchor_x, engine:
 
 }  // namespace
 
-RankHeading addRankHeading(engine::Group& view, const std::string& rightLabel, std::function<void()> onClose) {
+RankHeading add_rank_heading(engine::Group& view, const std::string& right_label, std::function<void()> onClose) {
     const ScreenLimits& limits = screen();
-    const bool tall = isTallLayout(limits);
+    const bool tall = is_tall_layout(limits);
     view.add<Background>();
-    if (tall) addHeaderLogo(view);
-    auto& close = addCloseButton(view, std::move(onClose));
+    if (tall) add_header_logo(view);
+    auto& close = add_close_button(view, std::move(onClose));
     if (!tall) close.set_y(RankHeading::kCloseY);
 
     RankHeading h;
     h.content = &view.add<engine::Group>();
     h.content->set_position(0, tall ? limits.safeTop + kTallContentTop : limits.minY).set_name("content");
     const double right = tall ? limits.maxX : limits.maxX - RankHeading::kCloseRoom;
-    addLabel(*h.content, "Ranking:", limits.minX, 0, engine::TextAlign::left).set_name("rankingLabel");
-    h.leftValue = &addValue(*h.content, limits.minX, 0, engine::TextAlign::left);
-    h.leftValue->set_name("rankingValue");
-    addLabel(*h.content, rightLabel, right, 1, engine::TextAlign::right).set_name("rightLabel");
-    h.rightValue = &addValue(*h.content, right, 1, engine::TextAlign::right);
-    h.rightValue->set_name("rightValue");
+    add_label(*h.content, "Ranking:", limits.minX, 0, engine::TextAlign::left).set_name("rankingLabel");
+    h.left_value = &add_value(*h.content, limits.minX, 0, engine::TextAlign::left);
+    h.left_value->set_name("rankingValue");
+    add_label(*h.content, right_label, right, 1, engine::TextAlign::right).set_name("rightLabel");
+    h.right_value = &add_value(*h.content, right, 1, engine::TextAlign::right);
+    h.right_value->set_name("rightValue");
     // The close icon stays above the content, which may reach under it.
     view.to_front(close);
     return h;
 }
 
-void fadeInValue(engine::Node& node) {
+void fade_in_value(engine::Node& node) {
     app_engine().tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeMs));
 }
 

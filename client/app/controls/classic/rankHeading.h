@@ -21,14 +21,14 @@ struct RankHeading {
     static constexpr double kCloseRoom = 40, kCloseY = 32;
 
     engine::Group* content = nullptr;
-    engine::Text* leftValue = nullptr;   // under "Ranking:", left-aligned
-    engine::Text* rightValue = nullptr;  // under the right label, right-aligned
+    engine::Text* left_value = nullptr;   // under "Ranking:", left-aligned
+    engine::Text* right_value = nullptr;  // under the right label, right-aligned
 };
 
 // onClose runs after the close icon played "button".
-RankHeading addRankHeading(engine::Group& view, const std::string& rightLabel, std::function<void()> onClose);
+RankHeading add_rank_heading(engine::Group& view, const std::string& right_label, std::function<void()> onClose);
 
 // Fades a value (or the icon beside it) in over 500 ms.
-void fadeInValue(engine::Node& node);
+void fade_in_value(engine::Node& node);
 
 }  // namespace wz::app::classic

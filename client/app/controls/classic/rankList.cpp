@@ -6,8 +6,8 @@ RankList& RankList::create(engine::Group& parent) { return parent.add<RankList>(
 
 RankList::RankList() : ResultList(RowLook{}) { set_name("rankList"); }
 
-void RankList::addItems(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId) {
-    fill(rows, ownUserId);
+void RankList::addItems(const std::vector<RowData>& rows, const std::optional<std::string>& own_user_id) {
+    fill(rows, own_user_id);
 }
 
 void RankList::hide() { fadeOut(false); }

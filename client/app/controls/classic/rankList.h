@@ -14,7 +14,7 @@ public:
     std::string_view type_name() const override { return "rankList"; }
 
     // Replaces all rows and fades in over 500 ms.
-    void addItems(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId);
+    void addItems(const std::vector<RowData>& rows, const std::optional<std::string>& own_user_id);
     // Fades out over 500 ms; the rows stay.
     void hide();
 };

@@ -27,17 +27,17 @@ public:
     explicit ResultList(RowLook look);
 
     // Replaces the rows, in the given order, and fades the list in. The row
-    // whose userId equals ownUserId is the own row.
-    void fill(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId);
-    // Fades the list out; then, with clearAfter, removes the rows.
-    void fadeOut(bool clearAfter);
-    void clearRows();
+    // whose userId equals own_user_id is the own row.
+    void fill(const std::vector<RowData>& rows, const std::optional<std::string>& own_user_id);
+    // Fades the list out; then, with clear_after, removes the rows.
+    void fadeOut(bool clear_after);
+    void clear_rows();
 
-    std::size_t rowCount() const;
+    std::size_t row_count() const;
     const ResultRow& row(std::size_t i) const;
 
 private:
-    void fade(double alpha, bool clearAfter);
+    void fade(double alpha, bool clear_after);
 
     RowLook look_;
     engine::ScrollView* scroll_ = nullptr;

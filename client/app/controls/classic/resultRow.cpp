@@ -14,28 +14,28 @@ namespace {
 
 constexpr std::size_t kWholeNameMax = 22, kShortNameKeep = 20;
 
-std::string wholeText(double points) { return std::to_string(wholePoints(points)); }
+std::string whole_text(double points) { return std::to_string(whole_points(points)); }
 
 // One line kept whole: narrowed to the room when it is wider.
-void fitWidth(engine::Text& text, double room) {
+void fit_width(engine::Text& text, double room) {
     if (text.width() > room && text.width() > 0) text.set_scale(room / text.width(), 1);
 }
 
 }  // namespace
 
-std::string shortName(const std::string& name) {
+std::string short_name(const std::string& name) {
     if (utf8::length(name) <= kWholeNameMax) return name;
     return utf8::substring(name, 0, kShortNameKeep) + "...";
 }
 
-std::int64_t wholePoints(double points) { return std::llround(points); }
+std::int64_t whole_points(double points) { return std::llround(points); }
 
-RowStyle rowStyle(std::int64_t place, bool own) {
+RowStyle row_style(std::int64_t place, bool own) {
     if (own) return RowStyle::own;
     return place % 2 == 0 ? RowStyle::even : RowStyle::plain;
 }
 
-ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_(rowStyle(row.place, own)) {
+ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_(row_style(row.place, own)) {
     set_name("resultRow");
     const auto& item = skin().classicGame.resultsItem;
     engine::Fill fill = item.getFill();
@@ -54,7 +54,7 @@ ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_
 
     if (!row.avatar.empty()) showImageFromUrl(row.avatar, *this, kAvatarX, mid, kAvatarSize, kAvatarSize);
 
-    points_ = &add<engine::Text>(look.points ? look.points(row.points) : wholeText(row.points), item.getFont2(), 30);
+    points_ = &add<engine::Text>(look.points ? look.points(row.points) : whole_text(row.points), item.getFont2(), 30);
     points_->set_color(color);
     points_->set_align(engine::TextAlign::right);
     points_->set_anchor(1, 0.5).set_position(kPointsX, mid).set_name("points");
@@ -62,17 +62,17 @@ ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_
     // Big points (a week's sum, a bold skin font) leave the name less room
     // than its 146 points; it must not run under them.
     const double room = std::max(kMinNameRoom, std::min(kNameWidth, kPointsX - points_->width() - kNameGap - kNameX));
-    name_ = &add<engine::Text>(shortName(row.user), item.getFont1(), 14);
+    name_ = &add<engine::Text>(short_name(row.user), item.getFont1(), 14);
     name_->set_color(color);
     name_->set_align(engine::TextAlign::left);
     if (look.longest) {
         name_->set_anchor(0, 0.5).set_position(kNameX, 18);
-        fitWidth(*name_, room);
+        fit_width(*name_, room);
         longest_ = &add<engine::Text>(utf8::upper(row.longest), item.getFont1(), 11);
         longest_->set_color(color);
         longest_->set_align(engine::TextAlign::left);
         longest_->set_anchor(0, 0.5).set_position(kNameX, 32).set_alpha(0.7).set_name("longest");
-        fitWidth(*longest_, room);
+        fit_width(*longest_, room);
     } else {
         name_->set_wrap_width(room);
         name_->set_anchor(0, 0.5).set_position(kNameX, mid);

@@ -18,15 +18,15 @@ namespace wz::app::classic {
 
 // 22 characters (UTF-8) are shown whole, longer names as their first 20 and
 // "...".
-std::string shortName(const std::string& name);
+std::string short_name(const std::string& name);
 
 // The whole number a row's points show (a server may send 12.0).
-std::int64_t wholePoints(double points);
+std::int64_t whole_points(double points);
 
 using RowData = ScoreRow;
 
 enum class RowStyle { plain, even, own };
-RowStyle rowStyle(std::int64_t place, bool own);
+RowStyle row_style(std::int64_t place, bool own);
 
 // What a list's rows show besides place, avatar, name and points. With the
 // longest word the name sits in the bar's upper half, on one line; without
@@ -48,11 +48,11 @@ public:
 
     RowStyle style() const { return style_; }
     const engine::RoundedRect& bar() const { return *bar_; }
-    const engine::Text& placeText() const { return *place_; }
-    const engine::Text& nameText() const { return *name_; }
-    const engine::Text& pointsText() const { return *points_; }
+    const engine::Text& place_text() const { return *place_; }
+    const engine::Text& name_text() const { return *name_; }
+    const engine::Text& points_text() const { return *points_; }
     // Only in rows that show the longest word.
-    const engine::Text* longestText() const { return longest_; }
+    const engine::Text* longest_text() const { return longest_; }
 
 private:
     RowStyle style_;

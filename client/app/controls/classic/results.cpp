@@ -6,8 +6,8 @@ Results& Results::create(engine::Group& parent) { return parent.add<Results>(); 
 
 Results::Results() : ResultList(RowLook{.longest = true}) { set_name("results"); }
 
-void Results::addResults(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId) {
-    fill(rows, ownUserId);
+void Results::addResults(const std::vector<RowData>& rows, const std::optional<std::string>& own_user_id) {
+    fill(rows, own_user_id);
 }
 
 void Results::hide() { fadeOut(true); }

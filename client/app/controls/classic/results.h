@@ -16,7 +16,7 @@ public:
 
     // Replaces all rows by the given ones, in their order, and fades in over
     // 500 ms. Rows that cannot be read are left out.
-    void addResults(const std::vector<RowData>& rows, const std::optional<std::string>& ownUserId);
+    void addResults(const std::vector<RowData>& rows, const std::optional<std::string>& own_user_id);
     // Fades out over 500 ms, then removes the rows.
     void hide();
 };

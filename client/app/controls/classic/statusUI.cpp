@@ -17,7 +17,7 @@ constexpr const char* kPrivateId = "classic_private_id";
 
 }  // namespace
 
-std::string ensurePrivateCode() {
+std::string ensure_private_code() {
     auto& classic = settings().classic;
     std::string code = classic.getString(kPrivateId).value_or("");
     if (code.empty()) {
@@ -54,7 +54,7 @@ StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
               [this] {
                   if (button_) button_->invalidate();
               }}) {
-    if (settings().classic.getBool(kIsPrivate).value_or(false)) set_room(ensurePrivateCode());
+    if (settings().classic.getBool(kIsPrivate).value_or(false)) set_room(ensure_private_code());
 }
 
 StatusUI::~StatusUI() {
@@ -76,14 +76,14 @@ void StatusUI::on_button(const std::string& id) {
     const bool device = settings().session.getAccountType() == accountTypes::device;
     if (id == "play") {
         analytics().logGameEnter("classic", room_);
-        openScene("classic/game");
+        open_scene("classic/game");
     } else if (id == "private_on") {
         if (device) {
-            openScene("login");
+            open_scene("login");
             return;
         }
         settings().classic.setValue(kIsPrivate, true);
-        set_room(ensurePrivateCode());
+        set_room(ensure_private_code());
         refresh();
     } else if (id == "private_off") {
         settings().classic.setValue(kIsPrivate, false);

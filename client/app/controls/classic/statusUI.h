@@ -33,7 +33,7 @@ public:
     void destroy() override { round_.destroy(); }
 
     // The room of the rounds shown; nothing for the public rounds.
-    const std::optional<std::string>& roomCode() const { return room_; }
+    const std::optional<std::string>& room_code() const { return room_; }
     std::int64_t endMoment() const { return round_.endMoment(); }
 
 private:
@@ -51,6 +51,6 @@ private:
 };
 
 // The stored room code; a new one is drawn and stored when there is none.
-std::string ensurePrivateCode();
+std::string ensure_private_code();
 
 }  // namespace wz::app::classic

@@ -18,7 +18,7 @@ using engine::TweenOptions;
 
 const Skin::ClassicGame::BoardItem& style() { return skin().classicGame.boardItem; }
 
-std::string letterFont() {
+std::string letter_font() {
     if (settings().getBool("global_bold").value_or(false))
         if (auto bold = style().getFont1()) return *bold;
     return style().getFont();
@@ -26,7 +26,7 @@ std::string letterFont() {
 
 }  // namespace
 
-Tile::Tile(int pozX, int pozY, bool showValue) : poz_x_(pozX), poz_y_(pozY) {
+Tile::Tile(int pozX, int pozY, bool show_value) : poz_x_(pozX), poz_y_(pozY) {
     set_name("tile" + std::to_string((pozY - 1) * 4 + pozX));
     const double radius = style().getRadius();
     base_ = &add<engine::RoundedRect>(kSize, kSize, radius);
@@ -35,13 +35,13 @@ Tile::Tile(int pozX, int pozY, bool showValue) : poz_x_(pozX), poz_y_(pozY) {
     overlay_ = &add<engine::RoundedRect>(kSize, kSize, radius);
     overlay_->set_alpha(0);
     overlay_->set_name("tileOverlay");
-    letter_ = &add<engine::Text>("", letterFont(), kLetterSize);
+    letter_ = &add<engine::Text>("", letter_font(), kLetterSize);
     letter_->set_name("tileLetter");
-    if (showValue) {
+    if (show_value) {
         value_ = &add<engine::Text>("", style().getFont2(), kValueSize);
         value_->set_anchor(1, 0).set_position(kSize / 2 - 5, -kSize / 2 + 2).set_alpha(0.8).set_name("tileValue");
     }
-    setLetterColour(Look::normal);
+    set_letter_colour(Look::normal);
 
     core_ = &add<engine::Rect>(kTouchSize, kTouchSize);
     core_->set_alpha(0).set_hit_test_invisible(true).set_name("tileTouch");
@@ -53,7 +53,7 @@ Tile::Tile(int pozX, int pozY, bool showValue) : poz_x_(pozX), poz_y_(pozY) {
 void Tile::setLetter(const std::string& letter) {
     letter_->set_text(letter);
     if (value_) {
-        auto points = letterPoints(letter);
+        auto points = letter_points(letter);
         value_->set_text(points ? std::to_string(*points) : "");
     }
 }
@@ -62,21 +62,21 @@ const std::string& Tile::getLetter() const { return *letter_->text(); }
 
 void Tile::reset() {
     selected_ = false;
-    stopAnimations();
-    setLetterColour(Look::normal);
+    stop_animations();
+    set_letter_colour(Look::normal);
     overlay_->set_alpha(0);
-    applySize(0);
+    apply_size(0);
 }
 
 void Tile::setSelected() {
     selected_ = !selected_;
     if (selected_) {
-        setLetterColour(Look::selected);
+        set_letter_colour(Look::selected);
         overlay_->set_fill(style().selected.getFill());
-        fadeOverlay(1, TweenOptions::over(kSelectFadeInMs, Easing::out_expo));
+        fade_overlay(1, TweenOptions::over(kSelectFadeInMs, Easing::out_expo));
     } else {
-        setLetterColour(Look::normal);
-        fadeOverlay(0, TweenOptions::over(kSelectFadeOutMs));
+        set_letter_colour(Look::normal);
+        fade_overlay(0, TweenOptions::over(kSelectFadeOutMs));
     }
     resize(selected_);
 }
@@ -87,20 +87,20 @@ void Tile::setWrong() { feedback(Look::wrong); }
 
 void Tile::feedback(Look look) {
     selected_ = false;
-    setLetterColour(look);
+    set_letter_colour(look);
     const auto& state = look == Look::good ? style().good : look == Look::found ? style().found : style().wrong;
     overlay_->set_fill(state.getFill());
     overlay_->set_alpha(0);
     const Easing in = look == Look::good ? Easing::out_expo : Easing::out_bounce;
-    fadeOverlay(1, TweenOptions::over(kFeedbackFadeInMs, in).then([this] {
-        fadeOverlay(0, TweenOptions::over(kFeedbackFadeOutMs, Easing::in_expo).after(kFeedbackPauseMs));
+    fade_overlay(1, TweenOptions::over(kFeedbackFadeInMs, in).then([this] {
+        fade_overlay(0, TweenOptions::over(kFeedbackFadeOutMs, Easing::in_expo).after(kFeedbackPauseMs));
     }));
     colour_return_ =
-        app_engine().after(kFeedbackFadeInMs + kColourReturnMs, [this] { setLetterColour(Look::normal); }, lifetime());
+        app_engine().after(kFeedbackFadeInMs + kColourReturnMs, [this] { set_letter_colour(Look::normal); }, lifetime());
     resize(false);
 }
 
-void Tile::setLetterColour(Look look) {
+void Tile::set_letter_colour(Look look) {
     app_engine().cancel(colour_return_);
     engine::Color colour;
     switch (look) {
@@ -114,7 +114,7 @@ void Tile::setLetterColour(Look look) {
     if (value_) value_->set_color(colour);
 }
 
-void Tile::fadeOverlay(double to, engine::TweenOptions options) {
+void Tile::fade_overlay(double to, engine::TweenOptions options) {
     engine::Engine& e = app_engine();
     e.tweens().cancel(fade_);
     fade_ = e.tween(*overlay_, engine::TweenTargets().fade_to(to), std::move(options));
@@ -125,11 +125,11 @@ void Tile::resize(bool grown) {
     engine::Engine& e = app_engine();
     const double target = grown ? 1 : 0;
     e.tweens().cancel(size_);
-    size_ = e.tween_value(grown_, target, [this](double f) { applySize(f); },
+    size_ = e.tween_value(grown_, target, [this](double f) { apply_size(f); },
                            TweenOptions::over(grown ? kGrowMs : kShrinkMs), lifetime());
 }
 
-void Tile::applySize(double grown) {
+void Tile::apply_size(double grown) {
     grown_ = grown;
     // The squares change size rather than scale: the renderer keeps a texture
     // only for shapes at the screen's scale, and half-point steps keep the
@@ -140,7 +140,7 @@ void Tile::applySize(double grown) {
     letter_->set_scale(1 + grown * (kGrownLetterScale - 1));
 }
 
-void Tile::stopAnimations() {
+void Tile::stop_animations() {
     engine::Engine& e = app_engine();
     e.tweens().cancel(fade_);
     e.tweens().cancel(size_);

@@ -42,7 +42,7 @@ public:
     static constexpr std::int64_t kGrowMs = 200, kShrinkMs = 300;
 
     // The tile's (0, 0) is its centre. Column and row count from 1.
-    Tile(int pozX, int pozY, bool showValue);
+    Tile(int pozX, int pozY, bool show_value);
     std::string_view type_name() const override { return "tile"; }
 
     // Sets the letter and, when values are shown, its value.
@@ -60,23 +60,23 @@ public:
     int pozX() const { return poz_x_; }
     int pozY() const { return poz_y_; }
 
-    void setTouchListener(std::function<bool(const TileTouch&)> listener) { listener_ = std::move(listener); }
+    void set_touch_listener(std::function<bool(const TileTouch&)> listener) { listener_ = std::move(listener); }
 
     const engine::RoundedRect& base() const { return *base_; }
     const engine::RoundedRect& overlay() const { return *overlay_; }
     const engine::Text& letter() const { return *letter_; }
     // Nothing on tiles that show no value.
     const engine::Text* value() const { return value_; }
-    const engine::Rect& touchCore() const { return *core_; }
+    const engine::Rect& touch_core() const { return *core_; }
 
 private:
     enum class Look { normal, selected, good, found, wrong };
     void feedback(Look look);
-    void setLetterColour(Look look);
-    void fadeOverlay(double to, engine::TweenOptions options);
+    void set_letter_colour(Look look);
+    void fade_overlay(double to, engine::TweenOptions options);
     void resize(bool grown);
-    void applySize(double grown);
-    void stopAnimations();
+    void apply_size(double grown);
+    void stop_animations();
 
     int poz_x_, poz_y_;
     bool selected_ = false;

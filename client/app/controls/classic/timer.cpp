@@ -10,7 +10,7 @@
 
 namespace wz::app::classic {
 
-std::string formatClock(std::int64_t seconds) {
+std::string format_clock(std::int64_t seconds) {
     if (seconds < 0) seconds = 0;
     const std::int64_t s = seconds % 60;
     return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
@@ -21,7 +21,7 @@ Timer& Timer::create(engine::Group& parent) { return parent.add<Timer>(); }
 Timer::Timer() {
     set_name("timer");
     const auto& style = skin().classicGame.textTimer;
-    text_ = &add<engine::Text>(formatClock(0), style.getFont(), kFontSize);
+    text_ = &add<engine::Text>(format_clock(0), style.getFont(), kFontSize);
     text_->set_color(style.getTextColor()).set_align(engine::TextAlign::right);
     text_->set_anchor(1, 0).set_name("timerText");
     set_alpha(0);
@@ -35,7 +35,7 @@ void Timer::setListener(std::function<void(Stage)> listener) { listener_ = std::
 
 void Timer::setTime(Stage stage, std::int64_t seconds) {
     cancel();
-    stopBlink();
+    stop_blink();
     stage_ = stage;
     end_ = now() + 1 + seconds;
     showTime(seconds);
@@ -48,7 +48,7 @@ void Timer::setTime(Stage stage, std::int64_t seconds) {
 
 std::int64_t Timer::getTime() const { return end_ - now(); }
 
-void Timer::showTime(std::int64_t seconds) { text_->set_text(formatClock(seconds)); }
+void Timer::showTime(std::int64_t seconds) { text_->set_text(format_clock(seconds)); }
 
 void Timer::hide() { fade_.to(*this, 0); }
 
@@ -60,10 +60,10 @@ void Timer::cancel() {
 void Timer::tick() {
     std::int64_t remaining = getTime();
     const bool game = stage_ == Stage::game;
-    if (remaining <= kBlinkFrom && game && !blinking()) startBlink();
+    if (remaining <= kBlinkFrom && game && !blinking()) start_blink();
     if (remaining <= 0) {
         cancel();
-        if (game) stopBlink();
+        if (game) stop_blink();
         remaining = 0;
         showTime(remaining);
         // The listener may start the next stage (or replace itself): it gets
@@ -75,7 +75,7 @@ void Timer::tick() {
     showTime(remaining);
 }
 
-void Timer::startBlink() {
+void Timer::start_blink() {
     text_->set_color(skin().classicGame.textTimer.blink.getTextColor());
     engine::Engine& e = app_engine();
     const std::int64_t start = e.now_ms();
@@ -88,7 +88,7 @@ void Timer::startBlink() {
         text_->lifetime());
 }
 
-void Timer::stopBlink() {
+void Timer::stop_blink() {
     if (blink_) app_engine().remove_frame_listener(blink_);
     blink_ = {};
     text_->set_alpha(1);

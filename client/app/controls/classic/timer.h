@@ -24,7 +24,7 @@ namespace wz::app::classic {
 // Minutes, a colon and two-digit seconds: 1:05, 0:09, 2:59. Below 0 shows
 // 0:00. From 180 s on the minutes simply grow (3:00, 12:34, 60:00), so the
 // lobby panels can show a long wait the same way.
-std::string formatClock(std::int64_t seconds);
+std::string format_clock(std::int64_t seconds);
 
 // The stages of a round, in their order; none before the first.
 enum class Stage { none, game, answers, results };
@@ -57,8 +57,8 @@ public:
 
 private:
     void tick();
-    void startBlink();
-    void stopBlink();
+    void start_blink();
+    void stop_blink();
     std::int64_t now() const;
 
     engine::Text* text_;

@@ -15,7 +15,7 @@ namespace {
 constexpr double kTextInset = 8;
 constexpr std::size_t kFoundRowsShown = static_cast<std::size_t>(Words::kFoundHeight / Words::kRowHeight);
 
-engine::ScrollView& addList(engine::Group& parent, double height, const char* name) {
+engine::ScrollView& add_list(engine::Group& parent, double height, const char* name) {
     auto& list = parent.add<engine::ScrollView>(Words::kWidth, height);
     list.set_position(1, 0).set_name(name);
     list.set_content_size(Words::kWidth, 0);
@@ -31,8 +31,8 @@ Words::Words() {
     rule_ = &add<engine::Rect>(1, kFoundHeight);
     rule_->set_anchor(0, 0).set_name("wordsRule");
     rule_->set_fill(skin().classicGame.textWords.getTextColor());
-    found_ = &addList(*this, kFoundHeight, "wordsFound");
-    all_ = &addList(*this, kAllHeight, "wordsAll");
+    found_ = &add_list(*this, kFoundHeight, "wordsFound");
+    all_ = &add_list(*this, kAllHeight, "wordsAll");
     rule_->set_alpha(0);
     found_->set_alpha(0);
     all_->set_alpha(0);
@@ -55,7 +55,7 @@ void Words::show() {
 }
 
 void Words::addWord(const std::string& word) {
-    addWordRow(*found_, word, false);
+    add_word_row(*found_, word, false);
     if (found_->content().size() > kFoundRowsShown) found_->scroll_to(0, found_->max_scroll_y());
 }
 
@@ -79,10 +79,10 @@ void Words::addAllWords(const std::vector<ShownWord>& words) {
     for (const auto& entry : words) {
         const std::size_t length = utf8::length(entry.word);
         if (length != previous) {
-            addHeaderRow(*all_, length);
+            add_header_row(*all_, length);
             previous = length;
         }
-        addWordRow(*all_, entry.word, entry.found);
+        add_word_row(*all_, entry.word, entry.found);
     }
     all_->scroll_to(0, 0);
     all_fade_.to(*all_, 1);
@@ -93,7 +93,7 @@ void Words::hide() {
     rule_fade_.to(*rule_, 0);
 }
 
-engine::Group& Words::addRow(engine::ScrollView& list) {
+engine::Group& Words::add_row(engine::ScrollView& list) {
     auto& content = list.content();
     auto& row = content.add<engine::Group>();
     row.set_y(static_cast<double>(content.size() - 1) * kRowHeight);
@@ -105,9 +105,9 @@ engine::Group& Words::addRow(engine::ScrollView& list) {
     return row;
 }
 
-void Words::addWordRow(engine::ScrollView& list, const std::string& word, bool found) {
+void Words::add_word_row(engine::ScrollView& list, const std::string& word, bool found) {
     const auto& look = skin().classicGame.textWords;
-    auto& row = addRow(list);
+    auto& row = add_row(list);
     row.set_name("wordRow");
     auto& text = row.add<engine::Text>(word, look.getFont(), kWordSize);
     text.set_color(found ? look.found.getTextColor() : look.getTextColor()).set_align(engine::TextAlign::left);
@@ -121,8 +121,8 @@ void Words::addWordRow(engine::ScrollView& list, const std::string& word, bool f
     });
 }
 
-void Words::addHeaderRow(engine::ScrollView& list, std::size_t length) {
-    auto& row = addRow(list);
+void Words::add_header_row(engine::ScrollView& list, std::size_t length) {
+    auto& row = add_row(list);
     row.set_name("headerRow");
     auto& text = row.add<engine::Text>(std::to_string(length) + " - literowe", skin().default_.header.getFont(),
                                        kHeaderSize);

@@ -50,14 +50,14 @@ public:
     void addAllWords(const std::vector<ShownWord>& words);
     void hide();
 
-    const engine::ScrollView& foundList() const { return *found_; }
-    const engine::ScrollView& allList() const { return *all_; }
+    const engine::ScrollView& found_list() const { return *found_; }
+    const engine::ScrollView& all_list() const { return *all_; }
     const engine::Rect& rule() const { return *rule_; }
 
 private:
-    engine::Group& addRow(engine::ScrollView& list);
-    void addWordRow(engine::ScrollView& list, const std::string& word, bool found);
-    void addHeaderRow(engine::ScrollView& list, std::size_t length);
+    engine::Group& add_row(engine::ScrollView& list);
+    void add_word_row(engine::ScrollView& list, const std::string& word, bool found);
+    void add_header_row(engine::ScrollView& list, std::size_t length);
 
     std::function<void(const std::string&)> on_word_tap_;
     engine::Rect* rule_;

@@ -20,7 +20,7 @@ void arc(std::vector<engine::Point>& out, double cx, double cy, double r, double
 
 }  // namespace
 
-engine::Shape& addButtonShape(engine::Group& parent, double width, double height, double radius,
+engine::Shape& add_button_shape(engine::Group& parent, double width, double height, double radius,
                               RoundedCorners corners) {
     if (corners == RoundedCorners::all) {
         auto& shape = parent.add<engine::RoundedRect>(width, height, radius);

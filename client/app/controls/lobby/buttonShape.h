@@ -9,7 +9,7 @@ namespace wz::app::lobby {
 
 enum class RoundedCorners { all, top, bottom };
 
-engine::Shape& addButtonShape(engine::Group& parent, double width, double height, double radius,
+engine::Shape& add_button_shape(engine::Group& parent, double width, double height, double radius,
                               RoundedCorners corners);
 
 }  // namespace wz::app::lobby

@@ -25,7 +25,7 @@ constexpr std::int64_t kPromotionWaitMs = 1500, kPromotionGrowMs = 800, kPromoti
 
 }  // namespace
 
-bool Menu::promotionRuns(const LocalDate& date) {
+bool Menu::promotion_runs(const LocalDate& date) {
     if (date.y != 2025) return false;
     return (date.m == 10 && date.d >= 10) || (date.m == 11 && date.d <= 2);
 }
@@ -37,26 +37,26 @@ Menu::Menu(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
     const auto& icons = skin().default_.icons;
     const double step = kItemSize + kItemGap;
     const double first = engine::kContentWidth / 2 - 2 * step;
-    addItem("profile", "Profil", icons.profile.getFilename(), first);
-    addItem("store", "Sklep", icons.store.getFilename(), first + step);
-    addItem("settings", "Ustawienia", icons.settings.getFilename(), first + 2 * step);
-    addItem("help", "Pomoc", icons.help.getFilename(), first + 3 * step);
-    addItem("discord", "Discord", kDiscordIcon, first + 4 * step);
+    add_item("profile", "Profil", icons.profile.getFilename(), first);
+    add_item("store", "Sklep", icons.store.getFilename(), first + step);
+    add_item("settings", "Ustawienia", icons.settings.getFilename(), first + 2 * step);
+    add_item("help", "Pomoc", icons.help.getFilename(), first + 3 * step);
+    add_item("discord", "Discord", kDiscordIcon, first + 4 * step);
     // The row's lowest point is the bottom of the titles.
     const auto& title = *items_.front().title;
     set_y(screen().maxY - kTitleOffset - title.height() / 2);
 
-    if (promotionRuns(local_date(app_engine().clock().wall_seconds()))) {
+    if (promotion_runs(local_date(app_engine().clock().wall_seconds()))) {
         const Item& store = items_[kStoreItem];
         promotion_ = &add<engine::Image>(skin().resource_path(kPromotionImage), kPromotionSize, kPromotionSize);
         promotion_->set_name("promotion");
         promotion_->set_position(store.group->x() + kItemSize / 2, -kItemSize / 2);
         promotion_->set_visible(false);
     }
-    startSwapTimer();
+    start_swap_timer();
 }
 
-void Menu::addItem(const std::string& id, const std::string& title, const std::string& icon_file, double x) {
+void Menu::add_item(const std::string& id, const std::string& title, const std::string& icon_file, double x) {
     const auto& style = skin().lobby.menuItem;
     Item item;
     item.id = id;
@@ -72,17 +72,17 @@ void Menu::addItem(const std::string& id, const std::string& title, const std::s
     item.title->set_color(style.getTextColor());
     item.title->set_position(0, kTitleOffset);
     // "Ustawienia" is wider than an item's share of the row in most fonts.
-    fitWidth(*item.title, kItemSize + kItemGap - kTitleMargin, kMinTitleSize);
+    fit_width(*item.title, kItemSize + kItemGap - kTitleMargin, kMinTitleSize);
     item.title->set_name("title");
     items_.push_back(item);
     Item& added = items_.back();
-    setIcon(added, icon_file);
+    set_icon(added, icon_file);
     const std::size_t index = items_.size() - 1;
-    onPress(*added.square, {[this, index] { press(index, true); },
+    on_press(*added.square, {[this, index] { press(index, true); },
                             [this, index](const engine::TouchEvent&) { press(index, false); }});
 }
 
-void Menu::setIcon(Item& item, const std::string& file) {
+void Menu::set_icon(Item& item, const std::string& file) {
     const auto [w, h] = aspectRatio(file, kIconSize);
     item.icon->set_file(skin().resource_path(file));
     item.icon->set_size(w, h);
@@ -90,7 +90,7 @@ void Menu::setIcon(Item& item, const std::string& file) {
 
 double Menu::top() const { return y() - kItemSize / 2; }
 
-engine::Point Menu::itemCentre(std::size_t index) const {
+engine::Point Menu::item_centre(std::size_t index) const {
     const Item& item = items_.at(index);
     return {x() + item.group->x(), y() + item.group->y()};
 }
@@ -110,29 +110,29 @@ void Menu::press(std::size_t index, bool down) {
     onChoice_(MenuChoice{id});
 }
 
-void Menu::startSwapTimer() {
+void Menu::start_swap_timer() {
     engine::Engine& e = app_engine();
-    swapTimer_ = e.after(kSwapWaitMs, [this] { slideOut(); }, lifetime());
+    swapTimer_ = e.after(kSwapWaitMs, [this] { slide_out(); }, lifetime());
     // A menu paused during the slide keeps its next wait for the resume.
     if (paused_) e.timers().pause(swapTimer_, e.now_ms());
 }
 
-void Menu::slideOut() {
+void Menu::slide_out() {
     swapTimer_ = {};
     Item& fifth = items_[kFifthItem];
     app_engine().tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() + kSlide),
-                       engine::TweenOptions::over(kSlideOutMs).then([this] { swapFace(); }));
+                       engine::TweenOptions::over(kSlideOutMs).then([this] { swap_face(); }));
 }
 
-void Menu::swapFace() {
+void Menu::swap_face() {
     Item& fifth = items_[kFifthItem];
-    const bool toTikTok = fifth.id == "discord";
-    fifth.id = toTikTok ? "tiktok" : "discord";
-    fifth.title->set_text(toTikTok ? "TikTok" : "Discord");
-    setIcon(fifth, toTikTok ? kTikTokIcon : kDiscordIcon);
+    const bool to_tik_tok = fifth.id == "discord";
+    fifth.id = to_tik_tok ? "tiktok" : "discord";
+    fifth.title->set_text(to_tik_tok ? "TikTok" : "Discord");
+    set_icon(fifth, to_tik_tok ? kTikTokIcon : kDiscordIcon);
     app_engine().tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() - kSlide),
                        engine::TweenOptions::over(kSlideInMs, engine::Easing::out_back).after(kSlideOutMs));
-    startSwapTimer();
+    start_swap_timer();
 }
 
 void Menu::pause() {
@@ -145,10 +145,10 @@ void Menu::resume() {
     paused_ = false;
     engine::Engine& e = app_engine();
     e.timers().resume(swapTimer_, e.now_ms());
-    playPromotion();
+    play_promotion();
 }
 
-void Menu::playPromotion() {
+void Menu::play_promotion() {
     if (!promotion_) return;
     engine::Engine* e = &app_engine();
     engine::Image& image = *promotion_;

@@ -32,7 +32,7 @@ public:
 
     // Whether the Halloween promotion runs on that local date (10 October to
     // 2 November 2025).
-    static bool promotionRuns(const LocalDate& date);
+    static bool promotion_runs(const LocalDate& date);
 
     using OnChoice = std::function<void(const MenuChoice&)>;
     // The row centred on the screen with its bottom on the lower limit; the
@@ -47,9 +47,9 @@ public:
     // The top of the row's squares in the parent's coordinates.
     double top() const;
     // An item's square: its centre in the parent's coordinates.
-    engine::Point itemCentre(std::size_t index) const;
-    const std::string& itemId(std::size_t index) const { return items_.at(index).id; }
-    const engine::Text& itemTitle(std::size_t index) const { return *items_.at(index).title; }
+    engine::Point item_centre(std::size_t index) const;
+    const std::string& item_id(std::size_t index) const { return items_.at(index).id; }
+    const engine::Text& item_title(std::size_t index) const { return *items_.at(index).title; }
     std::size_t size() const { return items_.size(); }
     // The promotion picture, or nullptr outside the promotion.
     engine::Image* promotion() const { return promotion_; }
@@ -62,13 +62,13 @@ private:
         engine::Image* icon = nullptr;
         engine::Text* title = nullptr;
     };
-    void addItem(const std::string& id, const std::string& title, const std::string& icon_file, double x);
-    void setIcon(Item& item, const std::string& file);
+    void add_item(const std::string& id, const std::string& title, const std::string& icon_file, double x);
+    void set_icon(Item& item, const std::string& file);
     void press(std::size_t index, bool down);
-    void startSwapTimer();
-    void slideOut();
-    void swapFace();
-    void playPromotion();
+    void start_swap_timer();
+    void slide_out();
+    void swap_face();
+    void play_promotion();
 
     OnChoice onChoice_;
     std::vector<Item> items_;

@@ -63,10 +63,10 @@ Modes::Modes(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
         // too wide for the card, the text gets smaller instead of longer.
         const std::string_view description(c.description);
         const auto lines = static_cast<std::size_t>(std::ranges::count(description, '\n')) + 1;
-        fitLines(text, lines, kMinDescriptionSize);
+        fit_lines(text, lines, kMinDescriptionSize);
         text.set_anchor(0, 0).set_position(kTextInset, kTextInset + title.height() + kDescriptionGap);
         card.on_tap([this, index = static_cast<int>(i)](engine::TapEvent&) {
-            easeTo(index);
+            ease_to(index);
             return true;
         });
     }
@@ -82,7 +82,7 @@ Modes::Modes(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
 
 double Modes::offset() const { return strip_->x(); }
 
-engine::Point Modes::cardCentre(int index) const {
+engine::Point Modes::card_centre(int index) const {
     return {strip_->x() + kCardStep * index + kCardWidth / 2, strip_->y() + kCardHeight / 2};
 }
 
@@ -117,7 +117,7 @@ bool Modes::handleTouch(engine::TouchEvent& ev) {
         const double p = -downOffset_ / kCardStep;
         double target = std::round(p);
         if (std::abs(d) >= kSwipeThreshold) target = d > 0 ? std::floor(p) - 1 : std::ceil(p) + 1;
-        easeTo(static_cast<int>(std::clamp(target, 0.0, static_cast<double>(kLastCard))));
+        ease_to(static_cast<int>(std::clamp(target, 0.0, static_cast<double>(kLastCard))));
         return true;
     }
     }
@@ -126,7 +126,7 @@ bool Modes::handleTouch(engine::TouchEvent& ev) {
 
 // A new ease (a tap right after the release) ends the running one, whose
 // card is reported first, so every release and every tap reports once.
-void Modes::easeTo(int index) {
+void Modes::ease_to(int index) {
     engine::Engine& e = app_engine();
     if (pendingReport_ >= 0) {
         const int earlier = pendingReport_;

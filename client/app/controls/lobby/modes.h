@@ -42,11 +42,11 @@ public:
     double offset() const;
     double height() const { return height_; }
     // The card's centre in the picker's coordinates, wherever the strip is.
-    engine::Point cardCentre(int index) const;
+    engine::Point card_centre(int index) const;
 
 private:
     bool handleTouch(engine::TouchEvent& ev);
-    void easeTo(int index);
+    void ease_to(int index);
     void report(int index);
 
     OnChoice onChoice_;

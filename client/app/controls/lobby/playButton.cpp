@@ -7,19 +7,19 @@
 
 namespace wz::app::lobby {
 
-PlayButton& PlayButton::create(engine::Group& parent, double width, EventHandler onEvent) {
-    return parent.add<PlayButton>(width, std::move(onEvent));
+PlayButton& PlayButton::create(engine::Group& parent, double width, EventHandler on_event) {
+    return parent.add<PlayButton>(width, std::move(on_event));
 }
 
-PlayButton::PlayButton(double width, EventHandler onEvent, RoundedCorners corners) {
+PlayButton::PlayButton(double width, EventHandler on_event, RoundedCorners corners) {
     const auto& style = skin().lobby.buttonPlay;
-    background_ = &addButtonShape(*this, width, kHeight, style.getRadius(), corners);
+    background_ = &add_button_shape(*this, width, kHeight, style.getRadius(), corners);
     background_->set_name("playButtonBackground");
     label_ = &add<engine::Text>("GRAJ", style.getFont1(), 36);
     label_->set_position(width / 2, kHeight / 2);
     invalidate();
     // On the group, so a touch on the label counts too.
-    onPress(*this, {nullptr, [on = std::move(onEvent)](const engine::TouchEvent&) {
+    on_press(*this, {nullptr, [on = std::move(on_event)](const engine::TouchEvent&) {
                         sounds().playGfx("button");
                         if (on) on("play");
                     }});

@@ -19,8 +19,8 @@ public:
     static constexpr double kHeight = 56;
     using EventHandler = std::function<void(const std::string& id)>;
 
-    static PlayButton& create(engine::Group& parent, double width, EventHandler onEvent);
-    PlayButton(double width, EventHandler onEvent, RoundedCorners corners = RoundedCorners::all);
+    static PlayButton& create(engine::Group& parent, double width, EventHandler on_event);
+    PlayButton(double width, EventHandler on_event, RoundedCorners corners = RoundedCorners::all);
     std::string_view type_name() const override { return "playButton"; }
 
     // Takes the look of the current skin again.

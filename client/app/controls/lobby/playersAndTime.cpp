@@ -19,7 +19,7 @@ PlayersAndTime::PlayersAndTime(double width) {
     time_->set_name("time");
     time_->set_x(width / 2);
     time_->updateHeader("Koniec rundy:");
-    time_->updateValue(classic::formatClock(0));
+    time_->updateValue(classic::format_clock(0));
 }
 
 void PlayersAndTime::updatePlayers(std::int64_t count) { players_->updateValue(count); }
@@ -27,7 +27,7 @@ void PlayersAndTime::updatePlayers(std::int64_t count) { players_->updateValue(c
 void PlayersAndTime::updateTime(std::int64_t end_moment) {
     engine::Engine& e = app_engine();
     const std::int64_t now = e.clock().wall_seconds();
-    time_->updateValue(classic::formatClock(end_moment - now));
+    time_->updateValue(classic::format_clock(end_moment - now));
 }
 
 }  // namespace wz::app::lobby

@@ -5,7 +5,7 @@
 
 namespace wz::app::lobby {
 
-void onPress(engine::Node& node, PressHandlers handlers) {
+void on_press(engine::Node& node, PressHandlers handlers) {
     node.on_touch([h = std::move(handlers)](engine::TouchEvent& event) {
         switch (event.phase) {
             case engine::TouchPhase::began:

@@ -13,6 +13,6 @@ struct PressHandlers {
     std::function<void(const engine::TouchEvent&)> on_release;  // release or cancel
 };
 
-void onPress(engine::Node& node, PressHandlers handlers);
+void on_press(engine::Node& node, PressHandlers handlers);
 
 }  // namespace wz::app::lobby

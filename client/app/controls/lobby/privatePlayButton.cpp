@@ -20,12 +20,12 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-PrivatePlayButton& PrivatePlayButton::create(engine::Group& parent, double width, EventHandler onEvent) {
-    return parent.add<PrivatePlayButton>(width, std::move(onEvent));
+PrivatePlayButton& PrivatePlayButton::create(engine::Group& parent, double width, EventHandler on_event) {
+    return parent.add<PrivatePlayButton>(width, std::move(on_event));
 }
 
-PrivatePlayButton::PrivatePlayButton(double width, EventHandler onEvent)
-    : width_(width), on_event_(std::move(onEvent)) {
+PrivatePlayButton::PrivatePlayButton(double width, EventHandler on_event)
+    : width_(width), on_event_(std::move(on_event)) {
     set_name("privatePlayButton");
     const auto& style = skin().lobby.buttonPlay;
     play_ = &add<PlayButton>(width, [this](const std::string& id) {
@@ -39,14 +39,14 @@ PrivatePlayButton::PrivatePlayButton(double width, EventHandler onEvent)
     strip_ = &add<engine::Group>();
     strip_->set_name("privateStrip");
     strip_->set_y(PlayButton::kHeight + kSeparator);
-    strip_background_ = &addButtonShape(*strip_, width, kStrip, style.getRadius(), RoundedCorners::bottom);
+    strip_background_ = &add_button_shape(*strip_, width, kStrip, style.getRadius(), RoundedCorners::bottom);
     off_label_ = &strip_->add<engine::Text>("GRA PRYWATNA: WYŁ", style.getFont2(), kLabelSize);
     off_label_->set_position(width / 2, kStrip / 2).set_name("privateOff");
     on_label_ = &strip_->add<engine::Text>("GRA PRYWATNA:", style.getFont2(), kLabelSize);
     on_label_->set_anchor(0, 0.5).set_position(kLabelInset, kStrip / 2).set_name("privateOn");
     code_label_ = &strip_->add<engine::Text>("", style.getFont2(), kLabelSize);
     code_label_->set_anchor(1, 0.5).set_position(width - kLabelInset, kStrip / 2).set_name("privateCode");
-    onPress(*strip_, {nullptr, [this](const engine::TouchEvent& event) { strip_released(event); }});
+    on_press(*strip_, {nullptr, [this](const engine::TouchEvent& event) { strip_released(event); }});
 
     setPrivate(false, "");
     invalidate();

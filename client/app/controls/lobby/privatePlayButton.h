@@ -27,8 +27,8 @@ public:
     static constexpr double kSeparator = 2, kStrip = 32, kLabelInset = 12, kLabelSize = 16, kLabelGap = 8;
     using EventHandler = std::function<void(const std::string& id)>;
 
-    static PrivatePlayButton& create(engine::Group& parent, double width, EventHandler onEvent);
-    PrivatePlayButton(double width, EventHandler onEvent);
+    static PrivatePlayButton& create(engine::Group& parent, double width, EventHandler on_event);
+    PrivatePlayButton(double width, EventHandler on_event);
     std::string_view type_name() const override { return "privatePlayButton"; }
 
     // code: shown in upper case while on.
@@ -38,9 +38,9 @@ public:
 
     double height() const;
     // The centred "off" label and the two labels of the "on" form.
-    const engine::Text& offLabel() const { return *off_label_; }
-    const engine::Text& onLabel() const { return *on_label_; }
-    const engine::Text& codeLabel() const { return *code_label_; }
+    const engine::Text& off_label() const { return *off_label_; }
+    const engine::Text& on_label() const { return *on_label_; }
+    const engine::Text& code_label() const { return *code_label_; }
 
 private:
     void strip_released(const engine::TouchEvent& event);

@@ -22,7 +22,7 @@ RankButton::RankButton(std::function<void()> on_tap) {
     auto& image = add<engine::Image>(skin().resource_path(icon.getFilename()), kIconSize, kIconSize);
     image.set_position(kSize / 2, kSize / 2);
     image.set_tint(skin().lobby.buttonPlay.getTextColor1());
-    onPress(*this, {nullptr, [on = std::move(on_tap)](const engine::TouchEvent&) {
+    on_press(*this, {nullptr, [on = std::move(on_tap)](const engine::TouchEvent&) {
                         sounds().playGfx("button");
                         if (on) on();
                     }});

@@ -185,8 +185,8 @@ void RoundStatus::fade_items(double alpha, std::int64_t ms) {
 }
 
 void RoundStatus::open_rank() const {
-    if (settings().session.getAccountType() == accountTypes::device) openScene("login");
-    else openScene(setup_.mode + "/rank");
+    if (settings().session.getAccountType() == accountTypes::device) open_scene("login");
+    else open_scene(setup_.mode + "/rank");
 }
 
 }  // namespace wz::app::lobby

@@ -14,9 +14,9 @@ constexpr double kPanelPadding = 12;
 
 }  // namespace
 
-Status& Status::create(engine::Group& parent, double centreY) { return parent.add<Status>(parent, centreY); }
+Status& Status::create(engine::Group& parent, double centre_y) { return parent.add<Status>(parent, centre_y); }
 
-Status::Status(engine::Group& dialogs, double centreY) : dialogs_(dialogs), centreY_(centreY) {
+Status::Status(engine::Group& dialogs, double centre_y) : dialogs_(dialogs), centreY_(centre_y) {
     set_name("status");
     set_x(kLeft);
     const auto& s = skin();
@@ -46,19 +46,19 @@ void Status::loadUI(const std::string& mode) {
         panel_.reset();
     }
     engine::Group* dialogs = dialogs_.get();
-    if (StatusPanelFactory make = statusPanelFor(mode); make && dialogs)
+    if (StatusPanelFactory make = status_panel_for(mode); make && dialogs)
         panel_ = make(*panelGroup_, kWidth, *dialogs);
 
     // The panel's items have their final sizes at once, hidden ones too.
     const engine::Bounds items = panelGroup_->world_bounds();
     const double origin = panelGroup_->world_transform().apply({0, 0}).y;
-    const double itemsHeight = panelGroup_->size() ? items.bottom() - origin : 0;
-    background_->set_size(kWidth, itemsHeight + 2 * kPanelPadding);
+    const double items_height = panelGroup_->size() ? items.bottom() - origin : 0;
+    background_->set_size(kWidth, items_height + 2 * kPanelPadding);
 
-    const double targetY = centreY_ - height() / 2;
+    const double target_y = centreY_ - height() / 2;
     engine::Engine& e = app_engine();
     if (!switching) {
-        set_y(targetY);
+        set_y(target_y);
         return;
     }
     e.tweens().cancel_all(*this);
@@ -66,7 +66,7 @@ void Status::loadUI(const std::string& mode) {
     background_->set_alpha(0);
     const auto ease = engine::TweenOptions::over(kSwitchMs, engine::Easing::out_quad);
     e.tween(*background_, engine::TweenTargets().fade_to(1), ease);
-    e.tween(*this, engine::TweenTargets().y_to(targetY), ease);
+    e.tween(*this, engine::TweenTargets().y_to(target_y), ease);
 }
 
 void Status::pause() {

@@ -23,8 +23,8 @@ public:
     static constexpr std::int64_t kSwitchMs = 500;
 
     // Builds the block in `parent`, which also takes the panels' dialogs.
-    static Status& create(engine::Group& parent, double centreY);
-    Status(engine::Group& dialogs, double centreY);
+    static Status& create(engine::Group& parent, double centre_y);
+    Status(engine::Group& dialogs, double centre_y);
     std::string_view type_name() const override { return "status"; }
 
     void loadUI(const std::string& mode);
@@ -36,7 +36,7 @@ public:
 
     const engine::RoundedRect& background() const { return *background_; }
     engine::Group& panelGroup() const { return *panelGroup_; }
-    double centreY() const { return centreY_; }
+    double centre_y() const { return centreY_; }
 
 private:
     double height() const;

@@ -7,7 +7,7 @@
 
 namespace wz::app::lobby {
 
-StatusPanelTable& statusPanels() {
+StatusPanelTable& status_panels() {
     static StatusPanelTable table{
         {"classic", classic::StatusUI::create},
         {"royale", royale::StatusUI::create},
@@ -17,8 +17,8 @@ StatusPanelTable& statusPanels() {
     return table;
 }
 
-StatusPanelFactory statusPanelFor(const std::string& mode) {
-    const auto& table = statusPanels();
+StatusPanelFactory status_panel_for(const std::string& mode) {
+    const auto& table = status_panels();
     auto it = table.find(mode == "privateClassic" ? "classic" : mode);
     return it == table.end() ? StatusPanelFactory{} : it->second;
 }

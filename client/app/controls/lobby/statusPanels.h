@@ -12,9 +12,9 @@ namespace wz::app::lobby {
 using StatusPanelTable = std::map<std::string, StatusPanelFactory>;
 
 // The app-wide table, filled on first use.
-StatusPanelTable& statusPanels();
+StatusPanelTable& status_panels();
 // The factory for a mode ("privateClassic" counts as "classic"); an empty
 // function for a mode the table lacks.
-StatusPanelFactory statusPanelFor(const std::string& mode);
+StatusPanelFactory status_panel_for(const std::string& mode);
 
 }  // namespace wz::app::lobby

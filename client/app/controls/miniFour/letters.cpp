@@ -36,7 +36,7 @@ Letters::Letters(double y, Listener listener) : listener_(std::move(listener)) {
     set_name("letters");
     set_position(0, y);
     const auto& style = skin().fourGame.boardItem;
-    const std::string font = letterFont(skin().fourGame.boardItem);
+    const std::string font = letter_font(skin().fourGame.boardItem);
     for (int i = 0; i < 4; ++i) {
         const auto c = tile_centre(i);
         auto& back = add<engine::RoundedRect>(kTileSize, kTileSize, style.getRadius());

@@ -13,7 +13,7 @@
 namespace wz::app::miniFour {
 namespace {
 
-void fadeIn(engine::Node& node) {
+void fade_in(engine::Node& node) {
     node.set_alpha(0);
     app_engine().tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(StatusUI::kFadeInMs));
 }
@@ -29,11 +29,11 @@ StatusUI::StatusUI(engine::Group& group, double width) {
     block.updateHeader("Najlepszy wynik:");
     auto& play = lobby::PlayButton::create(group, width - kButtonInset, [](const std::string&) {
         analytics().logGameEnter("miniFour");
-        openScene(kGameScene);
+        open_scene(kGameScene);
     });
     play.set_position(kButtonInset / 2, block.header().height() + block.value().height() + kButtonGap);
-    fadeIn(block);
-    fadeIn(play);
+    fade_in(block);
+    fade_in(play);
     block_ = block;
     play_ = play;
 }

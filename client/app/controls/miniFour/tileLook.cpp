@@ -6,7 +6,7 @@
 
 namespace wz::app::miniFour {
 
-std::string letterFont(const skin_kinds::Tile& element) {
+std::string letter_font(const skin_kinds::Tile& element) {
     if (settings().getBool("global_bold").value_or(false))
         if (auto bold = element.getFont1()) return *bold;
     return element.getFont();

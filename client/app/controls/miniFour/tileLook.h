@@ -11,7 +11,7 @@ namespace wz::app::miniFour {
 
 // The element's font, or its bold font when `global_bold` is on and the skin
 // gives one.
-std::string letterFont(const skin_kinds::Tile& element);
+std::string letter_font(const skin_kinds::Tile& element);
 
 // Cancels the tween in `running` and fades the node to `alpha` over ms,
 // keeping the new tween there, so a letter shown while its last fade-out

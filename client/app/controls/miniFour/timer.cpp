@@ -20,7 +20,7 @@ constexpr std::int64_t kMaxScore = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace
 
-std::int64_t pointsForWord(std::int64_t n) {
+std::int64_t points_for_word(std::int64_t n) {
     const double points = std::floor(std::pow(1.045, static_cast<double>(n - 1)));
     // Past about word 990 the points outgrow the score's type; the score then stays at its maximum.
     return points >= static_cast<double>(kMaxScore) ? kMaxScore : static_cast<std::int64_t>(points);
@@ -86,7 +86,7 @@ void Timer::draw_arc(double fraction) {
 
 void Timer::incrementResult() {
     ++wordsCount;
-    const std::int64_t points = pointsForWord(wordsCount);
+    const std::int64_t points = points_for_word(wordsCount);
     result = points > kMaxScore - result ? kMaxScore : result + points;
     show_score();
 }

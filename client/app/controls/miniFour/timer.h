@@ -19,7 +19,7 @@ class Text;
 namespace wz::app::miniFour {
 
 // What the n-th word of a game scores: the whole part of 1.045^(n - 1).
-std::int64_t pointsForWord(std::int64_t n);
+std::int64_t points_for_word(std::int64_t n);
 
 class Timer : public engine::Group {
 public:

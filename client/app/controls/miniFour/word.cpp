@@ -19,7 +19,7 @@ Word::Word(double y) {
     set_name("word");
     set_position(0, y);
     const auto& item = skin().fourGame.boardItem;
-    const std::string font = letterFont(skin().fourGame.boardItem.word);
+    const std::string font = letter_font(skin().fourGame.boardItem.word);
     for (int i = 0; i < 4; ++i) {
         const double x = engine::kContentWidth / 2 + (i - 1.5) * kSlotStep, cy = kSlotSize / 2;
         auto& placeholder = add<engine::RoundedRect>(kSlotSize, kSlotSize, item.word.getRadius());

@@ -9,7 +9,7 @@
 
 namespace wz::app::miniWord {
 
-std::array<LetterState, kWordLength> judgeGuess(const std::vector<std::string>& guess, const std::string& word) {
+std::array<LetterState, kWordLength> judge_guess(const std::vector<std::string>& guess, const std::string& word) {
     std::vector<std::string> answer;
     for (char32_t c : utf8::decode(word)) answer.push_back(utf8::encode(c));
     std::array<LetterState, kWordLength> states;
@@ -37,7 +37,7 @@ Board::Board() {
     set_name("board");
     const auto& item = skin().wordGame.boardItem;
     // Chosen once: a later change of `global_bold` shows on the next visit.
-    const std::string font = miniFour::letterFont(item);
+    const std::string font = miniFour::letter_font(item);
     for (int r = 1; r <= kTries; ++r) {
         for (int c = 1; c <= kWordLength; ++c) {
             Cell& cl = cell(r, c);
@@ -56,13 +56,13 @@ int Board::setText(const std::string& letter) {
     Cell& cl = cell(row_, cursor_);
     cl.letter = letter;
     cl.label->set_text(letter);
-    moveCursor(cursor_ + 1);
+    move_cursor(cursor_ + 1);
     return cursor_;
 }
 
 int Board::back() {
     if (cursor_ == 1) return cursor_;
-    moveCursor(cursor_ - 1);
+    move_cursor(cursor_ - 1);
     Cell& cl = cell(row_, cursor_);
     cl.letter.clear();
     cl.label->set_text("");
@@ -72,7 +72,7 @@ int Board::back() {
 int Board::check(const std::string& word) {
     std::vector<std::string> guess;
     for (int c = 1; c <= kWordLength; ++c) guess.push_back(cell(row_, c).letter);
-    const auto states = judgeGuess(guess, word);
+    const auto states = judge_guess(guess, word);
     cursor_ = kWordLength + 1;  // a judged row has no cursor
     for (int c = 1; c <= kWordLength; ++c) {
         cell(row_, c).state = states[c - 1];
@@ -83,7 +83,7 @@ int Board::check(const std::string& word) {
         return row_;
     if (row_ == kTries) return -1;
     ++row_;
-    moveCursor(1);
+    move_cursor(1);
     return 0;
 }
 
@@ -105,14 +105,14 @@ void Board::reset() {
 void Board::paint(int row, int column) {
     Cell& cl = cell(row, column);
     const auto& item = skin().wordGame.boardItem;
-    const bool isCursor = row == row_ && column == cursor_;
-    const LetterLook look = isCursor ? LetterLook{item.selected.getFill(), item.selected.getTextColor()}
-                                     : lookOf(cl.state, item);
+    const bool is_cursor = row == row_ && column == cursor_;
+    const LetterLook look = is_cursor ? LetterLook{item.selected.getFill(), item.selected.getTextColor()}
+                                     : look_of(cl.state, item);
     cl.shape->set_fill(look.fill);
     cl.label->set_color(look.text);
 }
 
-void Board::moveCursor(int column) {
+void Board::move_cursor(int column) {
     const int old = cursor_;
     cursor_ = column;
     if (old <= kWordLength) paint(row_, old);

@@ -22,7 +22,7 @@ inline constexpr int kWordLength = 5, kTries = 6;
 // Each letter of the guess on its own: in its place, elsewhere in the word
 // (however often it occurs in the guess or in the word), or absent. Letters
 // are UTF-8 characters compared exactly; a missing one counts as absent.
-std::array<LetterState, kWordLength> judgeGuess(const std::vector<std::string>& guess, const std::string& word);
+std::array<LetterState, kWordLength> judge_guess(const std::vector<std::string>& guess, const std::string& word);
 
 class Board : public engine::Group {
 public:
@@ -50,9 +50,9 @@ public:
     int row() const { return row_; }
     int cursor() const { return cursor_; }
     // Row and column from 1.
-    const std::string& letterAt(int row, int column) const { return cell(row, column).letter; }
-    LetterState stateAt(int row, int column) const { return cell(row, column).state; }
-    const engine::RoundedRect& cellShape(int row, int column) const { return *cell(row, column).shape; }
+    const std::string& letter_at(int row, int column) const { return cell(row, column).letter; }
+    LetterState state_at(int row, int column) const { return cell(row, column).state; }
+    const engine::RoundedRect& cell_shape(int row, int column) const { return *cell(row, column).shape; }
 
 private:
     struct Cell {
@@ -64,7 +64,7 @@ private:
     Cell& cell(int row, int column) { return cells_.at((row - 1) * kWordLength + column - 1); }
     const Cell& cell(int row, int column) const { return cells_.at((row - 1) * kWordLength + column - 1); }
     void paint(int row, int column);
-    void moveCursor(int column);
+    void move_cursor(int column);
 
     std::array<Cell, kWordLength * kTries> cells_;
     int row_ = 1, cursor_ = 1;

@@ -43,14 +43,14 @@ Keyboard::Keyboard() {
     erase.latin = "back";
     third.insert(third.begin(), toggle);
     third.push_back(erase);
-    addRow(lettersOf({"Q", "W", "E/Ę", "R", "T", "Y", "U", "I", "O/Ó", "P"}), 0);
-    addRow(lettersOf({"A/Ą", "S/Ś", "D", "F", "G", "H", "J", "K", "L/Ł"}), kKeyHeight + kRowGap);
-    addRow(third, 2 * (kKeyHeight + kRowGap));
+    add_row(lettersOf({"Q", "W", "E/Ę", "R", "T", "Y", "U", "I", "O/Ó", "P"}), 0);
+    add_row(lettersOf({"A/Ą", "S/Ś", "D", "F", "G", "H", "J", "K", "L/Ł"}), kKeyHeight + kRowGap);
+    add_row(third, 2 * (kKeyHeight + kRowGap));
 }
 
-void Keyboard::addRow(const std::vector<Key>& row, double top) {
+void Keyboard::add_row(const std::vector<Key>& row, double top) {
     const auto& style = skin().wordGame.keyboard.key;
-    const std::string letterFont = miniFour::letterFont(style);
+    const std::string letter_font = miniFour::letter_font(style);
     const double gap = kPitch - kKeyWidth;
     double width = -gap;
     for (const Key& k : row) width += (k.kind == Kind::letter ? kKeyWidth : kWideKeyWidth) + gap;
@@ -65,9 +65,9 @@ void Keyboard::addRow(const std::vector<Key>& row, double top) {
             auto& icon = k.group->add<engine::Image>(skin().resource_path(kBackIcon), kBackIconSize, kBackIconSize);
             icon.set_tint(style.getTextColor()).set_name("backIcon");
         } else {
-            const bool isLetter = k.kind == Kind::letter;
-            k.label = &k.group->add<engine::Text>(isLetter ? k.latin : "PL",
-                                                  isLetter ? letterFont : style.getFont(), kLabelSize);
+            const bool is_letter = k.kind == Kind::letter;
+            k.label = &k.group->add<engine::Text>(is_letter ? k.latin : "PL",
+                                                  is_letter ? letter_font : style.getFont(), kLabelSize);
         }
         const std::size_t index = keys_.size() - 1;
         k.shape->on_touch([this, index](engine::TouchEvent& e) { return onTouch(e, index); });
@@ -99,16 +99,16 @@ bool Keyboard::onTouch(engine::TouchEvent& event, std::size_t index) {
 
 void Keyboard::act(Key& key) {
     if (key.kind == Kind::toggle) {
-        showPolish(!polish_);
+        show_polish(!polish_);
         return;
     }
     const std::string sent = key.kind == Kind::erase ? std::string("back") : key.face(polish_);
     // One key only: the faces go back before the listener can change anything.
-    if (polish_) showPolish(false);
+    if (polish_) show_polish(false);
     if (listener_) listener_(sent);
 }
 
-void Keyboard::showPolish(bool on) {
+void Keyboard::show_polish(bool on) {
     polish_ = on;
     for (Key& k : keys_) {
         if (k.kind == Kind::toggle) k.label->set_text(on ? "EN" : "PL");
@@ -118,18 +118,18 @@ void Keyboard::showPolish(bool on) {
     }
 }
 
-const std::string& Keyboard::Key::face(bool polishLayer) const {
-    return polishLayer && !polish.empty() ? polish : latin;
+const std::string& Keyboard::Key::face(bool polish_layer) const {
+    return polish_layer && !polish.empty() ? polish : latin;
 }
 
-LetterState Keyboard::Key::faceState(bool polishLayer) const {
-    return polishLayer && !polish.empty() ? polishState : latinState;
+LetterState Keyboard::Key::face_state(bool polish_layer) const {
+    return polish_layer && !polish.empty() ? polish_state : latin_state;
 }
 
 void Keyboard::paint(Key& key, bool pressed) {
     const auto& style = skin().wordGame.keyboard.key;
     LetterLook look = pressed ? LetterLook{style.active.getFill(), style.active.getTextColor()}
-                              : lookOf(key.kind == Kind::letter ? key.faceState(polish_) : LetterState::unjudged, style);
+                              : look_of(key.kind == Kind::letter ? key.face_state(polish_) : LetterState::unjudged, style);
     key.shape->set_fill(look.fill);
     if (key.label) key.label->set_color(look.text);
 }
@@ -142,15 +142,15 @@ void Keyboard::setStatus(const std::string& letter, LetterState state) {
     };
     for (Key& k : keys_) {
         if (k.kind != Kind::letter) continue;
-        if (k.latin == letter) update(k.latinState);
-        if (!k.polish.empty() && k.polish == letter) update(k.polishState);
+        if (k.latin == letter) update(k.latin_state);
+        if (!k.polish.empty() && k.polish == letter) update(k.polish_state);
         paint(k, false);
     }
 }
 
 void Keyboard::reset() {
     for (Key& k : keys_) {
-        k.latinState = k.polishState = LetterState::unjudged;
+        k.latin_state = k.polish_state = LetterState::unjudged;
         if (k.kind == Kind::letter) paint(k, false);
     }
 }
@@ -161,28 +161,28 @@ const Keyboard::Key* Keyboard::find(const std::string& name) const {
     return nullptr;
 }
 
-std::optional<LetterState> Keyboard::stateOf(const std::string& letter) const {
+std::optional<LetterState> Keyboard::state_of(const std::string& letter) const {
     for (const Key& k : keys_) {
         if (k.kind != Kind::letter) continue;
-        if (k.latin == letter) return k.latinState;
-        if (!k.polish.empty() && k.polish == letter) return k.polishState;
+        if (k.latin == letter) return k.latin_state;
+        if (!k.polish.empty() && k.polish == letter) return k.polish_state;
     }
     return std::nullopt;
 }
 
-std::optional<engine::Point> Keyboard::keyCentre(const std::string& name) const {
+std::optional<engine::Point> Keyboard::key_centre(const std::string& name) const {
     const Key* k = find(name);
     if (!k) return std::nullopt;
     return k->group->world_transform().apply({0, 0});
 }
 
-std::optional<std::string> Keyboard::faceOf(const std::string& latin) const {
+std::optional<std::string> Keyboard::face_of(const std::string& latin) const {
     const Key* k = find(latin);
     if (!k || k->kind != Kind::letter) return std::nullopt;
     return k->face(polish_);
 }
 
-const engine::RoundedRect* Keyboard::keyShape(const std::string& name) const {
+const engine::RoundedRect* Keyboard::key_shape(const std::string& name) const {
     const Key* k = find(name);
     return k ? k->shape : nullptr;
 }

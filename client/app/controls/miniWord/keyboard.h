@@ -40,34 +40,34 @@ public:
     void reset();
 
     // The state of a letter, Latin or Polish (nothing for a letter no key has).
-    std::optional<LetterState> stateOf(const std::string& letter) const;
+    std::optional<LetterState> state_of(const std::string& letter) const;
     // Whether the Polish letters are on the faces (the switch shows "EN").
-    bool polishShown() const { return polish_; }
+    bool polish_shown() const { return polish_; }
     // Centre of the key named by its Latin letter, "switch" or "back", in
     // root coordinates; nothing for another name.
-    std::optional<engine::Point> keyCentre(const std::string& name) const;
+    std::optional<engine::Point> key_centre(const std::string& name) const;
     // What the key named by its Latin letter shows now.
-    std::optional<std::string> faceOf(const std::string& latin) const;
-    const engine::RoundedRect* keyShape(const std::string& name) const;
+    std::optional<std::string> face_of(const std::string& latin) const;
+    const engine::RoundedRect* key_shape(const std::string& name) const;
 
 private:
     enum class Kind { letter, toggle, erase };
     struct Key {
         Kind kind = Kind::letter;
         std::string latin, polish;  // polish empty for keys without one
-        LetterState latinState = LetterState::unjudged, polishState = LetterState::unjudged;
+        LetterState latin_state = LetterState::unjudged, polish_state = LetterState::unjudged;
         engine::Group* group = nullptr;
         engine::RoundedRect* shape = nullptr;
         engine::Text* label = nullptr;
         // The letter on the face, and its state, while the Polish layer is on or off.
-        const std::string& face(bool polishLayer) const;
-        LetterState faceState(bool polishLayer) const;
+        const std::string& face(bool polish_layer) const;
+        LetterState face_state(bool polish_layer) const;
     };
 
-    void addRow(const std::vector<Key>& keys, double top);
+    void add_row(const std::vector<Key>& keys, double top);
     bool onTouch(engine::TouchEvent& event, std::size_t index);
     void act(Key& key);
-    void showPolish(bool on);
+    void show_polish(bool on);
     void paint(Key& key, bool pressed);
     const Key* find(const std::string& name) const;
 

@@ -21,7 +21,7 @@ struct LetterLook {
 // Judged states look the same on cells and keys (`wordGame.boardItem.*`);
 // an unjudged letter takes the look of its own element.
 template <unsigned Ops>
-LetterLook lookOf(LetterState state, const SkinElement<Ops>& unjudged) {
+LetterLook look_of(LetterState state, const SkinElement<Ops>& unjudged) {
     const auto& item = skin().wordGame.boardItem;
     switch (state) {
         case LetterState::absent: return {item.wrong.getFill(), item.wrong.getTextColor()};

@@ -13,7 +13,7 @@
 namespace wz::app::miniWord {
 namespace {
 
-void fadeIn(engine::Node& node, std::int64_t ms) {
+void fade_in(engine::Node& node, std::int64_t ms) {
     engine::Engine& e = app_engine();
     node.set_alpha(0);
     e.tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(ms));
@@ -32,11 +32,11 @@ StatusUI::StatusUI(engine::Group& group, double width) {
     block.updateHeader("Znalezione słowa:");
     auto& play = lobby::PlayButton::create(items, width - kButtonInset, [](const std::string&) {
         analytics().logGameEnter("miniWord");
-        openScene(kGameScene);
+        open_scene(kGameScene);
     });
-    const double blockHeight = block.header().height() + block.value().height();
-    play.set_position(kButtonInset / 2, blockHeight + kButtonGap);
-    fadeIn(items, kFadeInMs);
+    const double block_height = block.header().height() + block.value().height();
+    play.set_position(kButtonInset / 2, block_height + kButtonGap);
+    fade_in(items, kFadeInMs);
     items_ = &items;
     block_ = &block;
 }

@@ -30,8 +30,8 @@ public:
     void hide();
 
     bool voted() const { return voted_; }
-    const engine::Image& thumbUp() const { return *up_; }
-    const engine::Image& thumbDown() const { return *down_; }
+    const engine::Image& thumb_up() const { return *up_; }
+    const engine::Image& thumb_down() const { return *down_; }
 
 private:
     void vote(int value);

@@ -10,11 +10,11 @@
 
 namespace wz::app::royale {
 
-Hiscore& Hiscore::create(engine::Group& parent, double restX, double bottomY) {
-    return parent.add<Hiscore>(restX, bottomY);
+Hiscore& Hiscore::create(engine::Group& parent, double rest_x, double bottom_y) {
+    return parent.add<Hiscore>(rest_x, bottom_y);
 }
 
-Hiscore::Hiscore(double restX, double bottomY) : rest_x_(restX) {
+Hiscore::Hiscore(double rest_x, double bottom_y) : rest_x_(rest_x) {
     set_name("hiscore");
     const auto color = skin().default_.text1.getTextColor();
     crown_ = &add<engine::Image>(skin().resource_path("img/default/crown_48dp_FFFFFF_FILL0_wght700_GRAD0_opsz48.png"),
@@ -23,10 +23,10 @@ Hiscore::Hiscore(double restX, double bottomY) : rest_x_(restX) {
     number_ = &add<engine::Text>("0", skin().default_.text2.getFont(), kSize);
     number_->set_color(color).set_align(engine::TextAlign::left);
     number_->set_anchor(0, 1).set_x(kSize + kGap).set_name("hiscoreNumber");
-    set_position(offScreenX(), bottomY);
+    set_position(off_screen_x(), bottom_y);
 }
 
-double Hiscore::offScreenX() const {
+double Hiscore::off_screen_x() const {
     return app_engine().screen().right() + kOffScreen;
 }
 
@@ -35,7 +35,7 @@ void Hiscore::show(int value) {
     shown_ = true;
     value_ = value;
     number_->set_text(std::to_string(value));
-    slideIn();
+    slide_in();
 }
 
 void Hiscore::update(int value) {
@@ -47,16 +47,16 @@ void Hiscore::update(int value) {
     engine::NodeRef<Hiscore> self(this);
     // The number changes while the badge is off screen; it shows the best
     // value accepted by then.
-    slide_ = e.tween(*this, engine::TweenTargets().x_to(offScreenX()),
+    slide_ = e.tween(*this, engine::TweenTargets().x_to(off_screen_x()),
                       engine::TweenOptions::over(kSlideMs, engine::Easing::out_quint).then([self] {
                           if (auto* badge = self.get()) {
                               badge->number_->set_text(std::to_string(badge->value_));
-                              badge->slideIn();
+                              badge->slide_in();
                           }
                       }));
 }
 
-void Hiscore::slideIn() {
+void Hiscore::slide_in() {
     engine::Engine& e = app_engine();
     if (slide_) e.tweens().cancel(slide_);
     slide_ = e.tween(*this, engine::TweenTargets().x_to(rest_x_),

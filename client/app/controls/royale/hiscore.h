@@ -6,7 +6,7 @@
 // `high_score` is the scene's to keep, since layouts without the badge need
 // it too.
 //
-// Origin: the bottom left of the crown, which rests at (restX, bottomY).
+// Origin: the bottom left of the crown, which rests at (rest_x, bottom_y).
 #include "client/engine/handle.h"
 #include "client/engine/node.h"
 
@@ -22,8 +22,8 @@ public:
     static constexpr double kSize = 20, kGap = 4, kOffScreen = 20;
     static constexpr std::int64_t kSlideMs = 500, kDelayMs = 500;
 
-    static Hiscore& create(engine::Group& parent, double restX, double bottomY);
-    Hiscore(double restX, double bottomY);
+    static Hiscore& create(engine::Group& parent, double rest_x, double bottom_y);
+    Hiscore(double rest_x, double bottom_y);
     std::string_view type_name() const override { return "hiscore"; }
 
     // The first call shows the value; later calls change nothing.
@@ -31,13 +31,13 @@ public:
     // A value above the shown one replaces it with a slide out and in.
     void update(int value);
 
-    int shownValue() const { return value_; }
+    int shown_value() const { return value_; }
     const engine::Text& number() const { return *number_; }
-    double restX() const { return rest_x_; }
-    double offScreenX() const;
+    double rest_x() const { return rest_x_; }
+    double off_screen_x() const;
 
 private:
-    void slideIn();
+    void slide_in();
 
     double rest_x_;
     engine::Image* crown_;

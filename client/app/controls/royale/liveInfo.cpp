@@ -8,9 +8,9 @@
 
 namespace wz::app::royale {
 
-LiveInfo& LiveInfo::create(engine::Group& parent, double boardTopY) { return parent.add<LiveInfo>(boardTopY); }
+LiveInfo& LiveInfo::create(engine::Group& parent, double board_top_y) { return parent.add<LiveInfo>(board_top_y); }
 
-LiveInfo::LiveInfo(double boardTopY) : board_top_(boardTopY) {
+LiveInfo::LiveInfo(double board_top_y) : board_top_(board_top_y) {
     set_name("liveInfo");
     const auto& look = skin().classicGame.message;
     box_ = &add<engine::RoundedRect>(0, 0, look.getRadius());

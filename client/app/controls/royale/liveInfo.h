@@ -5,7 +5,7 @@
 // burst of reports never stacks banners.
 //
 // Origin: the banner's centre; it sits centred on x = 160 of the parent
-// (the parent spans the 320-point content width), 6 points above boardTopY.
+// (the parent spans the 320-point content width), 6 points above board_top_y.
 #include <string>
 
 #include "client/engine/handle.h"
@@ -24,8 +24,8 @@ public:
     static constexpr double kCentreX = 160;
     static constexpr std::int64_t kPopMs = 300, kStayMs = 1000, kSlideMs = 500;
 
-    static LiveInfo& create(engine::Group& parent, double boardTopY);
-    explicit LiveInfo(double boardTopY);
+    static LiveInfo& create(engine::Group& parent, double board_top_y);
+    explicit LiveInfo(double board_top_y);
     std::string_view type_name() const override { return "liveInfo"; }
 
     // Does nothing while a banner is visible (Node::visible()).

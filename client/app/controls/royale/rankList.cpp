@@ -5,7 +5,7 @@
 namespace wz::app::royale {
 namespace {
 
-std::string shortPoints(double points) { return formatBigNumber(classic::wholePoints(points)); }
+std::string shortPoints(double points) { return formatBigNumber(classic::whole_points(points)); }
 
 }  // namespace
 
@@ -13,11 +13,11 @@ RankList& RankList::create(engine::Group& parent) { return parent.add<RankList>(
 
 RankList::RankList() : ResultList(classic::RowLook{.points = shortPoints}) { set_name("rankList"); }
 
-void RankList::addItems(const std::vector<classic::RowData>& rows, const std::optional<std::string>& ownUserId) {
-    fill(rows, ownUserId);
+void RankList::addItems(const std::vector<classic::RowData>& rows, const std::optional<std::string>& own_user_id) {
+    fill(rows, own_user_id);
 }
 
-void RankList::clear() { clearRows(); }
+void RankList::clear() { clear_rows(); }
 
 void RankList::hide() { fadeOut(false); }
 

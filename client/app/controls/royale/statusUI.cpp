@@ -29,7 +29,7 @@ StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
               [](engine::Group& parent, double play_width) {
                   lobby::PlayButton::create(parent, play_width, [](const std::string&) {
                       analytics().logGameEnter("royale");
-                      openScene("royale/game");
+                      open_scene("royale/game");
                   });
                   return lobby::PlayButton::kHeight;
               },

@@ -27,8 +27,8 @@ public:
     void show(const std::string& word, const std::string& meaning);
     void hide();
 
-    const engine::Text& wordText() const { return *word_; }
-    const engine::Text& meaningText() const { return *meaning_; }
+    const engine::Text& word_text() const { return *word_; }
+    const engine::Text& meaning_text() const { return *meaning_; }
 
 private:
     engine::Text *word_, *meaning_;

@@ -15,7 +15,7 @@
 namespace wz::app::classic {
 
 // The private room's code when the player plays privately, else none.
-std::optional<std::string> classicRoom();
+std::optional<std::string> classic_room();
 
 class GameScene : public round::RoundScene {
 public:
@@ -23,14 +23,14 @@ public:
     ~GameScene() override;
 
 private:
-    void createModeClient() override;
-    void dropModeClient() override;
-    void requestBoard() override;
-    void sendAnswers(const std::vector<std::string>& words) override;
-    void requestResults() override;
+    void create_mode_client() override;
+    void drop_mode_client() override;
+    void request_board() override;
+    void send_answers(const std::vector<std::string>& words) override;
+    void request_results() override;
     std::optional<long long> judge(const nlohmann::json& digests, const std::string& word) const override;
-    void onShown() override;
-    void onClassicEvent(const ClassicEvent& event);
+    void on_shown() override;
+    void on_classic_event(const ClassicEvent& event);
 
     std::optional<std::string> room_;
     std::unique_ptr<LegacyClassic> client_;

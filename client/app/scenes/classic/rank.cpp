@@ -21,31 +21,31 @@ RankScene::~RankScene() = default;
 void RankScene::create(const engine::SceneParams& params) {
     RankSceneBase::create(params);
     classic_ = api::getClassicApi();
-    if (classic_) classic_->setEventListener([this](const ClassicEvent& e) { onClassicEvent(e); });
+    if (classic_) classic_->setEventListener([this](const ClassicEvent& e) { on_classic_event(e); });
 
     // The close icon has played "button" already.
-    RankHeading heading = addRankHeading(view(), "Liczba graczy:", [] { returnToLobby(); });
-    title_ = heading.leftValue;
-    total_ = heading.rightValue;
+    RankHeading heading = add_rank_heading(view(), "Liczba graczy:", [] { return_to_lobby(); });
+    title_ = heading.left_value;
+    total_ = heading.right_value;
     list_ = &RankList::create(*heading.content);
     list_->set_position(RankHeading::kListX, RankHeading::kListY);
 }
 
-bool RankScene::askRanking() {
+bool RankScene::ask_ranking() {
     if (!classic_) return false;
     classic_->getRank();
     return true;
 }
 
-void RankScene::onClassicEvent(const ClassicEvent& event) {
-    if (event.id != ClassicEndpoint::rank || !rankingArrived(event)) return;
+void RankScene::on_classic_event(const ClassicEvent& event) {
+    if (event.id != ClassicEndpoint::rank || !ranking_arrived(event)) return;
     const ClassicRank& rank = *event.as<ClassicRank>();
     title_->set_text(rank.name);
     // One line in its 147 points: wrapped, a long title would run into the list.
     title_->set_scale(std::min(1.0, kTitleWidth / std::max(1.0, title_->width())));
     total_->set_text(std::to_string(rank.total));
-    fadeInValue(*title_);
-    fadeInValue(*total_);
+    fade_in_value(*title_);
+    fade_in_value(*total_);
     list_->addItems(rank.rows, rank.userId);
 }
 

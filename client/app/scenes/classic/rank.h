@@ -25,9 +25,9 @@ public:
     void create(const engine::SceneParams& params) override;
 
 private:
-    bool askRanking() override;
-    void dropGameClient() override { classic_.reset(); }
-    void onClassicEvent(const ClassicEvent& event);
+    bool ask_ranking() override;
+    void drop_game_client() override { classic_.reset(); }
+    void on_classic_event(const ClassicEvent& event);
 
     std::unique_ptr<LegacyClassic> classic_;
     engine::Text* title_ = nullptr;

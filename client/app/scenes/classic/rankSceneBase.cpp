@@ -10,7 +10,7 @@ namespace {
 bool failed(const ApiEvent& e) { return e.isError || e.code != 200; }
 
 // The dialogs play "button" when tapped: no second one on the way out.
-void leave() { returnToLobby(); }
+void leave() { return_to_lobby(); }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ RankSceneBase::~RankSceneBase() = default;
 
 void RankSceneBase::create(const engine::SceneParams&) {
     account_ = api::getAccountApi();
-    account_->setEventListener([this](const ApiEvent& e) { onAccountEvent(e); });
+    account_->setEventListener([this](const ApiEvent& e) { on_account_event(e); });
 }
 
 void RankSceneBase::show(engine::Phase phase, const engine::SceneParams&) {
@@ -30,7 +30,7 @@ void RankSceneBase::show(engine::Phase phase, const engine::SceneParams&) {
 
 void RankSceneBase::destroy() {
     account_.reset();
-    dropGameClient();
+    drop_game_client();
 }
 
 bool RankSceneBase::on_back_button() {
@@ -38,18 +38,18 @@ bool RankSceneBase::on_back_button() {
     return true;
 }
 
-void RankSceneBase::close() { closeToLobby(); }
+void RankSceneBase::close() { close_to_lobby(); }
 
-void RankSceneBase::onAccountEvent(const ApiEvent& event) {
+void RankSceneBase::on_account_event(const ApiEvent& event) {
     if (event.endpoint != "auth") return;
     if (failed(event)) {
         showAuthError(view(), event, leave);
         return;
     }
-    if (!askRanking()) showConnectionError(view(), leave);
+    if (!ask_ranking()) showConnectionError(view(), leave);
 }
 
-bool RankSceneBase::rankingArrived(const ApiEvent& event) {
+bool RankSceneBase::ranking_arrived(const ApiEvent& event) {
     if (!failed(event)) return true;
     showGenericError(view(), event, leave);
     return false;

@@ -31,13 +31,13 @@ public:
 protected:
     // After a good token check: sends the ranking request, or false when
     // there is no game client to send it with.
-    virtual bool askRanking() = 0;
-    virtual void dropGameClient() = 0;
+    virtual bool ask_ranking() = 0;
+    virtual void drop_game_client() = 0;
     // False after showing a failed ranking answer's dialog.
-    bool rankingArrived(const ApiEvent& event);
+    bool ranking_arrived(const ApiEvent& event);
 
 private:
-    void onAccountEvent(const ApiEvent& event);
+    void on_account_event(const ApiEvent& event);
 
     std::shared_ptr<LegacyAccount> account_;
     bool asked_ = false;

@@ -27,7 +27,7 @@ constexpr double kTitleSize = 20, kCountdownSize = 60;
 constexpr double kButtonWidth = 248, kButtonHeight = 56, kButtonLabelSize = 24;
 constexpr double kTitleHeight = 28, kCountdownHeight = 76;
 
-std::int64_t wallNow() {
+std::int64_t wall_now() {
     return app_engine().clock().wall_seconds();
 }
 
@@ -39,7 +39,7 @@ WaitScene::~WaitScene() = default;
 void WaitScene::create(const engine::SceneParams&) {
     mode_ = settings().getString("global_game_mode").value_or("");
     account_ = api::getAccountApi();
-    account_->setEventListener([this](const ApiEvent& e) { onAccountEvent(e); });
+    account_->setEventListener([this](const ApiEvent& e) { on_account_event(e); });
     if (mode_ == "royale") {
         royale_ = api::getRoyaleApi();
         if (royale_)
@@ -47,7 +47,7 @@ void WaitScene::create(const engine::SceneParams&) {
                 if (e.id == RoyaleEndpoint::status) onStatus(e, e.as<ServerStatus>());
             });
     } else {
-        room_ = classicRoom();
+        room_ = classic_room();
         classic_ = api::getClassicApi();
         if (classic_)
             classic_->setEventListener([this](const ClassicEvent& e) {
@@ -83,27 +83,27 @@ void WaitScene::create(const engine::SceneParams&) {
     auto& label = button_->add<engine::Text>("GRAJ TERAZ", style.getFont(), kButtonLabelSize);
     label.set_color(style.getTextColor());
     button_->on_tap([this](engine::TapEvent&) {
-        if (button_shown_) playNow();
+        if (button_shown_) play_now();
         return true;
     });
-    hideCountdown();
+    hide_countdown();
 
-    addCloseButton(view(), [] { returnToLobby(); });
+    add_close_button(view(), [] { return_to_lobby(); });
 }
 
 void WaitScene::show(engine::Phase phase, const engine::SceneParams&) {
     if (phase != engine::Phase::did) return;
-    hideCountdown();
+    hide_countdown();
     analytics().logScene("Waiting room Classic");
-    checkToken();
+    check_token();
 }
 
 void WaitScene::hide(engine::Phase phase) {
-    if (phase == engine::Phase::did) stopTicker();
+    if (phase == engine::Phase::did) stop_ticker();
 }
 
 void WaitScene::destroy() {
-    stopTicker();
+    stop_ticker();
     // Answers still on their way find no listener and no client.
     account_->setEventListener({});
     account_.reset();
@@ -112,24 +112,24 @@ void WaitScene::destroy() {
 }
 
 bool WaitScene::on_back_button() {
-    closeToLobby();
+    close_to_lobby();
     return true;
 }
 
-void WaitScene::on_suspend() { stopTicker(); }
+void WaitScene::on_suspend() { stop_ticker(); }
 
 void WaitScene::on_resume() {
-    hideCountdown();
-    checkToken();
+    hide_countdown();
+    check_token();
 }
 
-void WaitScene::checkToken() {
+void WaitScene::check_token() {
     if (account_) account_->verifyToken();
 }
 
-void WaitScene::onAccountEvent(const ApiEvent& event) {
+void WaitScene::on_account_event(const ApiEvent& event) {
     if (event.isError || event.code != 200) {
-        showAuthError(view(), event, [] { closeToLobby(); });
+        showAuthError(view(), event, [] { close_to_lobby(); });
         return;
     }
     if (royale_)
@@ -140,53 +140,53 @@ void WaitScene::onAccountEvent(const ApiEvent& event) {
 
 void WaitScene::onStatus(const ApiEvent& event, const ServerStatus* status) {
     if (!status) {
-        showGenericError(view(), event, [] { closeToLobby(); });
+        showGenericError(view(), event, [] { close_to_lobby(); });
         return;
     }
-    startCountdown(round::secondsLeft(status->timeMs));
+    start_countdown(round::secondsLeft(status->timeMs));
 }
 
-void WaitScene::startCountdown(long long seconds) {
-    stopTicker();
-    end_ = wallNow() + 1 + seconds;
-    countdown_->set_text(formatClock(seconds));
+void WaitScene::start_countdown(long long seconds) {
+    stop_ticker();
+    end_ = wall_now() + 1 + seconds;
+    countdown_->set_text(format_clock(seconds));
     countdown_fade_.to(*countdown_, 1);
-    if (seconds >= kPlayNowMinSeconds) setButtonShown(true);
+    if (seconds >= kPlayNowMinSeconds) set_button_shown(true);
     ticker_ = app_engine().every(Timer::kTickMs, [this](int) { tick(); }, view().lifetime());
 }
 
 void WaitScene::tick() {
-    const std::int64_t remaining = end_ - wallNow();
-    if (remaining < kPlayNowMinSeconds && button_shown_) setButtonShown(false);
+    const std::int64_t remaining = end_ - wall_now();
+    if (remaining < kPlayNowMinSeconds && button_shown_) set_button_shown(false);
     if (remaining <= 0) {
-        stopTicker();
-        countdown_->set_text(formatClock(0));
-        replaceScene(gameScene());
+        stop_ticker();
+        countdown_->set_text(format_clock(0));
+        replace_scene(gameScene());
         return;
     }
-    countdown_->set_text(formatClock(remaining));
+    countdown_->set_text(format_clock(remaining));
 }
 
-void WaitScene::stopTicker() {
+void WaitScene::stop_ticker() {
     if (ticker_) app_engine().cancel(ticker_);
     ticker_ = {};
 }
 
-void WaitScene::hideCountdown() {
+void WaitScene::hide_countdown() {
     countdown_fade_.to(*countdown_, 0, 0);
     button_shown_ = false;
     button_fade_.to(*button_, 0, 0);
 }
 
-void WaitScene::setButtonShown(bool shown) {
+void WaitScene::set_button_shown(bool shown) {
     button_shown_ = shown;
     button_fade_.to(*button_, shown ? 1 : 0);
 }
 
-void WaitScene::playNow() {
-    stopTicker();
+void WaitScene::play_now() {
+    stop_ticker();
     sounds().playGfx("button");
-    replaceScene(gameScene(), engine::SceneParams{{"force", true}});
+    replace_scene(gameScene(), engine::SceneParams{{"force", true}});
 }
 
 std::string WaitScene::gameScene() const { return mode_ == "royale" ? royale::kGameScene : kGameScene; }

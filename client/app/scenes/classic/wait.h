@@ -45,16 +45,16 @@ public:
     void on_resume() override;
 
 private:
-    void checkToken();
-    void onAccountEvent(const ApiEvent& event);
+    void check_token();
+    void on_account_event(const ApiEvent& event);
     // A failed status call has no status.
     void onStatus(const ApiEvent& event, const ServerStatus* status);
-    void startCountdown(long long seconds);
+    void start_countdown(long long seconds);
     void tick();
-    void stopTicker();
-    void hideCountdown();
-    void setButtonShown(bool shown);
-    void playNow();
+    void stop_ticker();
+    void hide_countdown();
+    void set_button_shown(bool shown);
+    void play_now();
     std::string gameScene() const;
 
     std::string mode_;

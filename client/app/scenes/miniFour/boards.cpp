@@ -29,7 +29,7 @@ bool Board::accepts(const std::string& entry) const {
     return std::find(words.begin(), words.end(), entry) != words.end();
 }
 
-std::vector<Board> parseBoards(std::string_view text) {
+std::vector<Board> parse_boards(std::string_view text) {
     std::vector<Board> boards;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -45,10 +45,10 @@ std::vector<Board> parseBoards(std::string_view text) {
     return boards;
 }
 
-wz::Result<std::vector<Board>> readBoards(const std::filesystem::path& file) {
+wz::Result<std::vector<Board>> read_boards(const std::filesystem::path& file) {
     auto text = wz::files::read(file);
     if (!text.ok()) return text.error();
-    return parseBoards(text.value());
+    return parse_boards(text.value());
 }
 
 }  // namespace wz::app::miniFour

@@ -23,8 +23,8 @@ struct Board {
     bool accepts(const std::string& entry) const;
 };
 
-std::vector<Board> parseBoards(std::string_view text);
+std::vector<Board> parse_boards(std::string_view text);
 // The error gives the file and the system's reason.
-wz::Result<std::vector<Board>> readBoards(const std::filesystem::path& file);
+wz::Result<std::vector<Board>> read_boards(const std::filesystem::path& file);
 
 }  // namespace wz::app::miniFour

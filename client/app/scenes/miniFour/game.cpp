@@ -31,7 +31,7 @@ constexpr double kClockGap = 20, kWordGap = 40, kPadGap = 40, kLogoHeight = 40, 
 constexpr double kColumnHeight = BestScore::kHeight + kClockGap + 2 * Timer::kRadius + kWordGap + Word::kSlotSize +
                                  kPadGap + Letters::kHeight;
 
-std::int64_t storedBest() {
+std::int64_t stored_best() {
     return static_cast<std::int64_t>(settings().miniFour.getNumber(kBestKey).value_or(0));
 }
 
@@ -48,7 +48,7 @@ const Board* GameScene::board() const { return current_ ? &boards_[*current_] : 
 void GameScene::create(const engine::SceneParams&) {
     build();
     recent_ = std::make_unique<StringListManager>("miniFour");
-    auto read = readBoards(boards_file_);
+    auto read = read_boards(boards_file_);
     if (read.ok())
         boards_ = std::move(read.value());
     else
@@ -57,12 +57,12 @@ void GameScene::create(const engine::SceneParams&) {
     count_daily_play(settings());
 
     if (boards_.empty()) {
-        state_ = State::noBoards;
+        state_ = State::no_boards;
         pad_->lock();
-        Popup::create(view(), "Cztery litery", "Nie udało się wczytać plansz gry.", "Zamknij", [] { returnToLobby(); });
+        Popup::create(view(), "Cztery litery", "Nie udało się wczytać plansz gry.", "Zamknij", [] { return_to_lobby(); });
     } else if (!settings().miniFour.getBool(kWelcomeKey).value_or(false)) {
         settings().miniFour.setValue(kWelcomeKey, true);
-        showWelcome();
+        show_welcome();
     } else {
         deal();
     }
@@ -77,17 +77,17 @@ void GameScene::build() {
     });
 
     double top = (engine::kContentHeight - kColumnHeight) / 2;
-    if (isTallLayout()) {
-        addHeaderLogo(view());
+    if (is_tall_layout()) {
+        add_header_logo(view());
         top += kLogoHeight;
     }
-    best_ = &BestScore::create(view(), top, storedBest());
-    const double clockY = top + BestScore::kHeight + kClockGap + Timer::kRadius;
-    clock_ = &Timer::create(view(), engine::kContentWidth / 2, clockY, [this] { onTimeout(); });
-    const double wordTop = clockY + Timer::kRadius + kWordGap;
-    word_ = &Word::create(view(), wordTop);
-    pad_ = &Letters::create(view(), wordTop + Word::kSlotSize + kPadGap,
-                            [this](const LetterEvent& e) { onLetter(e); });
+    best_ = &BestScore::create(view(), top, stored_best());
+    const double clock_y = top + BestScore::kHeight + kClockGap + Timer::kRadius;
+    clock_ = &Timer::create(view(), engine::kContentWidth / 2, clock_y, [this] { onTimeout(); });
+    const double word_top = clock_y + Timer::kRadius + kWordGap;
+    word_ = &Word::create(view(), word_top);
+    pad_ = &Letters::create(view(), word_top + Word::kSlotSize + kPadGap,
+                            [this](const LetterEvent& e) { on_letter(e); });
 
     const auto c = pad_->centre();
     replay_ = &view().add<engine::Image>(
@@ -98,7 +98,7 @@ void GameScene::build() {
         return true;
     });
 
-    addCloseButton(view(), [] { returnToLobby(); });
+    add_close_button(view(), [] { return_to_lobby(); });
 }
 
 void GameScene::show(engine::Phase phase, const engine::SceneParams&) {
@@ -111,11 +111,11 @@ void GameScene::destroy() {
 }
 
 bool GameScene::on_back_button() {
-    closeToLobby();
+    close_to_lobby();
     return true;
 }
 
-void GameScene::showWelcome() {
+void GameScene::show_welcome() {
     const auto pad = pad_->centre();
     const auto word = word_->centre();
     const engine::Point clock{clock_->x(), clock_->y()};
@@ -151,7 +151,7 @@ void GameScene::deal() {
     state_ = State::playing;
 }
 
-void GameScene::onLetter(const LetterEvent& event) {
+void GameScene::on_letter(const LetterEvent& event) {
     if (event.phase == "began") {
         entry_ = event.letter;
         word_->showLetter(0, event.letter);
@@ -176,22 +176,22 @@ void GameScene::onLetter(const LetterEvent& event) {
 void GameScene::onTimeout() {
     sounds().playGfxExtra("timeout");
     if (chances_ > 0)
-        askSecondChance();
+        ask_second_chance();
     else
-        endGame();
+        end_game();
 }
 
-void GameScene::askSecondChance() {
+void GameScene::ask_second_chance() {
     state_ = State::asking;
     pad_->lock();
     PopupYesNo::create(
         view(), "Druga szansa?", "Czy chcesz kontunuować grę w zamian za obejrzenie reklamy?", "Tak", "Nie", false,
         [this](bool yes) {
-            if (!yes) return endGame();
+            if (!yes) return end_game();
             if (!adMobHelper().isLoadedRewardedVideo()) {
                 Popup::create(view(), "Reklama niedostępna", "Spróbuj ponownie za chwilę", "Zamknij");
                 adMobHelper().loadRewardedVideo();
-                return endGame();
+                return end_game();
             }
             --chances_;
             state_ = State::watching;
@@ -210,13 +210,13 @@ void GameScene::askSecondChance() {
                 },
                 // Closing the video gives the chance up, as a "Nie" would.
                 [watching] {
-                    if (GameScene* game = watching()) game->endGame();
+                    if (GameScene* game = watching()) game->end_game();
                 });
             pad_->unlock();
         });
 }
 
-void GameScene::endGame() {
+void GameScene::end_game() {
     state_ = State::ended;
     pad_->lock();
     if (const Board* b = board()) {
@@ -225,7 +225,7 @@ void GameScene::endGame() {
     }
     replay_->set_visible(true);
     const std::int64_t score = clock_->getResult();
-    if (score > storedBest()) settings().miniFour.setValue(kBestKey, static_cast<double>(score));
+    if (score > stored_best()) settings().miniFour.setValue(kBestKey, static_cast<double>(score));
 }
 
 void GameScene::replay() {

@@ -37,7 +37,7 @@ struct LetterEvent;
 
 class GameScene : public engine::Scene {
 public:
-    enum class State { welcome, playing, asking, watching, ended, noBoards };
+    enum class State { welcome, playing, asking, watching, ended, no_boards };
 
     // An empty path reads the app's own "miniFour/boards.txt".
     explicit GameScene(std::filesystem::path boardsFile = {});
@@ -49,22 +49,22 @@ public:
     bool on_back_button() override;
 
     State state() const { return state_; }
-    int secondChances() const { return chances_; }
+    int second_chances() const { return chances_; }
     const Board* board() const;
     Letters& pad() const { return *pad_; }
     Timer& clock() const { return *clock_; }
     Word& word() const { return *word_; }
     BestScore& best() const { return *best_; }
-    const engine::Image& replayButton() const { return *replay_; }
+    const engine::Image& replay_button() const { return *replay_; }
 
 private:
     void build();
-    void showWelcome();
+    void show_welcome();
     void deal();
-    void onLetter(const LetterEvent& event);
+    void on_letter(const LetterEvent& event);
     void onTimeout();
-    void askSecondChance();
-    void endGame();
+    void ask_second_chance();
+    void end_game();
     void replay();
 
     std::filesystem::path boards_file_;

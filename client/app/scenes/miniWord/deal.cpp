@@ -9,12 +9,12 @@
 namespace wz::app::miniWord {
 namespace {
 
-std::optional<WordEntry> oldestRecent(const std::vector<WordEntry>& words, StringListManager& recent) {
+std::optional<WordEntry> oldest_recent(const std::vector<WordEntry>& words, StringListManager& recent) {
     for (const std::string& old : recent.list().getItems()) {
         auto it = std::find_if(words.begin(), words.end(), [&](const WordEntry& e) { return e.word == old; });
         if (it == words.end()) continue;
         const WordEntry entry = *it;  // `old` goes with the removal
-        recent.removeString(entry.word);
+        recent.remove_string(entry.word);
         recent.addUniqueString(entry.word, true);
         return entry;
     }
@@ -23,11 +23,11 @@ std::optional<WordEntry> oldestRecent(const std::vector<WordEntry>& words, Strin
 
 }  // namespace
 
-std::optional<WordEntry> dealWord(const std::vector<WordEntry>& words, StringListManager& recent) {
+std::optional<WordEntry> deal_word(const std::vector<WordEntry>& words, StringListManager& recent) {
     if (words.empty()) return std::nullopt;
-    const bool anyNew = std::any_of(words.begin(), words.end(),
+    const bool any_new = std::any_of(words.begin(), words.end(),
                                     [&](const WordEntry& e) { return !recent.list().contains(e.word); });
-    if (!anyNew) return oldestRecent(words, recent);
+    if (!any_new) return oldest_recent(words, recent);
     while (true) {
         const WordEntry& drawn = words[random_int(0, static_cast<int>(words.size()) - 1)];
         if (recent.addUniqueString(drawn.word, true)) return drawn;

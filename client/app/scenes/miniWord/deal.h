@@ -16,6 +16,6 @@ namespace wz::app::miniWord {
 // every word of the list is recent (a list of 100 words or fewer) the one
 // dealt longest ago comes back as the newest, so dealing always ends.
 // Nothing for an empty list.
-std::optional<WordEntry> dealWord(const std::vector<WordEntry>& words, StringListManager& recent);
+std::optional<WordEntry> deal_word(const std::vector<WordEntry>& words, StringListManager& recent);
 
 }  // namespace wz::app::miniWord

@@ -44,7 +44,7 @@ void GameScene::create(const engine::SceneParams&) {
     recent_ = std::make_unique<StringListManager>("miniWord");
     view().add<Background>();
     const ScreenLimits& limits = screen();
-    const bool tall = isTallLayout(limits);
+    const bool tall = is_tall_layout(limits);
     auto& content = view().add<engine::Group>();
     content.set_name("content");
     if (tall) content.set_y(limits.safeTop + limits.safeHeight - engine::kContentHeight - getBottomSafeDelta());
@@ -53,14 +53,14 @@ void GameScene::create(const engine::SceneParams&) {
     board_->setCheckListener([this](const std::string& letter, int, LetterState state) {
         keyboard_->setStatus(letter, state);
     });
-    const double keyboardTop = engine::kContentHeight - kBottomMargin - Keyboard::kHeight;
-    keyboard_ = &Keyboard::create(content, keyboardTop);
+    const double keyboard_top = engine::kContentHeight - kBottomMargin - Keyboard::kHeight;
+    keyboard_ = &Keyboard::create(content, keyboard_top);
     keyboard_->setKeyEventListener([this](const std::string& key) { onKey(key); });
-    buildButtons(content, keyboardTop - kButtonAboveKeyboard);
+    build_buttons(content, keyboard_top - kButtonAboveKeyboard);
 
-    if (tall) addHeaderLogo(view());
-    auto& close = addCloseButton(view(), [] { returnToLobby(); });
-    if (!tall) close.set_y(content.y() + keyboardTop - kButtonAboveKeyboard);
+    if (tall) add_header_logo(view());
+    auto& close = add_close_button(view(), [] { return_to_lobby(); });
+    if (!tall) close.set_y(content.y() + keyboard_top - kButtonAboveKeyboard);
 
     auto list = readWordList(skin().resource_path(kWordListFile));
     if (list.ok()) {
@@ -69,15 +69,15 @@ void GameScene::create(const engine::SceneParams&) {
         engine::console_line("File error: " + list.error().message);
     }
     deal();
-    if (!current_) showNoWords(list.ok() ? "Lista słów jest pusta." : "Nie udało się wczytać listy słów.");
-    else if (!settings().miniWord.getBool("mini_word_welcome").value_or(false)) showWelcome();
+    if (!current_) show_no_words(list.ok() ? "Lista słów jest pusta." : "Nie udało się wczytać listy słów.");
+    else if (!settings().miniWord.getBool("mini_word_welcome").value_or(false)) show_welcome();
     count_daily_play(settings());
 }
 
-void GameScene::buildButtons(engine::Group& content, double centreY) {
+void GameScene::build_buttons(engine::Group& content, double centre_y) {
     const auto& style = skin().wordGame.button;
     check_ = &content.add<engine::Group>();
-    check_->set_name("checkButton").set_position(engine::kContentWidth / 2, centreY);
+    check_->set_name("checkButton").set_position(engine::kContentWidth / 2, centre_y);
     auto& label = check_->add<engine::Text>("Sprawdź", style.getFont(), kButtonTextSize);
     label.set_color(style.getTextColor());
     auto& back = check_->add<engine::RoundedRect>(label.width() + kButtonPadding, kButtonHeight, style.getRadius());
@@ -85,39 +85,39 @@ void GameScene::buildButtons(engine::Group& content, double centreY) {
     check_->to_front(label);
     check_->set_visible(false);
     check_->on_tap([this](engine::TapEvent&) {
-        onCheck();
+        on_check();
         return true;
     });
 
     hint_ = &content.add<engine::Image>(skin().resource_path(kHintIcon), kHintIconSize, kHintIconSize);
-    hint_->set_position(engine::kContentWidth / 2, centreY).set_name("hintButton");
+    hint_->set_position(engine::kContentWidth / 2, centre_y).set_name("hintButton");
     if (auto tint = skin().default_.icons.close.getColor()) hint_->set_tint(*tint);
     hint_->on_tap([this](engine::TapEvent&) {
-        onHint();
+        on_hint();
         return true;
     });
 }
 
 void GameScene::show(engine::Phase phase, const engine::SceneParams&) {
     if (phase != engine::Phase::did) return;
-    HintCredits(settings().miniWord).grantDaily(settings().now());
-    keepAwake(true);
+    HintCredits(settings().miniWord).grant_daily(settings().now());
+    keep_awake(true);
     analytics().logScene("Mini Word");
 }
 
 void GameScene::hide(engine::Phase phase) {
-    if (phase == engine::Phase::did) keepAwake(false);
+    if (phase == engine::Phase::did) keep_awake(false);
 }
 
 bool GameScene::on_back_button() {
-    closeToLobby();
+    close_to_lobby();
     return true;
 }
 
 void GameScene::deal() {
     hintOpened_ = false;
     adMobHelper().loadRewardedVideo();
-    current_ = dealWord(words_, *recent_);
+    current_ = deal_word(words_, *recent_);
 }
 
 void GameScene::onKey(const std::string& key) {
@@ -125,18 +125,18 @@ void GameScene::onKey(const std::string& key) {
         board_->back();
     else
         board_->setText(key);
-    showRowFull(board_->cursor() > kWordLength);
+    show_row_full(board_->cursor() > kWordLength);
 }
 
-void GameScene::showRowFull(bool full) {
+void GameScene::show_row_full(bool full) {
     check_->set_visible(full);
     hint_->set_visible(!full);
 }
 
-void GameScene::onCheck() {
+void GameScene::on_check() {
     if (!check_->visible() || !current_) return;
     sounds().playGfx("button");
-    showRowFull(false);
+    show_row_full(false);
     const int result = board_->check(current_->word);
     if (result != 0) finish(result);
 }
@@ -155,24 +155,24 @@ void GameScene::finish(int result) {
                   won ? word + " to poprawne słowo." : "Poprawne słowo to " + word + ".", kNextWord, [this] {
                       board_->reset();
                       keyboard_->reset();
-                      showRowFull(false);
+                      show_row_full(false);
                   });
 }
 
-void GameScene::onHint() {
+void GameScene::on_hint() {
     if (!current_) return;
     sounds().playGfx("button");
     if (hintOpened_ || HintCredits(settings().miniWord).spend()) {
-        openHint();
+        open_hint();
         return;
     }
     PopupYesNo::create(view(), "Podpowiedź?", "Czy chcesz zobaczyć podpowiedź w zamian za obejrzenie reklamy?",
                        "Tak", "Nie", false, [this](bool yes) {
-                           if (yes) offerVideo();
+                           if (yes) offer_video();
                        });
 }
 
-void GameScene::offerVideo() {
+void GameScene::offer_video() {
     auto& ads = adMobHelper();
     if (!ads.isLoadedRewardedVideo()) {
         Popup::create(view(), "Reklama niedostępna", "Spróbuj ponownie za chwilę", "Zamknij");
@@ -181,17 +181,17 @@ void GameScene::offerVideo() {
     }
     // The reward may come after the player has left: the credits still count.
     ads.showRewardedVideo([this, alive = engine::NodeRef<engine::Group>(view())] {
-        HintCredits(settings().miniWord).addForVideo();
-        if (alive) openHint();
+        HintCredits(settings().miniWord).add_for_video();
+        if (alive) open_hint();
     });
 }
 
-void GameScene::openHint() {
+void GameScene::open_hint() {
     hintOpened_ = true;
     Popup::create(view(), "Podpowiedź", current_->hint, "Zamknij");
 }
 
-void GameScene::showWelcome() {
+void GameScene::show_welcome() {
     settings().miniWord.setValue("mini_word_welcome", true);
     const engine::Point board = centreOf(*board_);
     const engine::Point hint = centreOf(*hint_);
@@ -206,9 +206,9 @@ void GameScene::showWelcome() {
                     second);
 }
 
-void GameScene::showNoWords(const std::string& reason) {
+void GameScene::show_no_words(const std::string& reason) {
     Popup::create(view(), "Znajdź słowo", reason + " Gra nie może wylosować słowa.", "Zamknij",
-                  [] { returnToLobby(); });
+                  [] { return_to_lobby(); });
 }
 
 void register_game(engine::SceneManager& scenes) {

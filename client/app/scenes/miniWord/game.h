@@ -48,24 +48,24 @@ public:
 
     // What the player is guessing; nothing when the word list gave no word.
     const std::optional<WordEntry>& current() const { return current_; }
-    bool hintOpened() const { return hintOpened_; }
+    bool hint_opened() const { return hintOpened_; }
     Board& board() const { return *board_; }
     Keyboard& keyboard() const { return *keyboard_; }
-    const engine::Group& checkButton() const { return *check_; }
-    const engine::Image& hintButton() const { return *hint_; }
+    const engine::Group& check_button() const { return *check_; }
+    const engine::Image& hint_button() const { return *hint_; }
 
 private:
-    void buildButtons(engine::Group& content, double centreY);
+    void build_buttons(engine::Group& content, double centre_y);
     void deal();
     void onKey(const std::string& key);
-    void onCheck();
+    void on_check();
     void finish(int result);
-    void onHint();
-    void offerVideo();
-    void openHint();
-    void showRowFull(bool full);
-    void showWelcome();
-    void showNoWords(const std::string& reason);
+    void on_hint();
+    void offer_video();
+    void open_hint();
+    void show_row_full(bool full);
+    void show_welcome();
+    void show_no_words(const std::string& reason);
 
     std::vector<WordEntry> words_;
     std::optional<WordEntry> current_;

@@ -18,11 +18,11 @@ public:
 
     int count() const;
     // True when a credit was granted now.
-    bool grantDaily(std::int64_t now);
+    bool grant_daily(std::int64_t now);
     // Takes one credit; false when there is none.
     bool spend();
     // The reward of one video: `mini_word_free_advice_count_for_ad` credits.
-    void addForVideo();
+    void add_for_video();
 
 private:
     void set(int credits);

@@ -6,7 +6,7 @@
 
 namespace wz::app::miniWord {
 
-std::optional<WordEntry> splitLine(std::string_view line) {
+std::optional<WordEntry> split_line(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::size_t start = 0;
     while (start <= line.size()) {
@@ -21,12 +21,12 @@ std::optional<WordEntry> splitLine(std::string_view line) {
     return std::nullopt;
 }
 
-std::vector<WordEntry> parseWordList(std::string_view text) {
+std::vector<WordEntry> parse_word_list(std::string_view text) {
     std::vector<WordEntry> entries;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        if (auto entry = splitLine(text.substr(start, end - start))) {
+        if (auto entry = split_line(text.substr(start, end - start))) {
             entry->word = utf8::upper(entry->word);
             if (utf8::is_valid(entry->word) && utf8::length(entry->word) == kWordLength)
                 entries.push_back(std::move(*entry));
@@ -39,7 +39,7 @@ std::vector<WordEntry> parseWordList(std::string_view text) {
 wz::Result<std::vector<WordEntry>> readWordList(const std::string& path) {
     auto text = wz::files::read(path);
     if (!text.ok()) return text.error();
-    return parseWordList(text.value());
+    return parse_word_list(text.value());
 }
 
 }  // namespace wz::app::miniWord

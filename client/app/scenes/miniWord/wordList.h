@@ -23,9 +23,9 @@ struct WordEntry {
 };
 
 // The word (as written) and hint of one line, or nothing for a line the rule skips.
-std::optional<WordEntry> splitLine(std::string_view line);
+std::optional<WordEntry> split_line(std::string_view line);
 // Every entry that splits and has a five-letter word, in file order.
-std::vector<WordEntry> parseWordList(std::string_view text);
+std::vector<WordEntry> parse_word_list(std::string_view text);
 // The file's entries; an error names the file when it cannot be read.
 wz::Result<std::vector<WordEntry>> readWordList(const std::string& path);
 

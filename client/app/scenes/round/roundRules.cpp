@@ -12,11 +12,11 @@ long long secondsLeft(long long ms) {
     return ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
 }
 
-bool joinsRound(long long seconds_left, bool force) {
+bool joins_round(long long seconds_left, bool force) {
     return seconds_left >= (force ? kMinForcedJoinSeconds : kMinJoinSeconds);
 }
 
-std::optional<long long> judgeClassicWord(const json& hashs, const std::string& word) {
+std::optional<long long> judge_classic_word(const json& hashs, const std::string& word) {
     if (!hashs.is_array()) return std::nullopt;
     const std::string digest = word_rules::digest(word);
     for (const auto& entry : hashs)
@@ -24,7 +24,7 @@ std::optional<long long> judgeClassicWord(const json& hashs, const std::string& 
     return std::nullopt;
 }
 
-std::optional<long long> judgeRoyaleWord(const json& hashs, const std::string& word, const std::string& salt) {
+std::optional<long long> judge_royale_word(const json& hashs, const std::string& word, const std::string& salt) {
     if (!hashs.is_array()) return std::nullopt;
     const std::string digest = word_rules::salted_digest(word, salt);
     for (const auto& entry : hashs) {
@@ -37,13 +37,13 @@ std::optional<long long> judgeRoyaleWord(const json& hashs, const std::string& w
     return std::nullopt;
 }
 
-bool ScoreReportRule::reportNow(std::int64_t now_ms, long long seconds_left) {
+bool ScoreReportRule::report_now(std::int64_t now_ms, long long seconds_left) {
     if (seconds_left <= kQuietBeforeEndSeconds || now_ms - last_ms_ <= kSpacingMs) return false;
     last_ms_ = now_ms;
     return true;
 }
 
-std::string shownMeaning(const std::vector<std::string>& meanings) {
+std::string shown_meaning(const std::vector<std::string>& meanings) {
     if (meanings.empty()) return "";
     const std::string& first = meanings.front();
     if (utf8::length(first) <= kMaxMeaningChars) return first;

@@ -18,15 +18,15 @@ inline constexpr long long kMinForcedJoinSeconds = 10;
 // Server times are milliseconds; screens count whole seconds, rounded up.
 long long secondsLeft(long long ms);
 // Whether a board with this much play left starts a round.
-bool joinsRound(long long seconds_left, bool force);
+bool joins_round(long long seconds_left, bool force);
 
 // A traced word checked against the board's digests: the points of the
 // first matching entry, nothing when no entry matches. The word is the tile
 // text as the server dealt it, digested by the rules the server digests with.
 //  Classic `hashs`: digest texts; the word's Classic points.
 //  Royale `hashs`: {hash, points} records, salted; the record's points.
-std::optional<long long> judgeClassicWord(const nlohmann::json& hashs, const std::string& word);
-std::optional<long long> judgeRoyaleWord(const nlohmann::json& hashs, const std::string& word,
+std::optional<long long> judge_classic_word(const nlohmann::json& hashs, const std::string& word);
+std::optional<long long> judge_royale_word(const nlohmann::json& hashs, const std::string& word,
                                          const std::string& salt);
 
 // When the running royale score is reported: never in the first 15 s after
@@ -38,9 +38,9 @@ public:
     static constexpr std::int64_t kSpacingMs = 5'000;
     static constexpr long long kQuietBeforeEndSeconds = 10;
 
-    void boardApplied(std::int64_t now_ms) { last_ms_ = now_ms + kQuietAfterBoardMs; }
+    void board_applied(std::int64_t now_ms) { last_ms_ = now_ms + kQuietAfterBoardMs; }
     // After a new word; true when a report goes out now (and is counted).
-    bool reportNow(std::int64_t now_ms, long long seconds_left);
+    bool report_now(std::int64_t now_ms, long long seconds_left);
 
 private:
     std::int64_t last_ms_ = 0;
@@ -49,6 +49,6 @@ private:
 inline constexpr std::size_t kMaxMeaningChars = 120;
 // The first meaning, or the empty text; above 120 characters it is cut to
 // 120 and followed by "...".
-std::string shownMeaning(const std::vector<std::string>& meanings);
+std::string shown_meaning(const std::vector<std::string>& meanings);
 
 }  // namespace wz::app::round

@@ -41,13 +41,13 @@ RoundScene::RoundScene(Look look)
 RoundScene::~RoundScene() = default;
 
 void RoundScene::create(const engine::SceneParams&) {
-    createModeClient();
+    create_mode_client();
     account_ = api::getAccountApi();
-    account_->setEventListener([this](const ApiEvent& e) { onAccountEvent(e); });
+    account_->setEventListener([this](const ApiEvent& e) { on_account_event(e); });
 
     view().add<Background>();
     const ScreenLimits& limits = screen();
-    const bool tall = isTallLayout(limits);
+    const bool tall = is_tall_layout(limits);
     auto& game = view().add<engine::Group>();
     game.set_name("game");
     if (tall) game.set_y(limits.safeTop + limits.safeHeight - engine::kContentHeight - getBottomSafeDelta());
@@ -59,19 +59,19 @@ void RoundScene::create(const engine::SceneParams&) {
     const double timer_right = tall ? kTimerRight : kTimerRightBesideClose;
     timer_ = &classic::Timer::create(game);
     timer_->set_position(timer_right, kMargin);
-    timer_->setListener([this](classic::Stage stage) { onStageEnd(stage); });
-    points_ = &classic::Points::create(game, look_.pointsTotal);
+    timer_->setListener([this](classic::Stage stage) { on_stage_end(stage); });
+    points_ = &classic::Points::create(game, look_.points_total);
     points_->set_position(timer_right, kPointsTop);
     word_ = &classic::Word::create(game);
     word_->set_position(engine::kContentWidth / 2, kWordLabelY);
-    board_ = &classic::Board::create(game, look_.tileValues);
-    board_->setBoardEventListener([this](const classic::TraceEvent& e) { onTrace(e); });
+    board_ = &classic::Board::create(game, look_.tile_values);
+    board_->setBoardEventListener([this](const classic::TraceEvent& e) { on_trace(e); });
     results_ = &classic::Results::create(game);
     results_->set_position(kMargin, kResultsTop);
-    buildModeWidgets(game, tall);
+    build_mode_widgets(game, tall);
 
-    if (tall) addHeaderLogo(view());
-    auto& close = addCloseButton(view(), [] { returnToLobby(); });
+    if (tall) add_header_logo(view());
+    auto& close = add_close_button(view(), [] { return_to_lobby(); });
     if (!tall) close.set_y(kCloseYBesideTimer);
 
     count_daily_play(settings());
@@ -85,15 +85,15 @@ void RoundScene::create(const engine::SceneParams&) {
 
 void RoundScene::show(engine::Phase phase, const engine::SceneParams& params) {
     if (phase != engine::Phase::did) return;
-    keepAwake(true);
+    keep_awake(true);
     auto it = params.find("force");
     force_ = it != params.end() && it->is_boolean() && it->get<bool>();
-    onShown();
+    on_shown();
     account_->verifyToken();
 }
 
 void RoundScene::hide(engine::Phase phase) {
-    if (phase == engine::Phase::did) keepAwake(false);
+    if (phase == engine::Phase::did) keep_awake(false);
 }
 
 void RoundScene::destroy() {
@@ -101,32 +101,32 @@ void RoundScene::destroy() {
     // Answers still on their way find no listener and no client.
     account_->setEventListener({});
     account_.reset();
-    dropModeClient();
+    drop_mode_client();
 }
 
 bool RoundScene::on_back_button() {
-    askToLeave();
+    ask_to_leave();
     return true;
 }
 
 void RoundScene::on_resume() {
-    if (timer_->getTime() <= kResumeGiveUpSeconds) closeToLobby();
+    if (timer_->getTime() <= kResumeGiveUpSeconds) close_to_lobby();
 }
 
-bool RoundScene::inStage(classic::Stage stage) const { return timer_->getCurrrentStage() == stage; }
+bool RoundScene::in_stage(classic::Stage stage) const { return timer_->getCurrrentStage() == stage; }
 
-void RoundScene::onAccountEvent(const ApiEvent& event) {
+void RoundScene::on_account_event(const ApiEvent& event) {
     if (event.isError || event.code != 200) {
-        showAuthError(view(), event, [] { closeToLobby(); });
+        showAuthError(view(), event, [] { close_to_lobby(); });
         return;
     }
-    requestBoard();
+    request_board();
 }
 
-bool RoundScene::onBoard(const RoundBoard& board) {
+bool RoundScene::on_board(const RoundBoard& board) {
     const long long seconds = secondsLeft(board.timeMs);
-    if (!joinsRound(seconds, force_)) {
-        replaceScene(classic::kWaitScene);
+    if (!joins_round(seconds, force_)) {
+        replace_scene(classic::kWaitScene);
         return false;
     }
     state_.start(board.digests);
@@ -137,22 +137,22 @@ bool RoundScene::onBoard(const RoundBoard& board) {
     return true;
 }
 
-void RoundScene::onAnswers(const RoundAnswers& answers) {
+void RoundScene::on_answers(const RoundAnswers& answers) {
     points_->setWords(static_cast<int>(state_.words().size()), static_cast<int>(answers.words.size()));
     timer_->setTime(classic::Stage::answers, secondsLeft(answers.timeMs));
     std::vector<classic::ShownWord> shown;
     for (const auto& a : answers.words) shown.push_back({a.word, a.found.value_or(state_.has(a.word))});
     words_->addAllWords(shown);
-    onAnswersShown();
+    on_answers_shown();
 }
 
-void RoundScene::onResults(const RoundResults& results) {
+void RoundScene::on_results(const RoundResults& results) {
     timer_->setTime(classic::Stage::results, secondsLeft(results.timeMs));
     place_->show(static_cast<int>(results.place), static_cast<int>(results.players()));
     results_->addResults(results.rows, results.userId);
 }
 
-void RoundScene::onTrace(const classic::TraceEvent& event) {
+void RoundScene::on_trace(const classic::TraceEvent& event) {
     word_->setText(event.value);
     if (event.phase != "ended") {
         sounds().playSelectGfx();
@@ -173,26 +173,26 @@ void RoundScene::onTrace(const classic::TraceEvent& event) {
             points_->setPoints(static_cast<int>(state_.score()));
             sounds().playGfx("good");
             board_->good();
-            onNewWord();
+            on_new_word();
             break;
     }
 }
 
-void RoundScene::onStageEnd(classic::Stage stage) {
+void RoundScene::on_stage_end(classic::Stage stage) {
     switch (stage) {
         case classic::Stage::game:
             // Shrinking ends a trace still in progress, which is judged before the words are read.
             board_->resize();
             words_->resize();
-            sendAnswers(state_.words());
-            onPlayEnded();
+            send_answers(state_.words());
+            on_play_ended();
             break;
         case classic::Stage::answers:
             words_->hide();
             points_->hide();
             board_->hide();
-            onAnswersEnded();
-            requestResults();
+            on_answers_ended();
+            request_results();
             break;
         case classic::Stage::results:
             timer_->hide();
@@ -205,13 +205,13 @@ void RoundScene::onStageEnd(classic::Stage stage) {
     }
 }
 
-void RoundScene::fail(const ApiEvent& event) { showGenericError(view(), event, [] { closeToLobby(); }); }
+void RoundScene::fail(const ApiEvent& event) { showGenericError(view(), event, [] { close_to_lobby(); }); }
 
-void RoundScene::askToLeave() {
+void RoundScene::ask_to_leave() {
     if (exit_question_) return;
     exit_question_ = &PopupYesNo::create(view(), "Wyjście", "Czy na pewno chcesz wyjść z gry?", "TAK", "NIE", true,
                                          [](bool yes) {
-                                             if (yes) closeToLobby();
+                                             if (yes) close_to_lobby();
                                          });
 }
 

@@ -57,33 +57,33 @@ public:
 
 protected:
     struct Look {
-        bool tileValues = false;   // letter values on the tiles
-        bool pointsTotal = true;   // the score shows points/maximum
+        bool tile_values = false;   // letter values on the tiles
+        bool points_total = true;   // the score shows points/maximum
     };
     explicit RoundScene(Look look);
 
     // The mode's client, made in create(), its listener handing answers on.
-    virtual void createModeClient() = 0;
-    virtual void dropModeClient() = 0;
-    virtual void requestBoard() = 0;
-    virtual void sendAnswers(const std::vector<std::string>& words) = 0;
-    virtual void requestResults() = 0;
+    virtual void create_mode_client() = 0;
+    virtual void drop_mode_client() = 0;
+    virtual void request_board() = 0;
+    virtual void send_answers(const std::vector<std::string>& words) = 0;
+    virtual void request_results() = 0;
     // The points of an accepted word, nothing for a word not on the board.
     virtual std::optional<long long> judge(const nlohmann::json& digests, const std::string& word) const = 0;
 
     // Hooks around the shared flow; each does nothing by default.
-    virtual void buildModeWidgets(engine::Group& game, bool tall) { (void)game; (void)tall; }
-    virtual void onShown() {}
-    virtual void onNewWord() {}
-    virtual void onPlayEnded() {}
-    virtual void onAnswersShown() {}
-    virtual void onAnswersEnded() {}
+    virtual void build_mode_widgets(engine::Group& game, bool tall) { (void)game; (void)tall; }
+    virtual void on_shown() {}
+    virtual void on_new_word() {}
+    virtual void on_play_ended() {}
+    virtual void on_answers_shown() {}
+    virtual void on_answers_ended() {}
 
     // The answers that drive the round. A board starts one only with
     // enough play left; false when it sent the player to the waiting room.
-    bool onBoard(const RoundBoard& board);
-    void onAnswers(const RoundAnswers& answers);
-    void onResults(const RoundResults& results);
+    bool on_board(const RoundBoard& board);
+    void on_answers(const RoundAnswers& answers);
+    void on_results(const RoundResults& results);
     // A failed answer ends the round behind the generic dialog.
     void fail(const ApiEvent& event);
 
@@ -92,13 +92,13 @@ protected:
     classic::Points& points() { return *points_; }
     long long score() const { return state_.score(); }
     bool force() const { return force_; }
-    bool inStage(classic::Stage stage) const;
+    bool in_stage(classic::Stage stage) const;
 
 private:
-    void onAccountEvent(const ApiEvent& event);
-    void onTrace(const classic::TraceEvent& event);
-    void onStageEnd(classic::Stage stage);
-    void askToLeave();
+    void on_account_event(const ApiEvent& event);
+    void on_trace(const classic::TraceEvent& event);
+    void on_stage_end(classic::Stage stage);
+    void ask_to_leave();
 
     Look look_;
     std::shared_ptr<LegacyAccount> account_;

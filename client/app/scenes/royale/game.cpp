@@ -31,7 +31,7 @@ const std::string& salt() { return app_services().royale_salt; }
 
 // Avatar unlocks read `high_score`, so it is kept on every layout, whether
 // or not the badge is there to show it.
-void keepHighScore(double value) {
+void keep_high_score(double value) {
     auto& royale = settings().royale;
     if (value > royale.getNumber("high_score").value_or(0)) royale.setValue("high_score", value);
 }
@@ -42,104 +42,104 @@ std::int64_t nowMs() {
 
 }  // namespace
 
-void installSalt(std::string value) { app_services().royale_salt = std::move(value); }
+void install_salt(std::string value) { app_services().royale_salt = std::move(value); }
 
-GameScene::GameScene() : RoundScene(Look{.tileValues = true, .pointsTotal = false}) {}
+GameScene::GameScene() : RoundScene(Look{.tile_values = true, .points_total = false}) {}
 GameScene::~GameScene() = default;
 
-void GameScene::createModeClient() {
+void GameScene::create_mode_client() {
     client_ = api::getRoyaleApi();
-    if (client_) client_->setEventListener([this](const RoyaleEvent& e) { onRoyaleEvent(e); });
+    if (client_) client_->setEventListener([this](const RoyaleEvent& e) { on_royale_event(e); });
 }
 
-void GameScene::dropModeClient() { client_.reset(); }
+void GameScene::drop_mode_client() { client_.reset(); }
 
-void GameScene::requestBoard() {
+void GameScene::request_board() {
     if (client_) client_->getBoard();
 }
 
-void GameScene::sendAnswers(const std::vector<std::string>& words) {
+void GameScene::send_answers(const std::vector<std::string>& words) {
     if (client_) client_->postAnswers(words);
 }
 
-void GameScene::requestResults() {
+void GameScene::request_results() {
     if (client_) client_->getResults();
 }
 
 std::optional<long long> GameScene::judge(const json& digests, const std::string& word) const {
-    return round::judgeRoyaleWord(digests, word, salt());
+    return round::judge_royale_word(digests, word, salt());
 }
 
-void GameScene::buildModeWidgets(engine::Group& game, bool tall) {
+void GameScene::build_mode_widgets(engine::Group& game, bool tall) {
     live_ = &LiveInfo::create(game, classic::Board::kY);
     meaning_ = &WordDef::create(game);
     meaning_->set_position(kMeaningX, kMeaningY);
-    vote_ = &BoardRate::create(game, [this](int vote) { onVote(vote); });
+    vote_ = &BoardRate::create(game, [this](int vote) { on_vote(vote); });
     vote_->set_position(kVoteX, kVoteY);
-    words().setWordTapListener([this](const std::string& word) { onWordTap(word); });
+    words().setWordTapListener([this](const std::string& word) { on_word_tap(word); });
     if (tall) best_ = &Hiscore::create(view(), kBadgeX, screen().safeTop + kBadgeBelowSafeTop);
 }
 
-void GameScene::onRoyaleEvent(const RoyaleEvent& event) {
+void GameScene::on_royale_event(const RoyaleEvent& event) {
     if (!event.succeeded()) {
         // A meaning or a score report is extra: its failure leaves the round be.
-        if (event.id != RoyaleEndpoint::wordMeaning && event.id != RoyaleEndpoint::reportScore) fail(event);
+        if (event.id != RoyaleEndpoint::word_meaning && event.id != RoyaleEndpoint::reportScore) fail(event);
         return;
     }
     if (auto* board = event.as<RoyaleBoard>()) {
-        if (onBoard(*board)) onBoardJoined(*board);
+        if (on_board(*board)) on_board_joined(*board);
     } else if (auto* answers = event.as<RoundAnswers>()) {
-        onAnswers(*answers);
+        on_answers(*answers);
     } else if (auto* results = event.as<RoundResults>()) {
-        onResults(*results);
+        on_results(*results);
     } else if (auto* score = event.as<RoyaleScore>()) {
-        onScoreReported(*score);
+        on_score_reported(*score);
     } else if (auto* meaning = event.as<WordMeaning>()) {
-        onMeaning(*meaning);
+        on_meaning(*meaning);
     }
 }
 
-void GameScene::onBoardJoined(const RoyaleBoard& board) {
-    const int serverBest = static_cast<int>(board.highScore);
-    keepHighScore(serverBest);
-    if (best_) best_->show(serverBest);
-    reports_.boardApplied(nowMs());
+void GameScene::on_board_joined(const RoyaleBoard& board) {
+    const int server_best = static_cast<int>(board.highScore);
+    keep_high_score(server_best);
+    if (best_) best_->show(server_best);
+    reports_.board_applied(nowMs());
 }
 
-void GameScene::onNewWord() {
-    if (client_ && reports_.reportNow(nowMs(), timer().getTime())) client_->reportScore(score());
+void GameScene::on_new_word() {
+    if (client_ && reports_.report_now(nowMs(), timer().getTime())) client_->reportScore(score());
 }
 
-void GameScene::onPlayEnded() {
-    keepHighScore(static_cast<double>(score()));
+void GameScene::on_play_ended() {
+    keep_high_score(static_cast<double>(score()));
     if (best_) best_->update(static_cast<int>(score()));
     if (score() > 0) settings().royale.incValue("games_count");
 }
 
-void GameScene::onAnswersShown() { vote_->show(); }
+void GameScene::on_answers_shown() { vote_->show(); }
 
-void GameScene::onAnswersEnded() {
+void GameScene::on_answers_ended() {
     meaning_->hide();
     vote_->hide();
 }
 
-void GameScene::onScoreReported(const RoyaleScore& score) {
+void GameScene::on_score_reported(const RoyaleScore& score) {
     // The banner belongs to play; an answer that comes later is dropped.
-    if (inStage(classic::Stage::game) && timer().getTime() > 0) live_->show(score.message);
+    if (in_stage(classic::Stage::game) && timer().getTime() > 0) live_->show(score.message);
 }
 
-void GameScene::onMeaning(const WordMeaning& meaning) {
-    if (inStage(classic::Stage::answers) && timer().getTime() >= 1)
-        meaning_->show(meaning.word, round::shownMeaning(meaning.meanings));
+void GameScene::on_meaning(const WordMeaning& meaning) {
+    if (in_stage(classic::Stage::answers) && timer().getTime() >= 1)
+        meaning_->show(meaning.word, round::shown_meaning(meaning.meanings));
 }
 
-void GameScene::onWordTap(const std::string& word) {
-    if (!inStage(classic::Stage::answers) || !client_) return;
+void GameScene::on_word_tap(const std::string& word) {
+    if (!in_stage(classic::Stage::answers) || !client_) return;
     meaning_->hide();
     client_->getWordMeaning(word);
 }
 
-void GameScene::onVote(int vote) {
+void GameScene::on_vote(int vote) {
     if (!client_) return;
     if (vote > 0)
         client_->voteUp();

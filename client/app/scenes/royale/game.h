@@ -24,7 +24,7 @@ namespace wz::app::royale {
 
 // The word salt the royale server digests with (configuration); it is
 // never shown, logged or sent.
-void installSalt(std::string salt);
+void install_salt(std::string salt);
 
 class GameScene : public round::RoundScene {
 public:
@@ -32,23 +32,23 @@ public:
     ~GameScene() override;
 
 private:
-    void createModeClient() override;
-    void dropModeClient() override;
-    void requestBoard() override;
-    void sendAnswers(const std::vector<std::string>& words) override;
-    void requestResults() override;
+    void create_mode_client() override;
+    void drop_mode_client() override;
+    void request_board() override;
+    void send_answers(const std::vector<std::string>& words) override;
+    void request_results() override;
     std::optional<long long> judge(const nlohmann::json& digests, const std::string& word) const override;
-    void buildModeWidgets(engine::Group& game, bool tall) override;
-    void onNewWord() override;
-    void onPlayEnded() override;
-    void onAnswersShown() override;
-    void onAnswersEnded() override;
-    void onRoyaleEvent(const RoyaleEvent& event);
-    void onBoardJoined(const RoyaleBoard& board);
-    void onScoreReported(const RoyaleScore& score);
-    void onMeaning(const WordMeaning& meaning);
-    void onWordTap(const std::string& word);
-    void onVote(int vote);
+    void build_mode_widgets(engine::Group& game, bool tall) override;
+    void on_new_word() override;
+    void on_play_ended() override;
+    void on_answers_shown() override;
+    void on_answers_ended() override;
+    void on_royale_event(const RoyaleEvent& event);
+    void on_board_joined(const RoyaleBoard& board);
+    void on_score_reported(const RoyaleScore& score);
+    void on_meaning(const WordMeaning& meaning);
+    void on_word_tap(const std::string& word);
+    void on_vote(int vote);
 
     std::unique_ptr<Royale> client_;
     round::ScoreReportRule reports_;

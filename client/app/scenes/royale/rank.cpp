@@ -16,13 +16,13 @@ using classic::RankHeading;
 
 constexpr double kArrowSize = 32;
 
-std::string placeText(long long place, long long total) {
+std::string place_text(long long place, long long total) {
     return (place > 0 ? std::to_string(place) : std::string("...")) + "/" + std::to_string(total);
 }
 
 }  // namespace
 
-const char* periodName(int period) {
+const char* period_name(int period) {
     switch (period) {
         case 2: return "Tygodniowy";
         case 3: return "Miesięczny";
@@ -30,7 +30,7 @@ const char* periodName(int period) {
     }
 }
 
-int nextPeriod(int period) { return period >= 3 ? 1 : period + 1; }
+int next_period(int period) { return period >= 3 ? 1 : period + 1; }
 
 RankScene::RankScene() = default;
 RankScene::~RankScene() = default;
@@ -38,12 +38,12 @@ RankScene::~RankScene() = default;
 void RankScene::create(const engine::SceneParams& params) {
     RankSceneBase::create(params);
     royale_ = api::getRoyaleApi();
-    if (royale_) royale_->setEventListener([this](const RoyaleEvent& e) { onRoyaleEvent(e); });
+    if (royale_) royale_->setEventListener([this](const RoyaleEvent& e) { on_royale_event(e); });
 
     // The close icon has played "button" already.
-    RankHeading heading = classic::addRankHeading(view(), "Twoje miejsce:", [] { returnToLobby(); });
-    period_name_ = heading.leftValue;
-    place_ = heading.rightValue;
+    RankHeading heading = classic::add_rank_heading(view(), "Twoje miejsce:", [] { return_to_lobby(); });
+    period_name_ = heading.left_value;
+    place_ = heading.right_value;
 
     const auto& icon = skin().default_.icons.down;
     arrow_ = &heading.content->add<engine::Image>(skin().resource_path(icon.getFilename()), kArrowSize, kArrowSize);
@@ -51,47 +51,47 @@ void RankScene::create(const engine::SceneParams& params) {
     arrow_->set_anchor(0, 0.5).set_alpha(0).set_name("periodArrow");
     for (engine::Node* n : {static_cast<engine::Node*>(period_name_), static_cast<engine::Node*>(arrow_)}) {
         n->on_tap([this](engine::TapEvent&) {
-            turnPeriod();
+            turn_period();
             return true;
         });
     }
-    showPeriodName();
+    show_period_name();
 
     list_ = &RankList::create(*heading.content);
     list_->set_position(RankHeading::kListX, RankHeading::kListY);
 }
 
-bool RankScene::askRanking() {
+bool RankScene::ask_ranking() {
     if (!royale_) return false;
     royale_->getRank(period_);
     return true;
 }
 
-void RankScene::showPeriodName() {
-    period_name_->set_text(periodName(period_));
+void RankScene::show_period_name() {
+    period_name_->set_text(period_name(period_));
     arrow_->set_position(period_name_->x() + period_name_->width(),
                          period_name_->y() + period_name_->height() / 2);
 }
 
-void RankScene::turnPeriod() {
+void RankScene::turn_period() {
     sounds().playGfx("button");
-    period_ = nextPeriod(period_);
-    showPeriodName();
+    period_ = next_period(period_);
+    show_period_name();
     place_->set_text("...");
     list_->clear();
     // The royale client drops the answer to the call this one replaces, so
     // a ranking still on its way for the previous period never shows.
-    askRanking();
+    ask_ranking();
 }
 
-void RankScene::onRoyaleEvent(const RoyaleEvent& event) {
-    if (event.id != RoyaleEndpoint::rank || !rankingArrived(event)) return;
+void RankScene::on_royale_event(const RoyaleEvent& event) {
+    if (event.id != RoyaleEndpoint::rank || !ranking_arrived(event)) return;
     const RoyaleRank& rank = *event.as<RoyaleRank>();
-    showPeriodName();
-    place_->set_text(placeText(rank.place, rank.total));
-    classic::fadeInValue(*period_name_);
-    classic::fadeInValue(*arrow_);
-    classic::fadeInValue(*place_);
+    show_period_name();
+    place_->set_text(place_text(rank.place, rank.total));
+    classic::fade_in_value(*period_name_);
+    classic::fade_in_value(*arrow_);
+    classic::fade_in_value(*place_);
     list_->addItems(rank.rows, rank.userId);
 }
 

@@ -19,8 +19,8 @@ namespace wz::app::royale {
 class RankList;
 
 // 1 "Dzienny", 2 "Tygodniowy", 3 "Miesięczny"; after 3 comes 1 again.
-const char* periodName(int period);
-int nextPeriod(int period);
+const char* period_name(int period);
+int next_period(int period);
 
 class RankScene : public classic::RankSceneBase {
 public:
@@ -30,11 +30,11 @@ public:
     void create(const engine::SceneParams& params) override;
 
 private:
-    bool askRanking() override;
-    void dropGameClient() override { royale_.reset(); }
-    void onRoyaleEvent(const RoyaleEvent& event);
-    void showPeriodName();
-    void turnPeriod();
+    bool ask_ranking() override;
+    void drop_game_client() override { royale_.reset(); }
+    void on_royale_event(const RoyaleEvent& event);
+    void show_period_name();
+    void turn_period();
 
     std::unique_ptr<Royale> royale_;
     int period_ = 1;
