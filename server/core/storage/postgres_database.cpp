@@ -16,7 +16,6 @@
 
 #include <libpq-fe.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "server/core/log.h"
+#include "server/core/storage/connection_pool.h"
 
 namespace wz::server {
 namespace {
@@ -328,10 +328,7 @@ private:
 
 struct PostgresDatabase::Pool {
     PostgresOptions options;
-    std::mutex mutex;
-    std::condition_variable available;
-    std::vector<std::unique_ptr<Connection>> idle;
-    std::size_t open = 0;
+    ConnectionPool<Connection> connections;
 
     wz::Result<std::unique_ptr<Connection>> connect() {
         const char* keys[] = {"dbname", "connect_timeout", nullptr};
@@ -352,39 +349,12 @@ struct PostgresDatabase::Pool {
     }
 
     wz::Result<std::unique_ptr<Connection>> lease() {
-        std::unique_lock lock(mutex);
-        available.wait(lock, [&] { return !idle.empty() || open < options.max_connections; });
-        if (!idle.empty()) {
-            auto c = std::move(idle.back());
-            idle.pop_back();
-            return c;
-        }
-        ++open;
-        lock.unlock();
-        auto c = connect();
-        if (!c.ok()) drop();
-        return c;
+        return connections.lease([this] { return connect(); });
     }
 
     void give_back(std::unique_ptr<Connection> c) {
-        if (c->broken()) {
-            c.reset();
-            drop();
-            return;
-        }
-        {
-            std::lock_guard lock(mutex);
-            idle.push_back(std::move(c));
-        }
-        available.notify_one();
-    }
-
-    void drop() {
-        {
-            std::lock_guard lock(mutex);
-            --open;
-        }
-        available.notify_one();
+        if (c->broken()) return connections.discard(std::move(c));
+        connections.give_back(std::move(c));
     }
 
     // Runs fn on a leased connection, again on another while it fails for a
@@ -421,6 +391,7 @@ wz::Result<std::unique_ptr<PostgresDatabase>> PostgresDatabase::open(PostgresOpt
     if (options.max_attempts < 1) options.max_attempts = 1;
     auto pool = std::make_unique<Pool>();
     pool->options = std::move(options);
+    pool->connections.set_limit(pool->options.max_connections);
     auto first = pool->lease();
     if (!first.ok()) return first.error();
     pool->give_back(std::move(first.value()));

@@ -36,7 +36,6 @@
 #include <cstring>
 
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -44,6 +43,7 @@
 #include <vector>
 
 #include "server/core/log.h"
+#include "server/core/storage/connection_pool.h"
 
 namespace wz::server {
 namespace {
@@ -300,10 +300,7 @@ private:
 struct SqliteDatabase::Pool {
     std::filesystem::path file;
     SqliteOptions options;
-    std::mutex mutex;
-    std::condition_variable available;
-    std::vector<std::unique_ptr<Connection>> idle;
-    std::size_t open = 0;
+    ConnectionPool<Connection> connections;
 
     // The connection of transaction_unsynced (one committer uses it at a time).
     std::mutex unsynced_mutex;
@@ -344,22 +341,7 @@ struct SqliteDatabase::Pool {
     }
 
     wz::Result<std::unique_ptr<Connection>> lease() {
-        std::unique_lock lock(mutex);
-        available.wait(lock, [&] { return !idle.empty() || open < options.max_connections; });
-        if (!idle.empty()) {
-            auto c = std::move(idle.back());
-            idle.pop_back();
-            return c;
-        }
-        ++open;
-        lock.unlock();
-        auto c = connect();
-        if (!c.ok()) {
-            std::lock_guard relock(mutex);
-            --open;
-            available.notify_one();
-        }
-        return c;
+        return connections.lease([this] { return connect(); });
     }
 
     wz::Status sync_wal() {
@@ -391,13 +373,7 @@ struct SqliteDatabase::Pool {
         return wz::failure(m);
     }
 
-    void give_back(std::unique_ptr<Connection> c) {
-        {
-            std::lock_guard lock(mutex);
-            idle.push_back(std::move(c));
-        }
-        available.notify_one();
-    }
+    void give_back(std::unique_ptr<Connection> c) { connections.give_back(std::move(c)); }
 };
 
 namespace {
@@ -423,6 +399,7 @@ wz::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::file
     auto pool = std::make_unique<Pool>();
     pool->file = file;
     pool->options = options;
+    pool->connections.set_limit(options.max_connections);
     // Open one connection now, so a bad path or a locked file fails at start-up.
     auto first = pool->lease();
     if (!first.ok()) return first.error();
