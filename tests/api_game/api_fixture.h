@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "client/app/api/apiEvent.h"
 #include "client/app/helpers/settings.h"
 #include "tests/support/app_harness.h"
@@ -21,6 +23,36 @@ template <class T>
 wz::Status status_of(const wz::Result<T>& r) {
     if (r.ok()) return wz::success();
     return r.error();
+}
+
+// A decoder over one good answer: each of its fields, missing or of another
+// type, must be an error naming it; a field nobody reads must not matter.
+struct DecoderCase {
+    const char* endpoint;
+    std::function<wz::Status(const nlohmann::json&)> decode;
+    nlohmann::json good;
+};
+
+inline void expect_required_fields(const std::vector<DecoderCase>& cases, const std::string& unknown_key) {
+    using nlohmann::json;
+    for (const auto& e : cases) {
+        SCOPED_TRACE(e.endpoint);
+        json extra = e.good;
+        extra[unknown_key] = {{"nested", true}};
+        EXPECT_TRUE(e.decode(extra).ok());
+        for (const auto& [key, value] : e.good.items()) {
+            json missing = e.good;
+            missing.erase(key);
+            auto got = e.decode(missing);
+            ASSERT_FALSE(got.ok()) << key;
+            EXPECT_EQ(got.error().message, key + ": missing");
+            json mistyped = e.good;
+            mistyped[key] = value.is_array() || value.is_object() ? json("x") : json::object();
+            got = e.decode(mistyped);
+            ASSERT_FALSE(got.ok()) << key;
+            EXPECT_EQ(got.error().message.rfind(key + ": expected ", 0), 0u) << got.error().message;
+        }
+    }
 }
 
 inline int polls_for(double ms) { return static_cast<int>(ms * 60 / 1000); }

@@ -155,11 +155,7 @@ TEST_F(Classic, DataOfStatusBoardAnswersAndResults) {
 // the answer is an error naming it; fields nobody reads are ignored.
 TEST_F(Classic, EachRequiredFieldMissingOrMistypedIsNamedAndExtrasAreIgnored) {
     auto user = json{{"Id", 9}, {"DisplayName", "Ja"}, {"AvatarL", "a"}};
-    const struct {
-        const char* endpoint;
-        std::function<wz::Status(const json&)> decode;
-        json good;
-    } endpoints[] = {
+    expect_required_fields({
         {"status", [](const json& b) { return status_of(classic_status(b)); }, {{"Players", 3}, {"Time", 5}}},
         {"board", [](const json& b) { return status_of(classic_board(b)); },
          {{"Letters", classic_letters()}, {"Points", 1}, {"Time", 1}, {"Hashs", json::array()}}},
@@ -169,25 +165,7 @@ TEST_F(Classic, EachRequiredFieldMissingOrMistypedIsNamedAndExtrasAreIgnored) {
          {{"Time", 1}, {"Place", 1}, {"UserId", 1}, {"Results", json::array()}}},
         {"rank", [](const json& b) { return status_of(classic_rank(b)); },
          {{"Total", 1}, {"Name", "x"}, {"Rank", json::array()}, {"Me", {{"Place", 0}, {"Rank", 0}, {"User", user}}}}},
-    };
-    for (const auto& e : endpoints) {
-        SCOPED_TRACE(e.endpoint);
-        json extra = e.good;
-        extra["Unknown"] = {{"nested", true}};
-        EXPECT_TRUE(e.decode(extra).ok());
-        for (const auto& [key, value] : e.good.items()) {
-            json missing = e.good;
-            missing.erase(key);
-            auto got = e.decode(missing);
-            ASSERT_FALSE(got.ok()) << key;
-            EXPECT_EQ(got.error().message, key + ": missing");
-            json mistyped = e.good;
-            mistyped[key] = value.is_array() || value.is_object() ? json("x") : json::object();
-            got = e.decode(mistyped);
-            ASSERT_FALSE(got.ok()) << key;
-            EXPECT_EQ(got.error().message.rfind(key + ": expected ", 0), 0u) << got.error().message;
-        }
-    }
+    }, "Unknown");
 }
 
 TEST_F(Classic, WrongShapesAreDecodeFailures) {

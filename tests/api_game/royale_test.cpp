@@ -174,11 +174,7 @@ TEST_F(RoyaleClient, AnswersMeaningsAndTheirShapes) {
 // Every field the app must have is required: without it, or with another
 // type, the answer is an error naming it; fields nobody reads are ignored.
 TEST_F(RoyaleClient, EachRequiredFieldMissingOrMistypedIsNamedAndExtrasAreIgnored) {
-    const struct {
-        const char* endpoint;
-        std::function<wz::Status(const json&)> decode;
-        json good;
-    } endpoints[] = {
+    expect_required_fields({
         {"status", [](const json& b) { return status_of(royale_status(b)); }, {{"players", 3}, {"time", 5}}},
         {"board", [](const json& b) { return status_of(royale_board(b)); }, board_body("b")},
         {"answers", [](const json& b) { return status_of(royale_answers(b)); },
@@ -189,25 +185,7 @@ TEST_F(RoyaleClient, EachRequiredFieldMissingOrMistypedIsNamedAndExtrasAreIgnore
          {{"place", 2}, {"message", {{"text", "Brawo"}}}}},
         {"word_meaning", [](const json& b) { return status_of(royale_meaning(b)); }, {{"word", "kot"}}},
         {"rank", [](const json& b) { return status_of(royale_rank(b, "42")); }, {{"totalCount", 0}}},
-    };
-    for (const auto& e : endpoints) {
-        SCOPED_TRACE(e.endpoint);
-        json extra = e.good;
-        extra["unknown"] = {{"nested", true}};
-        EXPECT_TRUE(e.decode(extra).ok());
-        for (const auto& [key, value] : e.good.items()) {
-            json missing = e.good;
-            missing.erase(key);
-            auto got = e.decode(missing);
-            ASSERT_FALSE(got.ok()) << key;
-            EXPECT_EQ(got.error().message, key + ": missing");
-            json mistyped = e.good;
-            mistyped[key] = value.is_array() || value.is_object() ? json("x") : json::object();
-            got = e.decode(mistyped);
-            ASSERT_FALSE(got.ok()) << key;
-            EXPECT_EQ(got.error().message.rfind(key + ": expected ", 0), 0u) << got.error().message;
-        }
-    }
+    }, "unknown");
 }
 
 TEST_F(RoyaleClient, FailuresPrintTheErrorBlockAndOtherStatusesTheirLines) {
