@@ -69,4 +69,14 @@ void Rows::add(std::vector<Value> values) {
     rows_.emplace_back(columns_, std::move(values));
 }
 
+wz::Status run_transaction_body(const std::function<wz::Status(Database&)>& body, Database& db) {
+    try {
+        return body(db);
+    } catch (const std::exception& e) {
+        return wz::failure(std::string("transaction body threw: ") + e.what());
+    } catch (...) {
+        return wz::failure("transaction body threw");
+    }
+}
+
 }  // namespace wz::server

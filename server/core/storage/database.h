@@ -111,4 +111,7 @@ public:
     virtual wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) = 0;
 };
 
+// For engines: runs a transaction's body; a throw is its failure.
+wz::Status run_transaction_body(const std::function<wz::Status(Database&)>& body, Database& db);
+
 }  // namespace wz::server

@@ -290,14 +290,7 @@ public:
         auto begun = c_.run(outer ? "BEGIN" : "SAVEPOINT " + savepoint, {}, nullptr, nullptr);
         if (!begun.ok()) return begun;
         ++c_.depth;
-        wz::Status result = wz::success();
-        try {
-            result = body(*this);
-        } catch (const std::exception& e) {
-            result = wz::failure(std::string("transaction body threw: ") + e.what());
-        } catch (...) {
-            result = wz::failure("transaction body threw");
-        }
+        wz::Status result = run_transaction_body(body, *this);
         --c_.depth;
         if (result.ok() && !(outer && c_.retry_wanted)) {
             auto done = outer ? c_.commit() : c_.run("RELEASE " + savepoint, {}, nullptr, nullptr);

@@ -268,14 +268,7 @@ public:
         auto begun = c_.run(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepoint, {}, nullptr);
         if (!begun.ok()) return begun;
         ++c_.depth;
-        wz::Status result = wz::success();
-        try {
-            result = body(*this);
-        } catch (const std::exception& e) {
-            result = wz::failure(std::string("transaction body threw: ") + e.what());
-        } catch (...) {
-            result = wz::failure("transaction body threw");
-        }
+        wz::Status result = run_transaction_body(body, *this);
         --c_.depth;
         if (result.ok()) {
             auto done = c_.run(outer ? "COMMIT" : "RELEASE " + savepoint, {}, nullptr);
