@@ -18,40 +18,21 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 root=$PWD
 
-bin_dir=build/release/bin
-bench_dir=$root/../shared/bench
-players=20000
-results_players=10000
-conns=1000
-seconds=10
-rounds=2
+script=fleet-figures
+usage_lines=11
+source "$root/bench/server/load/figures-common.sh"
 answers_seconds=30
+results_players=10000
 setups=sqlite-1,postgres-1,postgres-3
-only=
-data=
-while [[ $# -gt 0 ]]; do
+own_option() {
   case $1 in
-    --bin-dir) bin_dir=$2; shift 2 ;;
-    --bench-dir) bench_dir=$2; shift 2 ;;
-    --players) players=$2; shift 2 ;;
-    --results-players) results_players=$2; shift 2 ;;
-    --conns) conns=$2; shift 2 ;;
-    --seconds) seconds=$2; shift 2 ;;
-    --rounds) rounds=$2; shift 2 ;;
-    --answers-seconds) answers_seconds=$2; shift 2 ;;
-    --setups) setups=$2; shift 2 ;;
-    --only) only=$2; shift 2 ;;
-    --data-dir) data=$2; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
-    *) echo "fleet-figures: unknown option $1" >&2; exit 2 ;;
+    --results-players) results_players=$2 ;;
+    --setups) setups=$2 ;;
+    *) return 1 ;;
   esac
-done
-sbs=$bench_dir/side-by-side
-[[ -x $sbs ]] || { echo "fleet-figures: no side-by-side in $bench_dir (--bench-dir)" >&2; exit 2; }
-[[ -x $bin_dir/wyrazomat-legacy ]] || { echo "fleet-figures: no servers in $bin_dir (build the release first)" >&2; exit 2; }
+}
+parse_figures_options "$@"
 (( results_players <= players )) || { echo "fleet-figures: --results-players is more than --players" >&2; exit 2; }
-
-ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 [[ -n $data ]] || data=$(mktemp -d /tmp/wz-fleet-load.XXXXXX)
 mkdir -p "$data"
 chmod o+x "$data"  # PostgreSQL runs as nobody below it
@@ -64,7 +45,6 @@ stop_servers() {
 }
 trap stop_servers EXIT
 cpus=$("$sbs" --print-server-cpus)
-client_id=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["clientId"]["other"])' config/wyrazomat.json)
 post_lua=$root/bench/server/load/post-answers-rooms.lua
 
 start_setup() {  # SETUP STAGES: sets dir, legacy, ca
@@ -90,7 +70,8 @@ start_setup() {  # SETUP STAGES: sets dir, legacy, ca
 
 sql() {  # SQL: run on the legacy database of the setup in $dir
   if [[ -f $dir/pg/fleet.conf ]]; then
-    psql -h 127.0.0.1 -p "$(awk '/^port/ { print $3 }' "$dir/pg/fleet.conf")" -U wz -d wz_legacy -tAqc "$1"
+    PGPASSWORD=$(< "$dir/keys/pg-password") \
+      psql -h 127.0.0.1 -p "$(awk '/^port/ { print $3 }' "$dir/pg/fleet.conf")" -U wz -d wz_legacy -tAqc "$1"
   else
     python3 -c 'import sqlite3, sys
 c = sqlite3.connect(sys.argv[1], timeout=30)

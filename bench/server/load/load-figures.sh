@@ -19,37 +19,18 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 root=$PWD
 
-bin_dir=build/release/bin
-bench_dir=$root/../shared/bench
-players=20000
-conns=1000
-seconds=10
-rounds=2
+script=load-figures
+usage_lines=12
+source "$root/bench/server/load/figures-common.sh"
 answers_seconds=60
-only=
-data=
 logs_tmpfs=
-while [[ $# -gt 0 ]]; do
+own_option() {
   case $1 in
-    --bin-dir) bin_dir=$2; shift 2 ;;
-    --bench-dir) bench_dir=$2; shift 2 ;;
-    --players) players=$2; shift 2 ;;
-    --conns) conns=$2; shift 2 ;;
-    --seconds) seconds=$2; shift 2 ;;
-    --rounds) rounds=$2; shift 2 ;;
-    --answers-seconds) answers_seconds=$2; shift 2 ;;
-    --only) only=$2; shift 2 ;;
-    --data-dir) data=$2; shift 2 ;;
-    --logs-tmpfs) logs_tmpfs=$2; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
-    *) echo "load-figures: unknown option $1" >&2; exit 2 ;;
+    --logs-tmpfs) logs_tmpfs=$2 ;;
+    *) return 1 ;;
   esac
-done
-sbs=$bench_dir/side-by-side
-[[ -x $sbs ]] || { echo "load-figures: no side-by-side in $bench_dir (--bench-dir)" >&2; exit 2; }
-[[ -x $bin_dir/wyrazomat-legacy ]] || { echo "load-figures: no servers in $bin_dir (build the release first)" >&2; exit 2; }
-
-ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
+}
+parse_figures_options "$@"
 [[ -n $data ]] || data=$(mktemp -d /tmp/wz-load.XXXXXX)
 mkdir -p "$data"
 servers_pid=
@@ -75,7 +56,6 @@ ready=$(grep -m1 '^servers ready' "$data/start.log") || { echo "load-figures: se
 legacy=$(grep -o 'legacy=[^ ]*' <<<"$ready" | cut -d= -f2)
 royale=$(grep -o 'royale=[^ ]*' <<<"$ready" | cut -d= -f2); royale=${royale%/}
 ca=$(grep -o 'ca=[^ ]*' <<<"$ready" | cut -d= -f2)
-client_id=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["clientId"]["other"])' config/wyrazomat.json)
 legacy_pid=$(ss -ltnpH "sport = :${legacy##*:}" | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
 echo "servers: $ready (legacy pid $legacy_pid, cpus $cpus)"
 
