@@ -95,8 +95,8 @@ struct GameScreen {
         auto& game = root.add<engine::Group>();
         auto& word = app::classic::Word::create(game);
         word.set_position(160, 230);
-        board = &app::classic::Board::create(game, royale);
-        if (royale) banner = &app::royale::LiveInfo::create(game, app::classic::Board::kY);
+        board = &app::classic::Board::create(*engine, game, royale);
+        if (royale) banner = &app::royale::LiveInfo::create(*engine, game, app::classic::Board::kY);
         board->setBoardEventListener([&word](const app::classic::TraceEvent& e) {
             word.setText(e.phase == "ended" ? "" : e.value);
         });

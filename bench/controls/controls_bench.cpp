@@ -38,7 +38,7 @@ struct Headless {
 void BM_GalleryControlsFrame(benchmark::State& state) {
     Headless h(state.range(0) ? "phone-notch" : "phone-small");
     app::skin().load("default");
-    app::build_gallery_page("controls", h.engine->scene_layer().add<engine::Group>());
+    app::build_gallery_page(*h.engine, "controls", h.engine->scene_layer().add<engine::Group>());
     h.engine->step(1000);
     for (auto _ : state) h.engine->step(engine::Engine::kFrameMs);
     state.SetLabel(state.range(0) ? "phone-notch" : "phone-small");

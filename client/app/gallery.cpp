@@ -35,7 +35,7 @@ const std::vector<std::string> kSkins = {"default2", "royale", "dark", "pastel",
                                          "classic", "default", "halloween25", "halloween25a"};
 const std::vector<std::string> kDevices = {"phone-small", "phone-notch"};
 
-void build_controls(engine::Group& root) {
+void build_controls(engine::Engine& engine, engine::Group& root) {
     root.add<Background>();
     auto& bar = TopBar::create(root, [] {});
     double y = bar.content_y();
@@ -44,7 +44,8 @@ void build_controls(engine::Group& root) {
 
     auto& pages = root.add<engine::Group>();
     pages.set_name("pages");
-    auto& tabs = root.add<Tabs>(pages, std::vector<TabItem>{{"login", "Logowanie"}, {"register", "Rejestracja"}});
+    auto& tabs =
+        root.add<Tabs>(engine, pages, std::vector<TabItem>{{"login", "Logowanie"}, {"register", "Rejestracja"}});
     tabs.set_position(screen().minX, y);
     y += TabBar::kHeight + 12;
     pages.set_y(y);
@@ -60,9 +61,9 @@ void build_controls(engine::Group& root) {
     other.add<KeyValueLabel>("Druga strona", "2", false).set_position(24, 0);
     y += 4 * 52 + 8;
 
-    auto& off = root.add<Switch>(std::nullopt, [](bool) {});
+    auto& off = root.add<Switch>(engine, std::nullopt, [](bool) {});
     off.set_position(24, y);
-    auto& on = root.add<Switch>(true, [](bool) {});
+    auto& on = root.add<Switch>(engine, true, [](bool) {});
     on.set_position(124, y);
     y += Switch::kHeight + 16;
 
@@ -70,13 +71,13 @@ void build_controls(engine::Group& root) {
         root.add<Progress>(p).set_position(24, y);
         y += 22;
     }
-    auto& loader = Loader::create(root, 160, y + 50);
+    auto& loader = Loader::create(engine, root, 160, y + 50);
     loader.show();
 }
 
-void build_tabs1(engine::Group& root) {
+void build_tabs1(engine::Engine& engine, engine::Group& root) {
     root.add<Background>();
-    auto& tabs = Tabs1::create(root, {{"about", "O grze"}, {"classic", "Klasyczny"}, {"royale", "Royale"}});
+    auto& tabs = Tabs1::create(engine, root, {{"about", "O grze"}, {"classic", "Klasyczny"}, {"royale", "Royale"}});
     for (int i = 1; i <= 3; ++i) {
         auto& page = tabs.view(i);
         for (int r = 0; r < 3; ++r)
@@ -86,26 +87,25 @@ void build_tabs1(engine::Group& root) {
     tabs.touch_label(2);
 }
 
-void build_popup(engine::Group& root) {
+void build_popup(engine::Engine& engine, engine::Group& root) {
     root.add<Background>();
-    Popup::create(root, "Błąd połączenia",
-                  "Nie udało się połączyć z serwerem gry. Sprawdź połączenie z internetem i spróbuj ponownie.",
-                  "OK");
+    Popup::create(engine, root, "Błąd połączenia",
+                  "Nie udało się połączyć z serwerem gry. Sprawdź połączenie z internetem i spróbuj ponownie.", "OK");
 }
 
-void build_question(engine::Group& root, bool yes_styled) {
+void build_question(engine::Engine& engine, engine::Group& root, bool yes_styled) {
     root.add<Background>();
     if (yes_styled)
-        PopupYesNo::create(root, "Wyloguj", "Czy na pewno chcesz się wylogować?", "TAK", "NIE", true);
+        PopupYesNo::create(engine, root, "Wyloguj", "Czy na pewno chcesz się wylogować?", "TAK", "NIE", true);
     else
-        PopupYesNo::create(root, "Nowa gra", "Zagrać jeszcze raz?", "TAK", "NIE", false);
+        PopupYesNo::create(engine, root, "Nowa gra", "Zagrać jeszcze raz?", "TAK", "NIE", false);
 }
 
-void build_tooltips(engine::Group& root, double x, double y, const std::string& text) {
+void build_tooltips(engine::Engine& engine, engine::Group& root, double x, double y, const std::string& text) {
     root.add<Background>();
     auto& spot = root.add<engine::Circle>(3);
     spot.set_fill(engine::Color{1, 1, 0, 1}).set_position(x, y);
-    Tooltip::create(root, x, y, text);
+    Tooltip::create(engine, root, x, y, text);
     root.to_front(spot);
 }
 
@@ -161,7 +161,7 @@ int run_gallery(const std::filesystem::path& outdir, const std::vector<std::stri
             if (!e) return 1;
             for (const auto& page : gallery_pages()) {
                 auto& root = e->scene_layer().add<engine::Group>();
-                build_gallery_page(page, root);
+                build_gallery_page(*e, page, root);
                 // Two frames a second apart: every fade and slide has ended, without
                 // drawing the sixty frames between (slow on the big phone).
                 e->run_frame();
@@ -251,23 +251,23 @@ std::vector<std::string> gallery_pages() {
             "tooltip-right"};
 }
 
-bool build_gallery_page(const std::string& page, engine::Group& root) {
+bool build_gallery_page(engine::Engine& engine, const std::string& page, engine::Group& root) {
     if (page == "controls")
-        build_controls(root);
+        build_controls(engine, root);
     else if (page == "tabs1")
-        build_tabs1(root);
+        build_tabs1(engine, root);
     else if (page == "popup")
-        build_popup(root);
+        build_popup(engine, root);
     else if (page == "question")
-        build_question(root, false);
+        build_question(engine, root, false);
     else if (page == "question-warning")
-        build_question(root, true);
+        build_question(engine, root, true);
     else if (page == "tooltip-left")
-        build_tooltips(root, 20, 300, "Dotknij litery\ni przeciągnij palcem");
+        build_tooltips(engine, root, 20, 300, "Dotknij litery\ni przeciągnij palcem");
     else if (page == "tooltip-centre")
-        build_tooltips(root, 160, 300, "Tu widać czas do końca rundy");
+        build_tooltips(engine, root, 160, 300, "Tu widać czas do końca rundy");
     else if (page == "tooltip-right")
-        build_tooltips(root, 310, 120, "Zamknij, gdy skończysz");
+        build_tooltips(engine, root, 310, 120, "Zamknij, gdy skończysz");
     else
         return false;
     return true;

@@ -8,13 +8,17 @@
 
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 // The page names, in drawing order; "controls" is the busiest.
 std::vector<std::string> gallery_pages();
-// Builds one page into root (an empty group at the stage's origin) with the
-// current skin on the current engine. False for an unknown page.
-bool build_gallery_page(const std::string& page, engine::Group& root);
+// Builds one page into root (an empty group at the stage's origin of this
+// engine) with the current skin. False for an unknown page.
+bool build_gallery_page(engine::Engine& engine, const std::string& page, engine::Group& root);
 
 // `wyrazomat --gallery OUTDIR [--skin NAME]... [--device NAME]...` writes
 // OUTDIR/<skin>/<device>-<page>.png;

@@ -16,11 +16,6 @@
 namespace wz::engine {
 namespace {
 
-Engine*& current_engine() {
-    static Engine* e = nullptr;
-    return e;
-}
-
 double round2(double v) { return std::round(v * 100) / 100 + 0.0; }  // + 0.0: no "-0"
 
 // Whether a box (root coordinates) shows inside the clip of its clipping
@@ -73,8 +68,6 @@ nlohmann::ordered_json dump_node(const Node& n, const std::optional<Bounds>& cli
 
 }  // namespace
 
-Engine* Engine::current() { return current_engine(); }
-
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       screen_(ScreenLayout::fit(options_.device)),
@@ -90,15 +83,13 @@ Engine::Engine(EngineOptions options)
     overlay_ = &root_->add<Group>();
     overlay_->set_name("overlay");
     touches_ = std::make_unique<TouchDispatcher>(*root_, errors_);
-    scenes_ = std::make_unique<SceneManager>(*scene_layer_, errors_);
+    scenes_ = std::make_unique<SceneManager>(*this, *scene_layer_, errors_);
 }
 
 wz::Result<std::unique_ptr<Engine>> Engine::create(EngineOptions options) {
     if (!options.clock) return wz::failure("Engine::create: no clock given; pass SystemClock or ManualClock");
-    if (current_engine()) return wz::failure("Engine::create: an engine exists already; destroy it first");
     std::unique_ptr<Engine> e(new Engine(std::move(options)));
     if (auto st = e->start(); !st.ok()) return st.error();
-    current_engine() = e.get();
     return e;
 }
 
@@ -163,7 +154,6 @@ Engine::~Engine() {
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdl_subsystems_) SDL_QuitSubSystem(sdl_subsystems_);
-    if (current_engine() == this) current_engine() = nullptr;
 }
 
 TimerHandle Engine::after(std::int64_t ms, std::function<void()> fn, Lifetime::Watch owner) {

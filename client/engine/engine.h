@@ -61,9 +61,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that exists now (one at a time), for app-wide helpers.
-    static Engine* current();
-
     Group& stage() { return *root_; }
     Group& scene_layer() { return *scene_layer_; }
     Group& overlay() { return *overlay_; }  // above every scene: dialogs, tooltips

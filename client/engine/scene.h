@@ -19,6 +19,8 @@
 
 namespace wz::engine {
 
+class Engine;
+
 enum class Phase { will, did };
 
 // A small map of parameters for a move ({"force": true}).
@@ -33,6 +35,9 @@ public:
 
     const std::string& id() const { return id_; }
     Group& view() { return *view_; }
+    // The engine the scene lives in; its controls take it from here. Set
+    // before create(), so a constructor cannot reach it yet.
+    Engine& engine() const { return *engine_; }
 
     virtual void create(const SceneParams&) {}
     virtual void show(Phase, const SceneParams&) {}
@@ -47,6 +52,7 @@ public:
 private:
     friend class SceneManager;
     std::string id_;
+    Engine* engine_ = nullptr;
     Group* view_;
     std::unique_ptr<Node> parked_view_;  // the view while off screen
 };

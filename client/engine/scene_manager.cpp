@@ -55,6 +55,7 @@ bool SceneManager::go_to(const std::string& id, const SceneParams& params, int f
             return false;
         }
         built->id_ = id;
+        built->engine_ = &engine_;
         built->view_->set_name(id);
         next = built.get();
         scenes_[id] = std::move(built);

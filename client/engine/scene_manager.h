@@ -30,7 +30,8 @@ class SceneManager {
 public:
     using Factory = std::function<std::unique_ptr<Scene>()>;
 
-    SceneManager(Group& layer, ErrorReporter& errors) : layer_(layer), errors_(errors) {}
+    SceneManager(Engine& engine, Group& layer, ErrorReporter& errors)
+        : engine_(engine), layer_(layer), errors_(errors) {}
     ~SceneManager();
 
     void register_scene(const std::string& id, Factory factory);
@@ -63,6 +64,7 @@ private:
     void park(Scene& s);
     void finish_fade();
 
+    Engine& engine_;
     Group& layer_;
     ErrorReporter& errors_;
     std::map<std::string, Factory> factories_;

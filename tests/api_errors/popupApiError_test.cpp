@@ -102,9 +102,9 @@ protected:
 
 TEST_F(PopupApiErrorTest, OneAtATimeAndTheDroppedOneNeverCloses) {
     std::vector<std::string> closed;
-    showAuthError(root(), status(403, accountTypes::device), [&] { closed.push_back("auth"); });
-    showGenericError(root(), status(500), [&] { closed.push_back("board"); });
-    showConnectionError(root(), [&] { closed.push_back("connection"); });
+    showAuthError(*engine, root(), status(403, accountTypes::device), [&] { closed.push_back("auth"); });
+    showGenericError(*engine, root(), status(500), [&] { closed.push_back("board"); });
+    showConnectionError(*engine, root(), [&] { closed.push_back("connection"); });
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(texts(*dialogs()[0]),
               "Wystąpił nieoczekiwany błąd autoryzacji urządzenia. | Błąd autoryzacji | Zamknij");
@@ -115,7 +115,7 @@ TEST_F(PopupApiErrorTest, OneAtATimeAndTheDroppedOneNeverCloses) {
     EXPECT_TRUE(dialogs().empty());
     EXPECT_FALSE(api_error_shown());
 
-    showGenericError(root(), status(401), [&] { closed.push_back("retry"); });
+    showGenericError(*engine, root(), status(401), [&] { closed.push_back("retry"); });
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_NE(texts(*dialogs()[0]).find("autoryzacji tokena."), std::string::npos);
     close_dialog();
@@ -125,9 +125,9 @@ TEST_F(PopupApiErrorTest, OneAtATimeAndTheDroppedOneNeverCloses) {
 TEST_F(PopupApiErrorTest, CloseActionRunsAfterTheFlagIsCleared) {
     bool shown_during_close = true;
     int second_closed = 0;
-    showConnectionError(root(), [&] {
+    showConnectionError(*engine, root(), [&] {
         shown_during_close = api_error_shown();
-        showGenericError(root(), failure(), [&] { ++second_closed; });
+        showGenericError(*engine, root(), failure(), [&] { ++second_closed; });
     });
     close_dialog();
     EXPECT_FALSE(shown_during_close);
@@ -139,8 +139,8 @@ TEST_F(PopupApiErrorTest, CloseActionRunsAfterTheFlagIsCleared) {
 
 TEST_F(PopupApiErrorTest, SuccessShowsNothingAndRunsNothing) {
     int closed = 0;
-    showAuthError(root(), status(200, accountTypes::email), [&] { ++closed; });
-    showGenericError(root(), status(200), [&] { ++closed; });
+    showAuthError(*engine, root(), status(200, accountTypes::email), [&] { ++closed; });
+    showGenericError(*engine, root(), status(200), [&] { ++closed; });
     frames(20);
     EXPECT_TRUE(dialogs().empty());
     EXPECT_FALSE(api_error_shown());
@@ -150,13 +150,13 @@ TEST_F(PopupApiErrorTest, SuccessShowsNothingAndRunsNothing) {
 TEST_F(PopupApiErrorTest, DialogGoneWithItsScreenLetsTheNextOneShow) {
     auto& screen = root().add<engine::Group>();
     int closed = 0;
-    showGenericError(screen, status(502), [&] { ++closed; });
+    showGenericError(*engine, screen, status(502), [&] { ++closed; });
     EXPECT_TRUE(api_error_shown());
     root().remove(screen);
     frames(20);
     EXPECT_FALSE(api_error_shown());
     EXPECT_EQ(closed, 0) << "removal is not a close";
-    showGenericError(root(), status(503));
+    showGenericError(*engine, root(), status(503));
     EXPECT_EQ(dialogs().size(), 1u);
 }
 

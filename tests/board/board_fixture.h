@@ -41,7 +41,7 @@ protected:
     classic::Board& makeBoard(bool show_values = false) {
         auto& game = root().add<engine::Group>();
         game.set_name("game");
-        board_ = &classic::Board::create(game, show_values);
+        board_ = &classic::Board::create(*engine, game, show_values);
         board_->setBoardEventListener([this](const classic::TraceEvent& e) { events.push_back(e.phase + ":" + e.value); });
         return *board_;
     }

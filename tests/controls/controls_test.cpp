@@ -26,7 +26,8 @@ protected:
         AppHarness::SetUp();
         background = &root().add<Background>();
         pages = &root().add<engine::Group>();
-        bar = &root().add<Tabs>(*pages, std::vector<TabItem>{{"a", "Pierwsza"}, {"b", "Druga"}, {"c", "Trzecia"}});
+        bar = &root().add<Tabs>(*engine, *pages,
+                                std::vector<TabItem>{{"a", "Pierwsza"}, {"b", "Druga"}, {"c", "Trzecia"}});
         bar->set_position(12, 12);
         background->set_touch_listener(*bar);
     }
@@ -128,7 +129,7 @@ TEST_F(TabsTest, SwipePastTheEndsSpringsBackAndKeepsTheUnderlineInside) {
 using ControlsTest = testing::AppHarness;
 
 TEST_F(ControlsTest, Tabs1OwnsItsPagesBelowTheBar) {
-    auto& tabs = Tabs1::create(root(), {{"x", "Jeden"}, {"y", "Dwa"}});
+    auto& tabs = Tabs1::create(*engine, root(), {{"x", "Jeden"}, {"y", "Dwa"}});
     EXPECT_DOUBLE_EQ(tabs.x(), 12);
     EXPECT_DOUBLE_EQ(tabs.y(), 12);
     ASSERT_EQ(tabs.views().size(), 2u);
@@ -164,7 +165,7 @@ TEST_F(ControlsTest, SwitchColoursFollowTheState) {
     ASSERT_NE(style.getTextColor(), style.on.getTextColor());
 
     std::vector<bool> changes;
-    auto& sw = root().add<Switch>(std::nullopt, [&](bool v) { changes.push_back(v); });
+    auto& sw = root().add<Switch>(*engine, std::nullopt, [&](bool v) { changes.push_back(v); });
     EXPECT_FALSE(sw.getValue());
     EXPECT_EQ(sw.off_label().color(), style.off.getTextColor()) << "no state counts as off";
     EXPECT_EQ(sw.on_label().color(), style.getTextColor());
@@ -180,7 +181,7 @@ TEST_F(ControlsTest, SwitchColoursFollowTheState) {
 
 TEST_F(ControlsTest, SwitchTapCallsBackBeforeTheKnobArrives) {
     std::vector<bool> changes;
-    auto& sw = root().add<Switch>(false, [&](bool v) { changes.push_back(v); });
+    auto& sw = root().add<Switch>(*engine, false, [&](bool v) { changes.push_back(v); });
     sw.set_position(100, 200);
     tap(100 + 80, 200 + 4);  // a corner of the area, off the track and the knob
     ASSERT_EQ(changes, std::vector<bool>{true});
@@ -215,7 +216,7 @@ TEST_F(ControlsTest, KeyValueRowEdgesAndColours) {
 }
 
 TEST_F(ControlsTest, LoaderTurnsOnlyWhileShown) {
-    auto& loader = Loader::create(root(), 160, 284);
+    auto& loader = Loader::create(*engine, root(), 160, 284);
     EXPECT_FALSE(loader.visible());
     const auto dot = [&](int k) { return engine::Point{loader.child(k).x(), loader.child(k).y()}; };
     EXPECT_NEAR(dot(1).x, 30 * std::cos(-M_PI / 6), 1e-9) << "dot 2 trails 30 degrees";

@@ -34,7 +34,7 @@ TEST_F(DialogsTest, MessageDialogClosesOnAnyTap) {
     for (std::size_t i = 0; i < std::size(spots); ++i) {
         audio->clear_calls();
         int closed = 0;
-        auto& popup = Popup::create(root(), "Tytuł", "Wiadomość", "OK", [&] { ++closed; });
+        auto& popup = Popup::create(*engine, root(), "Tytuł", "Wiadomość", "OK", [&] { ++closed; });
         EXPECT_EQ(plays("popup"), 1);
         EXPECT_EQ(open_dialogs(), 1);
         engine::NodeRef<Popup> ref(popup);
@@ -52,7 +52,7 @@ TEST_F(DialogsTest, MessageDialogClosesOnAnyTap) {
 }
 
 TEST_F(DialogsTest, MessageDialogWithoutCallbackJustGoes) {
-    auto& popup = Popup::create(root(), "Tytuł", "Wiadomość", "OK");
+    auto& popup = Popup::create(*engine, root(), "Tytuł", "Wiadomość", "OK");
     engine::NodeRef<Popup> ref(popup);
     tap(160, 284);
     frames(20);
@@ -70,7 +70,7 @@ TEST_F(DialogsTest, QuestionAnswersTrueOnlyForYes) {
     for (const auto& r : rows) {
         audio->clear_calls();
         std::vector<bool> answers;
-        auto& q = PopupYesNo::create(root(), "Pytanie", "Na pewno?", "TAK", "NIE", r.yes_styled,
+        auto& q = PopupYesNo::create(*engine, root(), "Pytanie", "Na pewno?", "TAK", "NIE", r.yes_styled,
                                      [&](bool v) { answers.push_back(v); });
         const auto box = q.box();
         const std::string what = r.name;
@@ -92,7 +92,7 @@ TEST_F(DialogsTest, QuestionButtonsTakeTheirStyles) {
     const auto& popup = skin().default_.popup;
     ASSERT_NE(popup.button1.getFill().color, popup.button2.getFill().color);
     for (bool styled : {false, true}) {
-        auto& q = PopupYesNo::create(root(), "Pytanie", "Na pewno?", "TAK", "NIE", styled);
+        auto& q = PopupYesNo::create(*engine, root(), "Pytanie", "Na pewno?", "TAK", "NIE", styled);
         auto* yes = dynamic_cast<engine::Group*>(&q.child(q.size() - 1));
         auto* no = dynamic_cast<engine::Group*>(&q.child(q.size() - 2));
         ASSERT_TRUE(yes && no);
@@ -107,8 +107,8 @@ TEST_F(DialogsTest, QuestionButtonsTakeTheirStyles) {
 }
 
 TEST_F(DialogsTest, BoxGrowsWithTheMessageAndStaysCentred) {
-    auto& one = Popup::create(root(), "Tytuł", "Krótko.", "OK");
-    auto& many = Popup::create(root(), "Tytuł",
+    auto& one = Popup::create(*engine, root(), "Tytuł", "Krótko.", "OK");
+    auto& many = Popup::create(*engine, root(), "Tytuł",
                                "Pierwsza linia wiadomości, która się nie mieści.\nDruga linia.\nTrzecia linia.", "OK");
     EXPECT_GT(many.message_bounds().h, 2 * one.message_bounds().h);
     for (Popup* p : {&one, &many}) {
@@ -132,7 +132,7 @@ TEST_F(DialogsTest, NothingBelowADialogSeesTouches) {
     under.set_anchor(0, 0);
     under.on_touch([&](engine::TouchEvent&) { return ++below, true; });
     under.on_tap([&](engine::TapEvent&) { return ++below, true; });
-    Popup::create(root(), "Tytuł", "Wiadomość", "OK");
+    Popup::create(*engine, root(), "Tytuł", "Wiadomość", "OK");
     drag(20, 200, 400);
     touch(engine::TouchPhase::ended, 200, 400);
     EXPECT_EQ(below, 0);
@@ -146,9 +146,9 @@ TEST_F(DialogsTest, ADialogGoneWithItsSceneLeavesNoOpenState) {
     ASSERT_TRUE(engine->scenes().go_to("probe"));
     bool called = false;
     auto& view = engine->scenes().current()->view();
-    Popup::create(view, "Tytuł", "Wiadomość", "OK", [&] { called = true; });
-    PopupYesNo::create(view, "Pytanie", "Na pewno?", "TAK", "NIE", false, [&](bool) { called = true; });
-    Tooltip::create(view, 160, 300, "Wskazówka", [&] { called = true; });
+    Popup::create(*engine, view, "Tytuł", "Wiadomość", "OK", [&] { called = true; });
+    PopupYesNo::create(*engine, view, "Pytanie", "Na pewno?", "TAK", "NIE", false, [&](bool) { called = true; });
+    Tooltip::create(*engine, view, 160, 300, "Wskazówka", [&] { called = true; });
     EXPECT_EQ(open_dialogs(), 3);
     engine->scenes().go_to("other");
     engine->scenes().remove("probe");
@@ -170,7 +170,7 @@ TEST_F(DialogsTest, TooltipPointerTouchesThePoint) {
                 {"20 from the left: the body stays on screen", 20, at_left_end},
                 {"10 from the right: the body stays on screen", 310, at_right_end}};
     for (const auto& r : rows) {
-        auto& tip = Tooltip::create(root(), r.x, 300, "Dotknij litery\ni przeciągnij");
+        auto& tip = Tooltip::create(*engine, root(), r.x, 300, "Dotknij litery\ni przeciągnij");
         const auto body = tip.body();
         EXPECT_DOUBLE_EQ(tip.tip().x, r.x) << r.name;
         EXPECT_DOUBLE_EQ(body.bottom() + 20, 300) << r.name << ": the bubble lies above the point";
@@ -194,14 +194,14 @@ TEST_F(DialogsTest, TooltipPointerTouchesThePoint) {
 TEST_F(DialogsTest, TooltipFadesInAndItsCallbackRunsAfterItIsGone) {
     int opened_second = 0;
     Tooltip* second = nullptr;
-    auto& first = Tooltip::create(root(), 160, 300, "Pierwsza", [&] {
+    auto& first = Tooltip::create(*engine, root(), 160, 300, "Pierwsza", [&] {
         // The first one is off the tree already: the next is alone on screen.
         int tooltips = 0;
         for (const auto& c : root().children())
             if (c->type_name() == "tooltip") ++tooltips;
         EXPECT_EQ(tooltips, 0);
         EXPECT_EQ(open_dialogs(), 0);
-        second = &Tooltip::create(root(), 160, 200, "Druga");
+        second = &Tooltip::create(*engine, root(), 160, 200, "Druga");
         ++opened_second;
     });
     EXPECT_DOUBLE_EQ(first.alpha(), 0);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "client/app/gallery.h"
+#include "tests/support/headless_engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace wz::app {
@@ -33,8 +34,11 @@ TEST(Gallery, RefusesUnknownInput) {
     EXPECT_EQ(gallery_main("--gallery", {}), 2);
     EXPECT_EQ(gallery_main("--gallery", {out.path().string(), "--device", "tablet"}), 2);
     EXPECT_EQ(gallery_main("--gallery", {out.path().string(), "--colour", "red"}), 2);
+    platform::ManualClock clock(1'700'000'000);
+    auto engine = wz::testing::make_headless_engine("phone-small", clock);
+    ASSERT_NE(engine, nullptr);
     engine::Group scratch;
-    EXPECT_FALSE(build_gallery_page("no-such-page", scratch));
+    EXPECT_FALSE(build_gallery_page(*engine, "no-such-page", scratch));
 }
 
 }  // namespace

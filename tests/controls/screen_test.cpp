@@ -110,13 +110,13 @@ TEST(AndroidBottomDelta, OnlyRealAndroid35WithoutBottomInset) {
 
 TEST_F(AppEngine, AndroidTallProfileWithAndWithoutSimulator) {
     start(profile("android-tall"));
-    EXPECT_EQ(getBottomSafeDelta(), 30);
+    EXPECT_EQ(getBottomSafeDelta(*engine), 30);
     auto simulated = profile("android-tall");
     simulated.simulator = true;
     start(simulated);
-    EXPECT_EQ(getBottomSafeDelta(), 0);
+    EXPECT_EQ(getBottomSafeDelta(*engine), 0);
     start(profile("phone-notch"));
-    EXPECT_EQ(getBottomSafeDelta(), 0);
+    EXPECT_EQ(getBottomSafeDelta(*engine), 0);
 }
 
 TEST_F(AppEngine, TallLayoutAndTopBarThresholds) {

@@ -21,8 +21,8 @@ namespace {
 using HudTest = testing::AppHarness;
 
 TEST_F(HudTest, PointsShowTheScoreWithOrWithoutTotal) {
-    auto& classic = Points::create(root(), true);
-    auto& royale = Points::create(root(), false);
+    auto& classic = Points::create(*engine, root(), true);
+    auto& royale = Points::create(*engine, root(), false);
     classic.setPoints(7);
     royale.setPoints(7);
     frames(500);
@@ -58,7 +58,7 @@ TEST_F(HudTest, PointsShowTheScoreWithOrWithoutTotal) {
 }
 
 TEST_F(HudTest, PlaceShowsPlaceOverPlayers) {
-    auto& place = Place::create(root());
+    auto& place = Place::create(*engine, root());
     EXPECT_DOUBLE_EQ(place.alpha(), 0);
     place.show(3, 57);
     frames(500);
@@ -76,7 +76,7 @@ class WordsTest : public testing::AppHarness {
 protected:
     void SetUp() override {
         AppHarness::SetUp();
-        words = &Words::create(root());
+        words = &Words::create(*engine, root());
         words->set_position(160, 20);
         words->setWordTapListener([this](const std::string& w) { tapped.push_back(w); });
     }

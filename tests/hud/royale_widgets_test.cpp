@@ -23,7 +23,7 @@ using RoyaleWidgets = testing::AppHarness;
 
 TEST_F(RoyaleWidgets, LiveBannerIgnoresMessagesWhileVisible) {
     constexpr double kBoardTop = 300;
-    auto& banner = LiveInfo::create(root(), kBoardTop);
+    auto& banner = LiveInfo::create(*engine, root(), kBoardTop);
     EXPECT_FALSE(banner.visible());
 
     banner.show("Brawo! Jesteś 3.");
@@ -52,7 +52,7 @@ TEST_F(RoyaleWidgets, LiveBannerIgnoresMessagesWhileVisible) {
 }
 
 TEST_F(RoyaleWidgets, WordMeaningHideWinsOverARunningShow) {
-    auto& def = WordDef::create(root());
+    auto& def = WordDef::create(*engine, root());
     EXPECT_DOUBLE_EQ(def.alpha(), 0);
     def.show("KOT", "zwierzę domowe z rodziny kotowatych, łowiące myszy i mruczące na kolanach");
     EXPECT_EQ(*def.word_text().text(), "KOT");
@@ -70,7 +70,7 @@ TEST_F(RoyaleWidgets, WordMeaningHideWinsOverARunningShow) {
 
 TEST_F(RoyaleWidgets, BoardVoteCountsTheFirstTapAfterShowOnly) {
     std::vector<int> votes;
-    auto& rate = BoardRate::create(root(), [&](int v) { votes.push_back(v); });
+    auto& rate = BoardRate::create(*engine, root(), [&](int v) { votes.push_back(v); });
     rate.set_position(100, 200);
     auto tapOn = [&](const engine::Image& thumb) {
         const auto c = thumb.world_bounds().centre();
@@ -101,7 +101,7 @@ TEST_F(RoyaleWidgets, BoardVoteCountsTheFirstTapAfterShowOnly) {
 
 TEST_F(RoyaleWidgets, BoardVoteBeforeTheFirstShowDoesNothing) {
     std::vector<int> votes;
-    auto& rate = BoardRate::create(root(), [&](int v) { votes.push_back(v); });
+    auto& rate = BoardRate::create(*engine, root(), [&](int v) { votes.push_back(v); });
     rate.set_position(100, 200);
     rate.set_alpha(1);  // even if an owner shows it by hand
     const auto c = rate.thumb_up().world_bounds().centre();
@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(HiscoreTest, ShowSlidesInOnce) {
-    badge = &Hiscore::create(root(), kRestX, kBottom);
+    badge = &Hiscore::create(*engine, root(), kRestX, kBottom);
     EXPECT_EQ(number(), "0");
     EXPECT_DOUBLE_EQ(badge->x(), engine->screen().right() + 20);
     EXPECT_NEAR(badge->world_bounds().bottom(), kBottom, 1e-9);
@@ -137,7 +137,7 @@ TEST_F(HiscoreTest, ShowSlidesInOnce) {
 }
 
 TEST_F(HiscoreTest, UpdateMovesTheBadgeOnlyForAHigherValue) {
-    badge = &Hiscore::create(root(), kRestX, kBottom);
+    badge = &Hiscore::create(*engine, root(), kRestX, kBottom);
     badge->show(120);
     frames(1000);
 

@@ -28,7 +28,7 @@ class TimerTest : public testing::AppHarness {
 protected:
     void SetUp() override {
         AppHarness::SetUp();
-        timer = &Timer::create(root());
+        timer = &Timer::create(*engine, root());
         timer->set_position(300, 10);
         timer->setListener([this](Stage stage) {
             ends.emplace_back(stage, clock.wall_seconds());

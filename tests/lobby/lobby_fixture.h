@@ -72,8 +72,8 @@ protected:
         AppHarness::SetUp();
         saved_panels_ = lobby::status_panels();
         for (const char* mode : {"classic", "royale", "miniWord", "miniFour"}) {
-            lobby::status_panels()[mode] = [this, mode = std::string(mode)](engine::Group& g, double,
-                                                                           engine::Group&) {
+            lobby::status_panels()[mode] = [this, mode = std::string(mode)](engine::Engine&, engine::Group& g, double,
+                                                                            engine::Group&) {
                 return std::make_unique<RecordingPanel>(mode, g, panel_height, panel_log);
             };
         }

@@ -13,7 +13,8 @@ class MenuTest : public LobbyTest {
 protected:
     lobby::Menu& makeMenu() {
         makeEngine();
-        return lobby::Menu::create(engine->scene_layer(), [this](const lobby::MenuChoice& c) { chosen.push_back(c.id); });
+        return lobby::Menu::create(*engine, engine->scene_layer(),
+                                   [this](const lobby::MenuChoice& c) { chosen.push_back(c.id); });
     }
     std::string tapFifth(lobby::Menu& menu) {
         chosen.clear();

@@ -14,9 +14,8 @@ class ModesTest : public LobbyTest {
 protected:
     lobby::Modes& makeModes(const std::string& mode) {
         makeEngine();
-        auto& modes = lobby::Modes::create(engine->scene_layer(), [this](const lobby::ModeChoice& c) {
-            reports.push_back(c.id);
-        });
+        auto& modes = lobby::Modes::create(*engine, engine->scene_layer(),
+                                           [this](const lobby::ModeChoice& c) { reports.push_back(c.id); });
         modes.set_position(16, 300);
         modes.setMode(mode);
         return modes;

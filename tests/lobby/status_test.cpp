@@ -15,7 +15,7 @@ class StatusTest : public LobbyTest {
 protected:
     lobby::Status& makeStatus() {
         makeEngine();
-        return lobby::Status::create(engine->scene_layer(), kCentre);
+        return lobby::Status::create(*engine, engine->scene_layer(), kCentre);
     }
     static constexpr double kCentre = 250;
     double blockCentre(const lobby::Status& s) const {

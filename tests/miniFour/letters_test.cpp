@@ -21,7 +21,7 @@ class LettersTest : public wz::app::testing::AppHarness {
 protected:
     void SetUp() override {
         AppHarness::SetUp();
-        pad = &Letters::create(root(), kTop, [this](const LetterEvent& e) {
+        pad = &Letters::create(*engine, root(), kTop, [this](const LetterEvent& e) {
             events.push_back(e.letter.empty() ? e.phase : e.phase + " " + e.letter);
         });
         pad->setWord("KOTA");

@@ -18,7 +18,7 @@ TEST_F(StatusUITest, ShowsTheStoredBestAndOpensTheGame) {
     open();
     engine->scenes().go_to("lobby");
     auto& group = root().add<engine::Group>();
-    auto panel = StatusUI::create(group, 288, root());
+    auto panel = StatusUI::create(*engine, group, 288, root());
     auto* block = static_cast<StatusUI&>(*panel).block();
     auto* play = static_cast<StatusUI&>(*panel).playButton();
     ASSERT_TRUE(block && play);

@@ -17,7 +17,7 @@ namespace {
 class TimerTest : public testing::AppHarness {
 protected:
     Timer& make() {
-        return Timer::create(root(), 160, 200, [this] {
+        return Timer::create(*engine, root(), 160, 200, [this] {
             ++timeouts;
             timeout_at = clock.monotonic_ms();
         });

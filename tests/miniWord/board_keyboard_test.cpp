@@ -52,7 +52,7 @@ protected:
         MiniWordTest::SetUp();
         auto& view = engine->scenes().current()->view();
         board = &Board::create(view, 160, 12);
-        keyboard = &Keyboard::create(view, 418);
+        keyboard = &Keyboard::create(*engine, view, 418);
         board->setCheckListener([this](const std::string& letter, int position, S state) {
             reports.push_back(letter + std::to_string(position) + ":" + std::to_string(static_cast<int>(state)));
             keyboard->setStatus(letter, state);

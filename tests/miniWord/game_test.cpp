@@ -248,7 +248,7 @@ namespace {
 TEST_F(MiniWordTest, TheLobbyPanelShowsTheWinsAndOpensTheGame) {
     auto& view = engine->scenes().current()->view();
     auto& group = view.add<engine::Group>();
-    auto panel = StatusUI::create(group, 288, view);
+    auto panel = StatusUI::create(*engine, group, 288, view);
     settings().miniWord.setValue("mini_word_wins", 7.0);
     panel->resume();
     frames(StatusUI::kFadeInMs);

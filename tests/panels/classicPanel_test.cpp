@@ -20,7 +20,7 @@ protected:
         serve(kStatus, 200, {{"Players", 3}, {"Time", 100000}});
     }
     classic::StatusUI& make() {
-        panel = classic::StatusUI::create(*panel_group, 288, *dialogs);
+        panel = classic::StatusUI::create(*engine, *panel_group, 288, *dialogs);
         panel->resume();
         frames(1000);  // token check, status, fade-in
         return static_cast<classic::StatusUI&>(*panel);

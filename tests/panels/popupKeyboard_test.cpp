@@ -15,9 +15,8 @@ namespace {
 class KeyboardTest : public PanelTest {
 protected:
     PopupKeyboard& open(const std::string& code) {
-        auto& k = PopupKeyboard::create(*dialogs, code, [this](const std::optional<std::string>& r) {
-            results.push_back(r);
-        });
+        auto& k = PopupKeyboard::create(*engine, *dialogs, code,
+                                        [this](const std::optional<std::string>& r) { results.push_back(r); });
         keyboard = engine::NodeRef<PopupKeyboard>(k);
         frames(50);
         return k;

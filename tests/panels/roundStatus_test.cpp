@@ -23,7 +23,7 @@ nlohmann::json royale_status(int players, int time) { return {{"players", player
 class RoundStatusTest : public PanelTest {
 protected:
     royale::StatusUI& make_royale() {
-        panel = royale::StatusUI::create(*panel_group, 288, *dialogs);
+        panel = royale::StatusUI::create(*engine, *panel_group, 288, *dialogs);
         return static_cast<royale::StatusUI&>(*panel);
     }
     std::int64_t end_moment() const { return static_cast<royale::StatusUI&>(*panel).endMoment(); }
@@ -334,8 +334,8 @@ TEST_F(RoundStatusTest, ButtonsLeadToTheirScenes) {
         clear_answers();
         serve(kRoyaleStatus, 200, royale_status(1, 100));
         serve(kClassicStatus, 200, {{"Players", 1}, {"Time", 100000}});
-        panel = row.classic ? classic::StatusUI::create(*panel_group, 288, *dialogs)
-                            : royale::StatusUI::create(*panel_group, 288, *dialogs);
+        panel = row.classic ? classic::StatusUI::create(*engine, *panel_group, 288, *dialogs)
+                            : royale::StatusUI::create(*engine, *panel_group, 288, *dialogs);
         resume();
         frames(600);
         audio->clear_calls();

@@ -57,7 +57,7 @@ TEST_F(ListsTest, RowsShowPlaceNameLongestWordAndTheirStyle) {
          "8", "", "ŹDŹBŁO", "0", RowStyle::even},
     };
     for (const auto& r : rows) {
-        auto& list = Results::create(root());
+        auto& list = Results::create(*engine, root());
         list.addResults({r.entry}, "me");
         ASSERT_EQ(list.row_count(), 1u) << r.name;
         const ResultRow& got = list.row(0);
@@ -82,7 +82,7 @@ TEST_F(ListsTest, RowsShowPlaceNameLongestWordAndTheirStyle) {
 }
 
 TEST_F(ListsTest, RowsKeepTheirOrderAndPitchAndNoOwnIdHighlightsNothing) {
-    auto& list = Results::create(root());
+    auto& list = Results::create(*engine, root());
     list.addResults({row(1, "first", "Pierwszy"), row(2, "", "Bez id"), row(3, "second", "Drugi")}, std::nullopt);
     ASSERT_EQ(list.row_count(), 3u);
     EXPECT_EQ(shown(list.row(0).name_text()), "Pierwszy");
@@ -118,7 +118,7 @@ TEST_F(ListsTest, RankingEndsWithTheOwnRowBelowTheListedOnes) {
         body["Me"] = c.me;
         auto data = classic_rank(body);
         ASSERT_TRUE(data.ok()) << c.name;
-        auto& list = RankList::create(root());
+        auto& list = RankList::create(*engine, root());
         list.addItems(data->rows, data->userId);
         ASSERT_EQ(list.row_count(), c.rows) << c.name;
         for (std::size_t i = 0; i < list.row_count(); ++i)
@@ -145,7 +145,7 @@ TEST_F(ListsTest, NamesKeepClearOfThePoints) {
     };
     for (const auto& c : cases) {
         RowData data{.place = 1, .userId = "a", .user = long_name, .avatar = "", .points = c.points, .longest = "kot"};
-        auto& got = root().add<ResultRow>(data, false, RowLook{.longest = c.longest});
+        auto& got = root().add<ResultRow>(*engine, data, false, RowLook{.longest = c.longest});
         const auto name = got.name_text().world_bounds();
         const auto points = got.points_text().world_bounds();
         EXPECT_LE(name.x + name.w, points.x - ResultRow::kNameGap + 0.01) << c.name;
@@ -158,7 +158,7 @@ TEST_F(ListsTest, NamesKeepClearOfThePoints) {
 }
 
 TEST_F(ListsTest, ResultsFadeInAndHideEmptiesOnlyWhatItFadedOut) {
-    auto& list = Results::create(root());
+    auto& list = Results::create(*engine, root());
     EXPECT_FALSE(list.visible());
     list.addResults({row(1, "a", "Stary"), row(2, "b", "Stary")}, "a");
     EXPECT_TRUE(list.visible());
@@ -182,8 +182,8 @@ TEST_F(ListsTest, ResultsFadeInAndHideEmptiesOnlyWhatItFadedOut) {
 }
 
 TEST_F(ListsTest, RankListsHideWithTheirRowsAndRoyaleShowsShortPoints) {
-    auto& classic_list = RankList::create(root());
-    auto& royale_list = royale::RankList::create(root());
+    auto& classic_list = RankList::create(*engine, root());
+    auto& royale_list = royale::RankList::create(*engine, root());
     const std::vector<RowData> rows = {row(1, "a", "Ala", 1500), row(2, "b", "Ola", 999), row(3, "c", "Ela", 1234567)};
     classic_list.addItems(rows, "b");
     royale_list.addItems(rows, "b");

@@ -68,7 +68,7 @@ protected:
         answers.emplace_back(url_part, platform::FakeHttpClient::Answer{std::move(r), delay_polls});
     }
     void open(const char* scene) {
-        open_scene(scene);
+        open_scene(*engine, scene);
         frames(100);
     }
     void back() {
@@ -98,7 +98,7 @@ TEST_F(RankScenes, ClassicShowsTitleTotalAndRowsAfterTheTokenCheck) {
     json body{{"Total", 345}, {"Name", "Tydzień 51 (grudzień)"}, {"Rank", json::array({classicEntry(1, "a"), classicEntry(2, "me")})},
               {"Me", classicEntry(2, "me")}};
     reply("/api/weekrank", answer(200, body), 3);
-    open_scene(classic::kRankScene);
+    open_scene(*engine, classic::kRankScene);
     ASSERT_EQ(urls("/api/weekrank").size(), 1u);
     EXPECT_NE(urls("/api/weekrank")[0].find("access_token=tok"), std::string::npos);
     EXPECT_DOUBLE_EQ(text("rankingValue").alpha(), 0);

@@ -128,7 +128,7 @@ protected:
 
 TEST_F(OverHttps, MissDownloadsOverHttpsThenHitsTheCache) {
     auto& row1 = root().add<engine::Group>();
-    images->show(http_form("/avatar.png"), row1, 40, 50, 24, 30);
+    images->show(*engine, http_form("/avatar.png"), row1, 40, 50, 24, 30);
     settle();
 
     ASSERT_EQ(server->seen().size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(OverHttps, MissDownloadsOverHttpsThenHitsTheCache) {
     EXPECT_DOUBLE_EQ(shown[0]->alpha(), 1);
 
     auto& row2 = root().add<engine::Group>();
-    images->show(server->url("/avatar.png"), row2, 10, 10, 20, 20);
+    images->show(*engine, server->url("/avatar.png"), row2, 10, 10, 20, 20);
     EXPECT_EQ(images->downloads_in_flight(), 0u);
     ASSERT_EQ(images_in(row2).size(), 1u) << "the https: form shares the cache file";
     EXPECT_DOUBLE_EQ(images_in(row2)[0]->alpha(), 0);
@@ -164,13 +164,13 @@ TEST_F(OverHttps, FailedOrUndecodableDownloadsLeaveNothingAndTryAgain) {
         console.clear();
         const auto before = server->seen().size();
         auto& row = root().add<engine::Group>();
-        images->show(server->url(target), row, 0, 0, 10, 10);
+        images->show(*engine, server->url(target), row, 0, 0, 10, 10);
         settle();
         EXPECT_TRUE(images_in(row).empty()) << target;
         EXPECT_EQ(lines(console, "Network error - download failed"), 1) << target;
         EXPECT_TRUE(files_in(cache).empty()) << target << ": nothing cached, no partial file";
 
-        images->show(server->url(target), row, 0, 0, 10, 10);
+        images->show(*engine, server->url(target), row, 0, 0, 10, 10);
         settle();
         EXPECT_EQ(server->seen().size(), before + 2) << target << ": the next call tries again";
     }
@@ -181,7 +181,7 @@ TEST_F(OverHttps, ABrokenCacheFileIsFetchedAgain) {
     fs::create_directories(cache);
     std::ofstream(cached, std::ios::binary) << "truncated";
     auto& row = root().add<engine::Group>();
-    images->show(server->url("/avatar.png"), row, 0, 0, 10, 10);
+    images->show(*engine, server->url("/avatar.png"), row, 0, 0, 10, 10);
     settle();
     EXPECT_EQ(server->seen().size(), 1u);
     EXPECT_EQ(images_in(row).size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(OverHttps, ABrokenCacheFileIsFetchedAgain) {
 TEST_F(OverHttps, ConnectionRefusedIsAFailedDownload) {
     const std::string url = "https://127.0.0.1:" + std::to_string(wz::test::unused_loopback_port()) + "/a.png";
     auto& row = root().add<engine::Group>();
-    images->show(url, row, 0, 0, 10, 10);
+    images->show(*engine, url, row, 0, 0, 10, 10);
     settle();
     EXPECT_TRUE(images_in(row).empty());
     EXPECT_EQ(lines(console, "Network error - download failed"), 1);
@@ -219,9 +219,9 @@ TEST_F(Ordered, RowsAskingForOneAddressShareOneDownload) {
     auto& a = root().add<engine::Group>();
     auto& b = root().add<engine::Group>();
     auto& c = root().add<engine::Group>();
-    images->show(url, a, 1, 1, 10, 10);
-    images->show("http://127.0.0.1:9/avatar.png", b, 2, 2, 20, 20);
-    images->show(url, c, 3, 3, 30, 30);
+    images->show(*engine, url, a, 1, 1, 10, 10);
+    images->show(*engine, "http://127.0.0.1:9/avatar.png", b, 2, 2, 20, 20);
+    images->show(*engine, url, c, 3, 3, 30, 30);
     EXPECT_EQ(fake.count("GET", url), 1);
     fake.poll();
     for (engine::Group* g : {&a, &b, &c}) EXPECT_EQ(images_in(*g).size(), 1u);
@@ -231,8 +231,8 @@ TEST_F(Ordered, RowsAskingForOneAddressShareOneDownload) {
 TEST_F(Ordered, AnAnswerForAGoneParentPlacesNothing) {
     auto& gone = root().add<engine::Group>();
     auto& stays = root().add<engine::Group>();
-    images->show(url, gone, 0, 0, 10, 10);
-    images->show(url, stays, 0, 0, 10, 10);
+    images->show(*engine, url, gone, 0, 0, 10, 10);
+    images->show(*engine, url, stays, 0, 0, 10, 10);
     gone.engine::Node::remove();
     frames(20);
     fake.poll();
@@ -243,7 +243,7 @@ TEST_F(Ordered, AnAnswerForAGoneParentPlacesNothing) {
 
 TEST_F(Ordered, AnAnswerAfterTheServiceIsGoneIsDropped) {
     auto& row = root().add<engine::Group>();
-    images->show(url, row, 0, 0, 10, 10);
+    images->show(*engine, url, row, 0, 0, 10, 10);
     images.reset();
     fake.poll();
     EXPECT_TRUE(images_in(row).empty());

@@ -233,7 +233,8 @@ TEST_F(ClassicGameTest, TallLayoutShowsTheLogoAndLiftsTheGame) {
         auto* game = find_node(view(), "group", "game");
         const auto close = find_node(view(), "image", "close")->world_bounds();
         if (r.tall) {
-            EXPECT_DOUBLE_EQ(game->y(), limits.safeTop + limits.safeHeight - 568 - getBottomSafeDelta()) << r.profile;
+            EXPECT_DOUBLE_EQ(game->y(), limits.safeTop + limits.safeHeight - 568 - getBottomSafeDelta(*engine))
+                << r.profile;
             EXPECT_DOUBLE_EQ(close.centre().y, limits.safeTop + 32) << r.profile;
         } else {
             EXPECT_DOUBLE_EQ(game->y(), 0) << r.profile;

@@ -10,7 +10,7 @@ struct ScrollViewTest : wz::testing::HeadlessEngineTest {
     ScrollView* view = nullptr;
     void SetUp() override {
         HeadlessEngineTest::SetUp();
-        view = &stage().add<ScrollView>(300, 300);
+        view = &stage().add<ScrollView>(*engine, 300, 300);
         view->set_position(10, 100);
         auto& list = view->content().add<Rect>(300, 1000);
         list.set_anchor(0, 0);
@@ -32,7 +32,7 @@ TEST_F(ScrollViewTest, DragFollowsTheFingerAndRestingStopsIt) {
 }
 
 TEST_F(ScrollViewTest, HorizontalViewMovesOnlySideways) {
-    auto& strip = stage().add<ScrollView>(200, 80, ScrollOptions{.vertical = false, .horizontal = true});
+    auto& strip = stage().add<ScrollView>(*engine, 200, 80, ScrollOptions{.vertical = false, .horizontal = true});
     strip.set_position(0, 450);
     strip.set_content_size(500, 80);
     drag(150, 490, 50, 470, 10);
@@ -47,7 +47,7 @@ TEST_F(ScrollViewTest, ScaledViewScrollsInItsOwnPoints) {
     auto& popup = stage().add<Group>();
     popup.set_position(0, 0);
     popup.set_scale(0.5);
-    auto& list = popup.add<ScrollView>(200, 200);
+    auto& list = popup.add<ScrollView>(*engine, 200, 200);
     list.content().add<Rect>(200, 600).set_anchor(0, 0);
     EXPECT_DOUBLE_EQ(list.max_scroll_y(), 400);
     drag(50, 90, 50, 40, 5);  // 50 screen points = 100 of the view's
@@ -94,7 +94,7 @@ TEST_F(ScrollViewTest, PastTheEndsHalfSpeedThenSpringBack) {
     EXPECT_DOUBLE_EQ(view->scroll_y(), 0);
 
     // Content shorter than the view cannot scroll at all.
-    auto& small = stage().add<ScrollView>(100, 100, ScrollOptions{.vertical = true, .bounce = false});
+    auto& small = stage().add<ScrollView>(*engine, 100, 100, ScrollOptions{.vertical = true, .bounce = false});
     small.set_position(0, 450);
     small.content().add<Rect>(100, 40).set_anchor(0, 0);
     drag(50, 500, 50, 460, 4);

@@ -79,7 +79,7 @@ struct TextFieldTest : wz::testing::HeadlessEngineTest {
         HeadlessEngineTest::SetUp();
         TextFieldStyle style;
         style.font = WZ_TEST_FONT;
-        field = &stage().add<TextField>(200, 40, style);
+        field = &stage().add<TextField>(*engine, 200, 40, style);
         field->set_position(60, 100);
         field->set_placeholder("Hasło");
     }
@@ -178,7 +178,7 @@ TEST_F(TextFieldTest, InputMethodCompositionAndEditingKeysFromSdl) {
 TEST_F(TextFieldTest, SecondFieldTakesTheInputOver) {
     TextFieldStyle style;
     style.font = WZ_TEST_FONT;
-    auto& other = stage().add<TextField>(200, 40, style);
+    auto& other = stage().add<TextField>(*engine, 200, 40, style);
     other.set_position(60, 200);
     tap(100, 120);
     tap(100, 220);

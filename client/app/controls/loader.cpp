@@ -8,13 +8,13 @@
 
 namespace wz::app {
 
-Loader& Loader::create(engine::Group& parent, double x, double y) {
-    auto& loader = parent.add<Loader>();
+Loader& Loader::create(engine::Engine& engine, engine::Group& parent, double x, double y) {
+    auto& loader = parent.add<Loader>(engine);
     loader.set_position(x, y);
     return loader;
 }
 
-Loader::Loader() {
+Loader::Loader(engine::Engine& engine) : engine_(engine) {
     set_name("loader");
     set_visible(false);
     for (int k = 1; k <= kDots; ++k) {
@@ -34,7 +34,7 @@ void Loader::turn(double t) {
 
 void Loader::show() {
     set_visible(true);
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     if (frame_) return;
     turn(e.now_ms() / 1000.0);
     frame_ = e.on_frame([this](const engine::FrameTime& t) { turn(t.now_ms / 1000.0); }, lifetime());
@@ -42,7 +42,7 @@ void Loader::show() {
 
 void Loader::hide() {
     set_visible(false);
-    if (frame_) app_engine().remove_frame_listener(frame_);
+    if (frame_) engine_.remove_frame_listener(frame_);
     frame_ = {};
 }
 

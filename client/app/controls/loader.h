@@ -4,6 +4,10 @@
 #include "client/engine/handle.h"
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 class Loader : public engine::Group {
@@ -11,8 +15,8 @@ public:
     static constexpr int kDots = 5;
     static constexpr double kDotRadius = 5, kOrbit = 30;
 
-    static Loader& create(engine::Group& parent, double x, double y);
-    Loader();
+    static Loader& create(engine::Engine& engine, engine::Group& parent, double x, double y);
+    explicit Loader(engine::Engine& engine);
     std::string_view type_name() const override { return "loader"; }
 
     void show();
@@ -24,6 +28,7 @@ public:
     void turn(double t_seconds);
 
 private:
+    engine::Engine& engine_;
     engine::Handle frame_;
 };
 

@@ -56,7 +56,7 @@ engine::Polygon& add_panel(engine::Group& g, double x, double y, double w, doubl
 
 int open_dialogs() { return open_count(); }
 
-DialogFrame::DialogFrame() {
+DialogFrame::DialogFrame(engine::Engine& engine) : engine_(engine) {
     ++open_count();
     // The box fades in nowhere, but a dialog must block touches from its first frame.
     set_hit_test_invisible(true);
@@ -79,7 +79,7 @@ std::vector<engine::Group*> DialogFrame::build(const std::string& title, const s
     const double radius = style.getRadius();
 
     engine::ScreenLayout screen;
-    screen = app_engine().screen();
+    screen = engine_.screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("popupShade");
     shade.set_fill(style.background.getFill());
@@ -136,14 +136,14 @@ std::vector<engine::Group*> DialogFrame::build(const std::string& title, const s
     return out;
 }
 
-Popup& Popup::create(engine::Group& parent, const std::string& title, const std::string& message,
-                     const std::string& button_label, std::function<void()> on_close) {
-    return parent.add<Popup>(title, message, button_label, std::move(on_close));
+Popup& Popup::create(engine::Engine& engine, engine::Group& parent, const std::string& title,
+                     const std::string& message, const std::string& button_label, std::function<void()> on_close) {
+    return parent.add<Popup>(engine, title, message, button_label, std::move(on_close));
 }
 
-Popup::Popup(const std::string& title, const std::string& message, const std::string& button_label,
-             std::function<void()> on_close)
-    : on_close_(std::move(on_close)) {
+Popup::Popup(engine::Engine& engine, const std::string& title, const std::string& message,
+             const std::string& button_label, std::function<void()> on_close)
+    : DialogFrame(engine), on_close_(std::move(on_close)) {
     set_name("popup");
     build(title, message, {{button_label, ButtonStyle::button1, "popupButton"}});
     on_tap([this](engine::TapEvent&) {

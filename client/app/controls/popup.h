@@ -16,6 +16,10 @@
 #include "client/engine/geometry.h"
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 int open_dialogs();
@@ -40,13 +44,15 @@ protected:
         std::string name;
     };
 
-    DialogFrame();
+    explicit DialogFrame(engine::Engine& engine);
     // Lays out shade, header, message and the buttons side by side (left to
     // right); returns each button's group.
     std::vector<engine::Group*> build(const std::string& title, const std::string& message,
                                       const std::vector<ButtonSpec>& buttons);
     // True the first time only; the dialog no longer counts as open.
     bool begin_close();
+
+    engine::Engine& engine_;
 
 private:
     bool closed_ = false;
@@ -55,9 +61,10 @@ private:
 
 class Popup : public DialogFrame {
 public:
-    static Popup& create(engine::Group& parent, const std::string& title, const std::string& message,
-                         const std::string& button_label, std::function<void()> on_close = {});
-    Popup(const std::string& title, const std::string& message, const std::string& button_label,
+    static Popup& create(engine::Engine& engine, engine::Group& parent, const std::string& title,
+                         const std::string& message, const std::string& button_label,
+                         std::function<void()> on_close = {});
+    Popup(engine::Engine& engine, const std::string& title, const std::string& message, const std::string& button_label,
           std::function<void()> on_close);
     std::string_view type_name() const override { return "popup"; }
 

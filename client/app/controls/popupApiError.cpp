@@ -17,9 +17,9 @@ engine::NodeRef<Popup>& open_dialog() { return app_services().api_error_dialog; 
 
 bool is_success(const ApiEvent& e) { return !e.isError && e.code == 200; }
 
-void show(engine::Group& parent, const ErrorText& text, std::function<void()> on_close) {
+void show(engine::Engine& engine, engine::Group& parent, const ErrorText& text, std::function<void()> on_close) {
     if (api_error_shown()) return;
-    auto& popup = Popup::create(parent, text.title, text.message, kClose, [on_close = std::move(on_close)] {
+    auto& popup = Popup::create(engine, parent, text.title, text.message, kClose, [on_close = std::move(on_close)] {
         open_dialog() = {};
         if (on_close) on_close();
     });
@@ -61,16 +61,18 @@ std::optional<ErrorText> generic_error_text(const ApiEvent& e) {
                      "Wystąpił nieoczekiwany błąd odpowiedzi serwera [Kod: " + std::to_string(*e.code) + "]"};
 }
 
-void showConnectionError(engine::Group& parent, std::function<void()> on_close) {
-    show(parent, ErrorText{kConnectionTitle, kConnectionMessage}, std::move(on_close));
+void showConnectionError(engine::Engine& engine, engine::Group& parent, std::function<void()> on_close) {
+    show(engine, parent, ErrorText{kConnectionTitle, kConnectionMessage}, std::move(on_close));
 }
 
-void showAuthError(engine::Group& parent, const ApiEvent& event, std::function<void()> on_close) {
-    if (auto text = auth_error_text(event)) show(parent, *text, std::move(on_close));
+void showAuthError(engine::Engine& engine, engine::Group& parent, const ApiEvent& event,
+                   std::function<void()> on_close) {
+    if (auto text = auth_error_text(event)) show(engine, parent, *text, std::move(on_close));
 }
 
-void showGenericError(engine::Group& parent, const ApiEvent& event, std::function<void()> on_close) {
-    if (auto text = generic_error_text(event)) show(parent, *text, std::move(on_close));
+void showGenericError(engine::Engine& engine, engine::Group& parent, const ApiEvent& event,
+                      std::function<void()> on_close) {
+    if (auto text = generic_error_text(event)) show(engine, parent, *text, std::move(on_close));
 }
 
 }  // namespace wz::app

@@ -14,6 +14,10 @@
 #include "client/app/api/apiEvent.h"
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 struct ErrorText {
@@ -26,9 +30,11 @@ struct ErrorText {
 std::optional<ErrorText> auth_error_text(const ApiEvent& event);
 std::optional<ErrorText> generic_error_text(const ApiEvent& event);
 
-void showConnectionError(engine::Group& parent, std::function<void()> on_close = {});
-void showAuthError(engine::Group& parent, const ApiEvent& event, std::function<void()> on_close = {});
-void showGenericError(engine::Group& parent, const ApiEvent& event, std::function<void()> on_close = {});
+void showConnectionError(engine::Engine& engine, engine::Group& parent, std::function<void()> on_close = {});
+void showAuthError(engine::Engine& engine, engine::Group& parent, const ApiEvent& event,
+                   std::function<void()> on_close = {});
+void showGenericError(engine::Engine& engine, engine::Group& parent, const ApiEvent& event,
+                      std::function<void()> on_close = {});
 
 // Whether one of these dialogs is open now.
 bool api_error_shown();

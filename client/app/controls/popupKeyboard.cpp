@@ -29,16 +29,18 @@ std::string change_case(std::string s, int (*convert)(int)) {
 
 }  // namespace
 
-PopupKeyboard& PopupKeyboard::create(engine::Group& parent, const std::string& code, ResultHandler on_result) {
-    return parent.add<PopupKeyboard>(code, std::move(on_result));
+PopupKeyboard& PopupKeyboard::create(engine::Engine& engine, engine::Group& parent, const std::string& code,
+                                     ResultHandler on_result) {
+    return parent.add<PopupKeyboard>(engine, code, std::move(on_result));
 }
 
-PopupKeyboard::PopupKeyboard(const std::string& code, ResultHandler on_result) : on_result_(std::move(on_result)) {
+PopupKeyboard::PopupKeyboard(engine::Engine& engine, const std::string& code, ResultHandler on_result)
+    : DialogFrame(engine), on_result_(std::move(on_result)) {
     set_name("popupKeyboard");
     const auto& look = skin().lobby.popupGameMode;
 
     engine::ScreenLayout screen;
-    screen = app_engine().screen();
+    screen = engine_.screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("keyboardShade");
     shade.set_fill(look.background.getFill());
@@ -120,14 +122,15 @@ void PopupKeyboard::add_key(engine::Group& box, double x, double y, Action actio
     keys_.push_back(parts);
     paint(parts, false);
     const char character = action == Action::character ? face[0] : '\0';
-    lobby::on_press(key, {[this, index, action] {
-                             paint(keys_[index], true);
-                             press(action);
-                         },
-                         [this, index, action, character](const engine::TouchEvent&) {
-                             paint(keys_[index], false);
-                             release(action, character);
-                         }});
+    lobby::on_press(engine_, key,
+                    {[this, index, action] {
+                         paint(keys_[index], true);
+                         press(action);
+                     },
+                     [this, index, action, character](const engine::TouchEvent&) {
+                         paint(keys_[index], false);
+                         release(action, character);
+                     }});
 }
 
 // The white function-key pictures take the key's text colour, so they show

@@ -18,6 +18,10 @@ class RoundedRect;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 class PopupKeyboard : public DialogFrame {
@@ -28,8 +32,9 @@ public:
     static constexpr const char* kKeys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
     using ResultHandler = std::function<void(const std::optional<std::string>& code)>;
 
-    static PopupKeyboard& create(engine::Group& parent, const std::string& code, ResultHandler on_result);
-    PopupKeyboard(const std::string& code, ResultHandler on_result);
+    static PopupKeyboard& create(engine::Engine& engine, engine::Group& parent, const std::string& code,
+                                 ResultHandler on_result);
+    PopupKeyboard(engine::Engine& engine, const std::string& code, ResultHandler on_result);
     std::string_view type_name() const override { return "popupKeyboard"; }
 
     // The field's text, upper case.

@@ -4,15 +4,16 @@
 
 namespace wz::app {
 
-PopupYesNo& PopupYesNo::create(engine::Group& parent, const std::string& title, const std::string& message,
-                               const std::string& yes_label, const std::string& no_label, bool yes_styled,
-                               std::function<void(bool)> on_result) {
-    return parent.add<PopupYesNo>(title, message, yes_label, no_label, yes_styled, std::move(on_result));
+PopupYesNo& PopupYesNo::create(engine::Engine& engine, engine::Group& parent, const std::string& title,
+                               const std::string& message, const std::string& yes_label, const std::string& no_label,
+                               bool yes_styled, std::function<void(bool)> on_result) {
+    return parent.add<PopupYesNo>(engine, title, message, yes_label, no_label, yes_styled, std::move(on_result));
 }
 
-PopupYesNo::PopupYesNo(const std::string& title, const std::string& message, const std::string& yes_label,
-                       const std::string& no_label, bool yes_styled, std::function<void(bool)> on_result)
-    : on_result_(std::move(on_result)) {
+PopupYesNo::PopupYesNo(engine::Engine& engine, const std::string& title, const std::string& message,
+                       const std::string& yes_label, const std::string& no_label, bool yes_styled,
+                       std::function<void(bool)> on_result)
+    : DialogFrame(engine), on_result_(std::move(on_result)) {
     set_name("popupYesNo");
     auto buttons = build(title, message,
                          {{no_label, ButtonStyle::button3, "popupNo"},

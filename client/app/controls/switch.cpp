@@ -9,8 +9,8 @@
 
 namespace wz::app {
 
-Switch::Switch(std::optional<bool> initial, std::function<void(bool)> on_change)
-    : on_(initial.value_or(false)), on_change_(std::move(on_change)) {
+Switch::Switch(engine::Engine& engine, std::optional<bool> initial, std::function<void(bool)> on_change)
+    : engine_(engine), on_(initial.value_or(false)), on_change_(std::move(on_change)) {
     const auto& style = skin().default_.switch_;
 
     // The whole 86 x 48 takes taps, drawn or not.
@@ -49,7 +49,7 @@ void Switch::paint() {
 }
 
 void Switch::setValue(bool on) {
-    app_engine().tweens().cancel(move_);
+    engine_.tweens().cancel(move_);
     on_ = on;
     knob_->set_x(on_ ? kKnobOnX : kKnobOffX);
     paint();
@@ -59,9 +59,9 @@ void Switch::tap() {
     sounds().playGfx("button");
     on_ = !on_;
     const double target = on_ ? kKnobOnX : kKnobOffX;
-    app_engine().tweens().cancel(move_);
-    move_ = app_engine().tween(*knob_, engine::TweenTargets().x_to(target),
-                               engine::TweenOptions::over(kMoveMs).then([this] { paint(); }));
+    engine_.tweens().cancel(move_);
+    move_ = engine_.tween(*knob_, engine::TweenTargets().x_to(target),
+                          engine::TweenOptions::over(kMoveMs).then([this] { paint(); }));
     if (on_change_) on_change_(on_);
 }
 

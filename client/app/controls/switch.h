@@ -13,6 +13,10 @@ class RoundedRect;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 class Switch : public engine::Group {
@@ -21,7 +25,7 @@ public:
     static constexpr double kKnobOnX = 0, kKnobOffX = 38;
     static constexpr std::int64_t kMoveMs = 100;
 
-    Switch(std::optional<bool> initial, std::function<void(bool)> on_change);
+    Switch(engine::Engine& engine, std::optional<bool> initial, std::function<void(bool)> on_change);
     std::string_view type_name() const override { return "switch"; }
 
     bool getValue() const { return on_; }
@@ -35,6 +39,7 @@ public:
     const engine::Text& off_label() const { return *off_label_; }
 
 private:
+    engine::Engine& engine_;
     void paint();
 
     bool on_ = false;

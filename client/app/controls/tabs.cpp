@@ -14,7 +14,7 @@
 
 namespace wz::app {
 
-TabBar::TabBar(std::vector<TabItem> items) : items_(std::move(items)) {
+TabBar::TabBar(engine::Engine& engine, std::vector<TabItem> items) : engine_(engine), items_(std::move(items)) {
     assert(!items_.empty() && "a tab bar needs at least one item");
     const auto& style = skin().default_.tabs;
     tab_w_ = (kWidth - 40) / static_cast<double>(items_.size());
@@ -41,15 +41,15 @@ TabBar::TabBar(std::vector<TabItem> items) : items_(std::move(items)) {
 }
 
 void TabBar::stop_slides() {
-    app_engine().tweens().cancel(pages_tween_);
-    app_engine().tweens().cancel(underline_tween_);
+    engine_.tweens().cancel(pages_tween_);
+    engine_.tweens().cancel(underline_tween_);
 }
 
 void TabBar::slide(std::int64_t ms) {
     stop_slides();
     const double pages_x = -(selected_ - 1) * kPageWidth;
     const double line_x = label_centre(selected_);
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     engine::Node* p = pages();
     if (ms <= 0) {
         if (p) p->set_x(pages_x);
@@ -100,6 +100,7 @@ bool TabBar::handleTouch(engine::TouchEvent& ev) {
     return false;
 }
 
-Tabs::Tabs(engine::Group& pages, std::vector<TabItem> items) : TabBar(std::move(items)), pages_(pages) {}
+Tabs::Tabs(engine::Engine& engine, engine::Group& pages, std::vector<TabItem> items)
+    : TabBar(engine, std::move(items)), pages_(pages) {}
 
 }  // namespace wz::app

@@ -19,6 +19,10 @@ class RoundedRect;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 struct TabItem {
@@ -45,10 +49,11 @@ public:
     bool handleTouch(engine::TouchEvent& ev);
 
 protected:
-    explicit TabBar(std::vector<TabItem> items);
+    TabBar(engine::Engine& engine, std::vector<TabItem> items);
     virtual engine::Node* pages() const = 0;
 
 private:
+    engine::Engine& engine_;
     void slide(std::int64_t ms);
     void stop_slides();
 
@@ -64,7 +69,7 @@ private:
 class Tabs : public TabBar {
 public:
     // `pages` holds page i at x = (i - 1) * 320 and is moved by the bar.
-    Tabs(engine::Group& pages, std::vector<TabItem> items);
+    Tabs(engine::Engine& engine, engine::Group& pages, std::vector<TabItem> items);
     std::string_view type_name() const override { return "tabs"; }
 
 protected:

@@ -2,13 +2,13 @@
 
 namespace wz::app {
 
-Tabs1& Tabs1::create(engine::Group& parent, std::vector<TabItem> items) {
-    auto& bar = parent.add<Tabs1>(std::move(items));
+Tabs1& Tabs1::create(engine::Engine& engine, engine::Group& parent, std::vector<TabItem> items) {
+    auto& bar = parent.add<Tabs1>(engine, std::move(items));
     bar.set_position(12, 12);
     return bar;
 }
 
-Tabs1::Tabs1(std::vector<TabItem> items) : TabBar(std::move(items)) {
+Tabs1::Tabs1(engine::Engine& engine, std::vector<TabItem> items) : TabBar(engine, std::move(items)) {
     // Under the bar's shapes in the child list, so a page never covers the bar.
     auto owned = std::make_unique<engine::Group>();
     container_ = owned.get();

@@ -6,12 +6,16 @@
 
 #include "client/app/controls/tabs.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 class Tabs1 : public TabBar {
 public:
-    static Tabs1& create(engine::Group& parent, std::vector<TabItem> items);
-    explicit Tabs1(std::vector<TabItem> items);
+    static Tabs1& create(engine::Engine& engine, engine::Group& parent, std::vector<TabItem> items);
+    Tabs1(engine::Engine& engine, std::vector<TabItem> items);
     std::string_view type_name() const override { return "tabs1"; }
 
     void setGap(double gap);

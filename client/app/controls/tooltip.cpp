@@ -13,16 +13,16 @@
 
 namespace wz::app {
 
-Tooltip& Tooltip::create(engine::Group& parent, double x, double y, const std::string& text,
+Tooltip& Tooltip::create(engine::Engine& engine, engine::Group& parent, double x, double y, const std::string& text,
                          std::function<void()> on_close) {
-    return parent.add<Tooltip>(x, y, text, std::move(on_close));
+    return parent.add<Tooltip>(engine, x, y, text, std::move(on_close));
 }
 
-Tooltip::Tooltip(double x, double y, const std::string& text, std::function<void()> on_close)
-    : on_close_(std::move(on_close)) {
+Tooltip::Tooltip(engine::Engine& engine, double x, double y, const std::string& text, std::function<void()> on_close)
+    : DialogFrame(engine), on_close_(std::move(on_close)) {
     set_name("tooltip");
     engine::ScreenLayout screen;
-    screen = app_engine().screen();
+    screen = engine_.screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("tooltipShade");
     shade.set_fill(engine::Color{0, 0, 0, 0.4f});
@@ -73,7 +73,7 @@ Tooltip::Tooltip(double x, double y, const std::string& text, std::function<void
         return true;
     });
     set_alpha(0);
-    app_engine().tween(*this, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
+    engine_.tween(*this, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
 }
 
 void Tooltip::close() {

@@ -8,6 +8,10 @@
 
 #include "client/app/controls/popup.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 class Tooltip : public DialogFrame {
@@ -18,9 +22,9 @@ public:
     static constexpr double kBodyMinX = 5, kBodyMaxX = 308;
     static constexpr std::int64_t kFadeInMs = 500;
 
-    static Tooltip& create(engine::Group& parent, double x, double y, const std::string& text,
+    static Tooltip& create(engine::Engine& engine, engine::Group& parent, double x, double y, const std::string& text,
                            std::function<void()> on_close = {});
-    Tooltip(double x, double y, const std::string& text, std::function<void()> on_close);
+    Tooltip(engine::Engine& engine, double x, double y, const std::string& text, std::function<void()> on_close);
     std::string_view type_name() const override { return "tooltip"; }
 
     void close();

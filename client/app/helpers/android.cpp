@@ -1,6 +1,5 @@
 #include "client/app/helpers/android.h"
 
-#include "client/app/appServices.h"
 #include "client/engine/engine.h"
 
 namespace wz::app {
@@ -11,8 +10,6 @@ double bottom_safe_delta(const platform::DeviceInfo& device) {
     return applies ? kAndroidBottomSafeDelta : 0;
 }
 
-double getBottomSafeDelta() {
-    return bottom_safe_delta(app_engine().device());
-}
+double getBottomSafeDelta(const engine::Engine& engine) { return bottom_safe_delta(engine.device()); }
 
 }  // namespace wz::app

@@ -6,6 +6,10 @@
 // screens lift their board by this much so it stays clear of the bar.
 #include "client/platform/device.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 inline constexpr double kAndroidBottomSafeDelta = 30;
@@ -13,7 +17,7 @@ inline constexpr double kAndroidBottomSafeDelta = 30;
 // 30 on a real Android device (not a simulator) with API level 35 or higher
 // and no bottom inset; otherwise 0.
 double bottom_safe_delta(const platform::DeviceInfo& device);
-// The same for the device the current engine runs on (0 without an engine).
-double getBottomSafeDelta();
+// The same for the device this engine runs on.
+double getBottomSafeDelta(const engine::Engine& engine);
 
 }  // namespace wz::app

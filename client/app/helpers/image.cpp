@@ -73,13 +73,14 @@ void RemoteImages::place(const std::filesystem::path& file, const Place& p) cons
     if (!parent) return;  // its screen closed while the picture was on its way
     auto& image = parent->add<engine::Image>(file.string(), p.w, p.h);
     image.set_position(p.x, p.y).set_alpha(0).set_name("remoteImage");
-    app_engine().tween(image, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
+    p.engine->tween(image, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeInMs));
 }
 
-void RemoteImages::show(const std::string& url, engine::Group& parent, double x, double y, double w, double h) {
+void RemoteImages::show(engine::Engine& engine, const std::string& url, engine::Group& parent, double x, double y,
+                        double w, double h) {
     const std::string secure = secure_url(url);
     const std::filesystem::path file = cache_file(secure);
-    const Place where{engine::NodeRef<engine::Group>(parent), x, y, w, h};
+    const Place where{engine::NodeRef<engine::Group>(parent), &engine, x, y, w, h};
 
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
@@ -160,8 +161,9 @@ void reset_remote_images() {
     i.own_image_http.reset();
 }
 
-void showImageFromUrl(const std::string& url, engine::Group& parent, double x, double y, double w, double h) {
-    remote_images().show(url, parent, x, y, w, h);
+void showImageFromUrl(engine::Engine& engine, const std::string& url, engine::Group& parent, double x, double y,
+                      double w, double h) {
+    remote_images().show(engine, url, parent, x, y, w, h);
 }
 
 std::pair<double, double> aspectRatio(const std::string& file, double size) {

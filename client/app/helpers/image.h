@@ -21,6 +21,10 @@
 #include "client/engine/node.h"
 #include "client/platform/http.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 
 // Whether the file holds a picture the engine can draw (decoded now, not
@@ -36,7 +40,8 @@ public:
 
     // Shows the picture centred at (x, y) in parent at w x h, fading it in
     // over 300 ms; a picture that cannot be had leaves the place empty.
-    void show(const std::string& url, engine::Group& parent, double x, double y, double w, double h);
+    void show(engine::Engine& engine, const std::string& url, engine::Group& parent, double x, double y, double w,
+              double h);
 
     // "https:" for every "http:", as the cache and the request use it.
     static std::string secure_url(const std::string& url);
@@ -46,6 +51,7 @@ public:
 private:
     struct Place {
         engine::NodeRef<engine::Group> parent;
+        engine::Engine* engine;  // alive while parent is: the engine's tree holds it
         double x, y, w, h;
     };
     void place(const std::filesystem::path& file, const Place& p) const;
@@ -65,7 +71,8 @@ void install_remote_images(platform::HttpClient& http, std::filesystem::path cac
 RemoteImages& remote_images();
 void reset_remote_images();
 
-void showImageFromUrl(const std::string& url, engine::Group& parent, double x, double y, double w, double h);
+void showImageFromUrl(engine::Engine& engine, const std::string& url, engine::Group& parent, double x, double y,
+                      double w, double h);
 
 // A size that fits the resource picture into a size x size square keeping its
 // proportions; (size, size) without a name or when it cannot be read.

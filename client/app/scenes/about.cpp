@@ -31,13 +31,13 @@ void AboutScene::create(const engine::SceneParams&) {
     auto& background = view().add<Background>();
     auto& content = view().add<engine::Group>();
     content.set_name("content");
-    tabs_ = &Tabs1::create(content, {{"howto", "JAK GRAĆ"}, {"obout", "O NAS"}});
+    tabs_ = &Tabs1::create(engine(), content, {{"howto", "JAK GRAĆ"}, {"obout", "O NAS"}});
     background.set_touch_listener(*tabs_);
 
     create_help(tabs_->view(1), settings().getString("global_game_mode").value_or("royale"));
     AboutPanel::create(tabs_->view(2));
 
-    auto& close = add_close_button(view(), [] { return_to_lobby(); });
+    auto& close = add_close_button(view(), [&e = engine()] { return_to_lobby(e); });
     const ScreenLimits& limits = screen();
     if (is_tall_layout(limits)) {
         add_header_logo(view());
@@ -50,7 +50,7 @@ void AboutScene::create(const engine::SceneParams&) {
 }
 
 bool AboutScene::on_back_button() {
-    close_to_lobby();
+    close_to_lobby(engine());
     return true;
 }
 

@@ -29,8 +29,8 @@ void LobbyScene::create(const engine::SceneParams&) {
     const std::string stored = settings().getString("global_game_mode").value_or("");
 
     view().add<Background>();
-    menu_ = &lobby::Menu::create(view(), [this](const lobby::MenuChoice& c) { on_menu(c); });
-    modes_ = &lobby::Modes::create(view(), [this](const lobby::ModeChoice& c) {
+    menu_ = &lobby::Menu::create(engine(), view(), [this](const lobby::MenuChoice& c) { on_menu(c); });
+    modes_ = &lobby::Modes::create(engine(), view(), [this](const lobby::ModeChoice& c) {
         if (c.id == mode_) return;
         sounds().playGfx("popup");
         switch_mode(c.id);
@@ -38,7 +38,7 @@ void LobbyScene::create(const engine::SceneParams&) {
     modes_->set_position(lobby::Status::kLeft, menu_->top() - kModesAboveMenu - modes_->height());
 
     const double top = screen().safeTop + kStatusTopGap;
-    status_ = &lobby::Status::create(view(), (top + modes_->y()) / 2);
+    status_ = &lobby::Status::create(engine(), view(), (top + modes_->y()) / 2);
     switch_mode(stored);
 }
 
@@ -59,13 +59,13 @@ void LobbyScene::on_menu(const lobby::MenuChoice& choice) {
     sounds().playGfx("button");
     if (id == "profile") {
         const bool device = settings().session.getAccountType() == static_cast<int>(AccountType::Device);
-        open_scene(device ? "login" : "profile");
+        open_scene(engine(), device ? "login" : "profile");
     } else if (id == "settings") {
-        open_scene("settings");
+        open_scene(engine(), "settings");
     } else if (id == "store") {
-        open_scene("shop");
+        open_scene(engine(), "shop");
     } else if (id == "help") {
-        open_scene("about");
+        open_scene(engine(), "about");
     }
 }
 
@@ -118,7 +118,7 @@ bool LobbyScene::rating_check() {
     if (!(static_cast<double>(now) - last_ask > kRatingSpacingSeconds)) return false;
 
     store.setValue("last_rate_ask", static_cast<double>(now));
-    PopupYesNo::create(view(), kRatingTitle, kRatingMessage, "Oceń", "Później", false, [](bool yes) {
+    PopupYesNo::create(engine(), view(), kRatingTitle, kRatingMessage, "Oceń", "Później", false, [](bool yes) {
         if (!yes) return;
         settings().setValue("rated", true);
         if (!system().show_rating_prompt()) system().open_url(links().store_review);

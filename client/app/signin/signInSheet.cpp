@@ -17,8 +17,9 @@ constexpr double kWidth = 272, kButtonHeight = 48, kGap = 10, kMargin = 16, kTit
 
 }  // namespace
 
-SignInSheet::SignInSheet(platform::SignInSheetKind kind, std::function<void(platform::SignInChoice)> done)
-    : done_(std::move(done)) {
+SignInSheet::SignInSheet(engine::Engine& engine, platform::SignInSheetKind kind,
+                         std::function<void(platform::SignInChoice)> done)
+    : DialogFrame(engine), done_(std::move(done)) {
     using platform::SignInChoice;
     set_name("signInSheet");
     const auto& style = skin().default_.popup;
@@ -37,7 +38,7 @@ SignInSheet::SignInSheet(platform::SignInSheetKind kind, std::function<void(plat
     entries.push_back({kSignInCancelLabel, SignInChoice::cancel, "signInCancel"});
 
     engine::ScreenLayout screen;
-    screen = app_engine().screen();
+    screen = engine_.screen();
     auto& shade = add<engine::Rect>(screen.width, screen.height);
     shade.set_anchor(0, 0).set_position(screen.left, screen.top).set_name("signInShade");
     shade.set_fill(style.background.getFill());
@@ -89,13 +90,13 @@ void SignInSheet::choose(platform::SignInChoice choice) {
 
 platform::SignInSheet engine_sign_in_sheet(engine::Engine& engine) {
     return [&engine](platform::SignInSheetKind kind, std::function<void(platform::SignInChoice)> done) {
-        engine.overlay().add<SignInSheet>(kind, std::move(done));
+        engine.overlay().add<SignInSheet>(engine, kind, std::move(done));
     };
 }
 
 platform::TrackingPrompt engine_tracking_prompt(engine::Engine& engine) {
     return [&engine](std::function<void(bool)> answer) {
-        PopupYesNo::create(engine.overlay(), "Wyrazomat",
+        PopupYesNo::create(engine, engine.overlay(), "Wyrazomat",
                            "Czy pozwalasz aplikacji Wyrazomat śledzić swoją aktywność w aplikacjach i witrynach "
                            "innych firm?",
                            "Zezwól", "Nie zezwalaj", false, std::move(answer));

@@ -19,7 +19,8 @@ inline constexpr const char* kSignInCancelLabel = "Anuluj";
 
 class SignInSheet : public DialogFrame {
 public:
-    SignInSheet(platform::SignInSheetKind kind, std::function<void(platform::SignInChoice)> done);
+    SignInSheet(engine::Engine& engine, platform::SignInSheetKind kind,
+                std::function<void(platform::SignInChoice)> done);
     std::string_view type_name() const override { return "signInSheet"; }
 
     // What a tap on a button does; a tap beside the buttons cancels.

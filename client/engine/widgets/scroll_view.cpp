@@ -19,8 +19,8 @@ constexpr double kSpringSnap = 0.5;       // points
 
 }  // namespace
 
-ScrollView::ScrollView(double width, double height, ScrollOptions options)
-    : width_(width), height_(height), options_(options) {
+ScrollView::ScrollView(Engine& engine, double width, double height, ScrollOptions options)
+    : engine_(engine), width_(width), height_(height), options_(options) {
     set_anchor(0, 0);
     // An invisible backdrop takes touches that fall between the content's nodes.
     backdrop_ = &add<Rect>(width, height);
@@ -34,14 +34,12 @@ ScrollView::ScrollView(double width, double height, ScrollOptions options)
     axis_[0].enabled = options.horizontal;
     axis_[1].enabled = options.vertical;
     set_clip(Bounds{0, 0, width, height});
-    if (Engine* engine = Engine::current()) {
-        NodeRef<ScrollView> self(this);
-        engine->on_frame(
-            [self](const FrameTime& t) {
-                if (ScrollView* v = self.get()) v->update(t.now_ms);
-            },
-            lifetime());
-    }
+    NodeRef<ScrollView> self(this);
+    engine_.on_frame(
+        [self](const FrameTime& t) {
+            if (ScrollView* v = self.get()) v->update(t.now_ms);
+        },
+        lifetime());
 }
 
 void ScrollView::set_size(double width, double height) {
@@ -138,7 +136,7 @@ bool ScrollView::handle_touch(const TouchEvent& event) {
             }
             samples_.assign(1, Sample{e.time_ms, e.x, e.y});
             // The rest of this touch is ours even when the finger leaves the view.
-            if (Engine* engine = Engine::current()) engine->touches().set_focus(backdrop_);
+            engine_.touches().set_focus(backdrop_);
             return true;
         case TouchPhase::moved: {
             if (!dragging_) return false;

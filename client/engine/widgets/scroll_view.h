@@ -15,6 +15,8 @@
 
 namespace wz::engine {
 
+class Engine;
+
 struct ScrollOptions {
     bool vertical = true;
     bool horizontal = false;
@@ -25,7 +27,7 @@ struct ScrollOptions {
 
 class ScrollView : public Group {
 public:
-    ScrollView(double width, double height, ScrollOptions options = {});
+    ScrollView(Engine& engine, double width, double height, ScrollOptions options = {});
 
     std::string_view type_name() const override { return "scrollView"; }
     Bounds content_bounds() const override { return {0, 0, width_, height_}; }
@@ -85,6 +87,7 @@ private:
     void apply();
     void release(std::int64_t time_ms, bool with_velocity);
 
+    Engine& engine_;
     double width_, height_;
     ScrollOptions options_;
     Rect* backdrop_;

@@ -57,8 +57,8 @@ double text_width(const std::string& utf8, const TextFieldStyle& style) {
 
 }  // namespace
 
-TextField::TextField(double width, double height, TextFieldStyle style)
-    : width_(width), height_(height), style_(std::move(style)) {
+TextField::TextField(Engine& engine, double width, double height, TextFieldStyle style)
+    : engine_(engine), width_(width), height_(height), style_(std::move(style)) {
     set_anchor(0, 0);
     frame_ = &add<RoundedRect>(width, height, style_.radius);
     frame_->set_anchor(0, 0);
@@ -94,7 +94,7 @@ TextField::TextField(double width, double height, TextFieldStyle style)
 TextField::~TextField() {
     if (focused_ && focused_field().id() == id()) {
         focused_field() = {};
-        if (Engine* engine = Engine::current()) engine->clear_text_input();
+        engine_.clear_text_input();
     }
 }
 
@@ -118,18 +118,16 @@ void TextField::focus() {
     if (TextField* other = focused_field().get(); other && other != this) other->lose_focus();
     focused_ = true;
     focused_field() = NodeRef<TextField>(this);
-    if (Engine* engine = Engine::current()) {
-        TextInputHandlers handlers;
-        NodeRef<TextField> self(this);
-        handlers.on_text = [self](const std::string& t) {
-            if (TextField* f = self.get()) f->input_text(t);
-        };
-        handlers.on_key = [self](const std::string& k) {
-            if (TextField* f = self.get()) f->input_key(k);
-        };
-        engine->focus_text_input(*this, std::move(handlers));
-        watch_sdl_input();
-    }
+    TextInputHandlers handlers;
+    NodeRef<TextField> self(this);
+    handlers.on_text = [self](const std::string& t) {
+        if (TextField* f = self.get()) f->input_text(t);
+    };
+    handlers.on_key = [self](const std::string& k) {
+        if (TextField* f = self.get()) f->input_key(k);
+    };
+    engine_.focus_text_input(*this, std::move(handlers));
+    watch_sdl_input();
     refresh();
     if (on_focus_) on_focus_(true);
 }
@@ -137,7 +135,7 @@ void TextField::focus() {
 void TextField::blur() {
     if (!focused_) return;
     focused_field() = {};
-    if (Engine* engine = Engine::current()) engine->clear_text_input();
+    engine_.clear_text_input();
     lose_focus();
 }
 

@@ -18,6 +18,8 @@
 
 namespace wz::engine {
 
+class Engine;
+
 // What kind of on-screen keyboard suits the field. The desktop has none and
 // ignores it.
 enum class KeyboardType { text, email, number, decimal, phone, url };
@@ -35,7 +37,7 @@ struct TextFieldStyle {
 
 class TextField : public Group {
 public:
-    TextField(double width, double height, TextFieldStyle style);
+    TextField(Engine& engine, double width, double height, TextFieldStyle style);
     ~TextField() override;
 
     std::string_view type_name() const override { return "textField"; }
@@ -77,6 +79,7 @@ private:
     void refresh();
     void changed();
 
+    Engine& engine_;
     double width_, height_;
     TextFieldStyle style_;
     TextEditor editor_;

@@ -17,15 +17,17 @@ bool adjacent(const Tile& a, const Tile& b) {
 
 }  // namespace
 
-Board& Board::create(engine::Group& parent, bool show_values) { return parent.add<Board>(show_values); }
+Board& Board::create(engine::Engine& engine, engine::Group& parent, bool show_values) {
+    return parent.add<Board>(engine, show_values);
+}
 
-Board::Board(bool show_values) {
+Board::Board(engine::Engine& engine, bool show_values) : engine_(engine) {
     set_name("board");
     set_position(kX, kY);
     set_alpha(0);
     for (int row = 1; row <= 4; ++row) {
         for (int column = 1; column <= 4; ++column) {
-            auto& tile = add<Tile>(column, row, show_values);
+            auto& tile = add<Tile>(engine_, column, row, show_values);
             tile.set_position((column - 1) * kPitch + Tile::kSize / 2, (row - 1) * kPitch + Tile::kSize / 2);
             tile.set_touch_listener([this](const TileTouch& touch) { return on_tile_touch(touch); });
             tiles_.push_back(&tile);
@@ -44,7 +46,7 @@ void Board::setBoard(const std::vector<std::string>& letters) {
     }
     // The old word must not run on over the new letters.
     touchEnd();
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     if (shrunk_) {
         e.tweens().cancel(move_);
         set_position(kX, kY);
@@ -65,8 +67,8 @@ void Board::resize() {
     touchEnd();
     locked_ = true;
     shrunk_ = true;
-    move_ = app_engine().tween(*this, engine::TweenTargets().move_to(kShrunkX, kShrunkY).scale_to(kShrunkScale),
-                               engine::TweenOptions::over(kShrinkMs));
+    move_ = engine_.tween(*this, engine::TweenTargets().move_to(kShrunkX, kShrunkY).scale_to(kShrunkScale),
+                          engine::TweenOptions::over(kShrinkMs));
 }
 
 void Board::touchEnd() {
@@ -82,8 +84,8 @@ void Board::found() { each_selected(&Tile::setFound); }
 void Board::wrong() { each_selected(&Tile::setWrong); }
 
 void Board::hide() {
-    app_engine().tweens().cancel(fade_);
-    fade_ = app_engine().tween(*this, engine::TweenTargets().fade_to(0), engine::TweenOptions::over(kFadeMs));
+    engine_.tweens().cancel(fade_);
+    fade_ = engine_.tween(*this, engine::TweenTargets().fade_to(0), engine::TweenOptions::over(kFadeMs));
 }
 
 Tile& Board::tile(int index) { return *tiles_.at(static_cast<std::size_t>(index - 1)); }

@@ -16,6 +16,10 @@
 #include "client/engine/handle.h"
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 class Tile;
@@ -36,8 +40,8 @@ public:
 
     // Placed with its top-left corner at (12, 261) of the parent (the 320 x 568 game group);
     // created invisible and locked.
-    static Board& create(engine::Group& parent, bool show_values = false);
-    explicit Board(bool show_values);
+    static Board& create(engine::Engine& engine, engine::Group& parent, bool show_values = false);
+    Board(engine::Engine& engine, bool show_values);
     std::string_view type_name() const override { return "board"; }
 
     void setBoardEventListener(std::function<void(const TraceEvent&)> listener);
@@ -61,6 +65,7 @@ public:
     Tile& tile(int index);
 
 private:
+    engine::Engine& engine_;
     bool on_tile_touch(const TileTouch& touch);
     void extend_or_backtrack(Tile& tile);
     void send(const char* phase);

@@ -7,6 +7,7 @@
 #include "client/engine/handle.h"
 
 namespace wz::engine {
+class Engine;
 class Node;
 }
 
@@ -16,10 +17,10 @@ inline constexpr std::int64_t kFadeMs = 500;
 
 class Fade {
 public:
-    // Stops the running fade and animates node's alpha to `alpha`; without an
-    // engine (or with 0 ms) the alpha is set at once.
-    void to(engine::Node& node, double alpha, std::int64_t ms = kFadeMs);
-    void stop();
+    // Stops the running fade and animates node's alpha to `alpha`; with 0 ms
+    // the alpha is set at once.
+    void to(engine::Engine& engine, engine::Node& node, double alpha, std::int64_t ms = kFadeMs);
+    void stop(engine::Engine& engine);
 
 private:
     engine::Handle running_;

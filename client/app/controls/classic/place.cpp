@@ -7,9 +7,9 @@
 
 namespace wz::app::classic {
 
-Place& Place::create(engine::Group& parent) { return parent.add<Place>(); }
+Place& Place::create(engine::Engine& engine, engine::Group& parent) { return parent.add<Place>(engine); }
 
-Place::Place() {
+Place::Place(engine::Engine& engine) : engine_(engine) {
     set_name("place");
     const auto& look = skin().classicGame;
     auto& title = add<engine::Text>("Miejsce:", look.textPointsLabel.getFont(), 20);
@@ -23,9 +23,9 @@ Place::Place() {
 
 void Place::show(int place, int players) {
     value_->set_text(std::to_string(place) + "/" + std::to_string(players));
-    fade_.to(*this, 1);
+    fade_.to(engine_, *this, 1);
 }
 
-void Place::hide() { fade_.to(*this, 0); }
+void Place::hide() { fade_.to(engine_, *this, 0); }
 
 }  // namespace wz::app::classic

@@ -10,12 +10,16 @@ namespace wz::engine {
 class Text;
 }
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 class Place : public engine::Group {
 public:
-    static Place& create(engine::Group& parent);
-    Place();
+    static Place& create(engine::Engine& engine, engine::Group& parent);
+    explicit Place(engine::Engine& engine);
     std::string_view type_name() const override { return "place"; }
 
     void show(int place, int players);
@@ -24,6 +28,7 @@ public:
     const engine::Text& value_text() const { return *value_; }
 
 private:
+    engine::Engine& engine_;
     engine::Text* value_;
     Fade fade_;
 };

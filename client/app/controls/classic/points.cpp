@@ -23,9 +23,11 @@ engine::Text& add_block(engine::Group& block, const std::string& label, double v
 
 }  // namespace
 
-Points& Points::create(engine::Group& parent, bool show_total) { return parent.add<Points>(show_total); }
+Points& Points::create(engine::Engine& engine, engine::Group& parent, bool show_total) {
+    return parent.add<Points>(engine, show_total);
+}
 
-Points::Points(bool show_total) : show_total_(show_total) {
+Points::Points(engine::Engine& engine, bool show_total) : engine_(engine), show_total_(show_total) {
     set_name("points");
     const double value_size = show_total ? 30 : 36, gap = show_total ? 12 : 6;
     score_ = &add<engine::Group>();
@@ -44,7 +46,7 @@ void Points::setPoints(int points, std::optional<int> total) {
     points_ = points;
     if (total) {
         total_ = *total;
-        score_fade_.to(*score_, 1);
+        score_fade_.to(engine_, *score_, 1);
     }
     showScore();
 }
@@ -56,12 +58,12 @@ void Points::showScore() {
 
 void Points::setWords(int found, int all) {
     words_value_->set_text(std::to_string(found) + "/" + std::to_string(all));
-    words_fade_.to(*words_, 1);
+    words_fade_.to(engine_, *words_, 1);
 }
 
 void Points::hide() {
-    score_fade_.to(*score_, 0);
-    words_fade_.to(*words_, 0);
+    score_fade_.to(engine_, *score_, 0);
+    words_fade_.to(engine_, *words_, 0);
 }
 
 }  // namespace wz::app::classic

@@ -13,6 +13,10 @@ namespace wz::engine {
 class Text;
 }
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 class Points : public engine::Group {
@@ -21,8 +25,8 @@ public:
 
     // show_total: the score reads points/total (Classic) or the points alone
     // (royale, whose values are larger and closer together).
-    static Points& create(engine::Group& parent, bool show_total = true);
-    explicit Points(bool show_total);
+    static Points& create(engine::Engine& engine, engine::Group& parent, bool show_total = true);
+    Points(engine::Engine& engine, bool show_total);
     std::string_view type_name() const override { return "points"; }
 
     // A total also fades the score block in.
@@ -37,6 +41,7 @@ public:
     const engine::Text& words_text() const { return *words_value_; }
 
 private:
+    engine::Engine& engine_;
     void showScore();
 
     bool show_total_;

@@ -59,8 +59,8 @@ RankHeading add_rank_heading(engine::Group& view, const std::string& right_label
     return h;
 }
 
-void fade_in_value(engine::Node& node) {
-    app_engine().tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeMs));
+void fade_in_value(engine::Engine& engine, engine::Node& node) {
+    engine.tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(kFadeMs));
 }
 
 }  // namespace wz::app::classic

@@ -9,6 +9,7 @@
 #include "client/engine/node.h"
 
 namespace wz::engine {
+class Engine;
 class Text;
 }
 
@@ -29,6 +30,6 @@ struct RankHeading {
 RankHeading add_rank_heading(engine::Group& view, const std::string& right_label, std::function<void()> onClose);
 
 // Fades a value (or the icon beside it) in over 500 ms.
-void fade_in_value(engine::Node& node);
+void fade_in_value(engine::Engine& engine, engine::Node& node);
 
 }  // namespace wz::app::classic

@@ -2,9 +2,9 @@
 
 namespace wz::app::classic {
 
-RankList& RankList::create(engine::Group& parent) { return parent.add<RankList>(); }
+RankList& RankList::create(engine::Engine& engine, engine::Group& parent) { return parent.add<RankList>(engine); }
 
-RankList::RankList() : ResultList(RowLook{}) { set_name("rankList"); }
+RankList::RankList(engine::Engine& engine) : ResultList(engine, RowLook{}) { set_name("rankList"); }
 
 void RankList::addItems(const std::vector<RowData>& rows, const std::optional<std::string>& own_user_id) {
     fill(rows, own_user_id);

@@ -6,18 +6,18 @@
 
 namespace wz::app::classic {
 
-ResultList::ResultList(RowLook look) : look_(look) {
+ResultList::ResultList(engine::Engine& engine, RowLook look) : engine_(engine), look_(look) {
     set_name("resultList");
     set_visible(false);
     set_alpha(0);
-    scroll_ = &add<engine::ScrollView>(kWidth, kHeight);
+    scroll_ = &add<engine::ScrollView>(engine_, kWidth, kHeight);
     scroll_->set_position(0, 0);
 }
 
 void ResultList::fill(const std::vector<RowData>& rows, const std::optional<std::string>& own_user_id) {
     clear_rows();
     for (const auto& row : rows) {
-        auto& bar = scroll_->content().add<ResultRow>(row, own_user_id == row.userId, look_);
+        auto& bar = scroll_->content().add<ResultRow>(engine_, row, own_user_id == row.userId, look_);
         bar.set_position(0, static_cast<double>(row_count() - 1) * ResultRow::kPitch);
     }
     scroll_->set_content_size(kWidth, static_cast<double>(row_count()) * ResultRow::kPitch);
@@ -39,7 +39,7 @@ const ResultRow& ResultList::row(std::size_t i) const {
 }
 
 void ResultList::fade(double alpha, bool clear_after) {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     // A fade still running would finish on top of this one: a hide's clearing
     // would empty the rows that were just put in.
     if (fade_) e.tweens().cancel(fade_);

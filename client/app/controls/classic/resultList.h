@@ -15,6 +15,10 @@ namespace wz::engine {
 class ScrollView;
 }
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 // 295 x 464 points scrolling the rows, without background, lines or bar;
@@ -24,7 +28,7 @@ public:
     static constexpr double kWidth = 295, kHeight = 464;
     static constexpr std::int64_t kFadeMs = 500;
 
-    explicit ResultList(RowLook look);
+    ResultList(engine::Engine& engine, RowLook look);
 
     // Replaces the rows, in the given order, and fades the list in. The row
     // whose userId equals own_user_id is the own row.
@@ -37,6 +41,7 @@ public:
     const ResultRow& row(std::size_t i) const;
 
 private:
+    engine::Engine& engine_;
     void fade(double alpha, bool clear_after);
 
     RowLook look_;

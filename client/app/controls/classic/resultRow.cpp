@@ -35,7 +35,8 @@ RowStyle row_style(std::int64_t place, bool own) {
     return place % 2 == 0 ? RowStyle::even : RowStyle::plain;
 }
 
-ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_(row_style(row.place, own)) {
+ResultRow::ResultRow(engine::Engine& engine, const RowData& row, bool own, const RowLook& look)
+    : style_(row_style(row.place, own)) {
     set_name("resultRow");
     const auto& item = skin().classicGame.resultsItem;
     engine::Fill fill = item.getFill();
@@ -52,7 +53,7 @@ ResultRow::ResultRow(const RowData& row, bool own, const RowLook& look) : style_
     place_->set_color(color);
     place_->set_position(kPlaceX, mid).set_name("place");
 
-    if (!row.avatar.empty()) showImageFromUrl(row.avatar, *this, kAvatarX, mid, kAvatarSize, kAvatarSize);
+    if (!row.avatar.empty()) showImageFromUrl(engine, row.avatar, *this, kAvatarX, mid, kAvatarSize, kAvatarSize);
 
     points_ = &add<engine::Text>(look.points ? look.points(row.points) : whole_text(row.points), item.getFont2(), 30);
     points_->set_color(color);

@@ -14,6 +14,10 @@ class RoundedRect;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 // 22 characters (UTF-8) are shown whole, longer names as their first 20 and
@@ -43,7 +47,7 @@ public:
     static constexpr double kPlaceX = 22, kAvatarX = 69, kAvatarSize = 50, kNameX = 102;
     static constexpr double kNameWidth = 146, kNameGap = 6, kMinNameRoom = 40, kPointsX = 286;
 
-    ResultRow(const RowData& row, bool own, const RowLook& look);
+    ResultRow(engine::Engine& engine, const RowData& row, bool own, const RowLook& look);
     std::string_view type_name() const override { return "resultRow"; }
 
     RowStyle style() const { return style_; }

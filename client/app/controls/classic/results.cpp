@@ -2,9 +2,9 @@
 
 namespace wz::app::classic {
 
-Results& Results::create(engine::Group& parent) { return parent.add<Results>(); }
+Results& Results::create(engine::Engine& engine, engine::Group& parent) { return parent.add<Results>(engine); }
 
-Results::Results() : ResultList(RowLook{.longest = true}) { set_name("results"); }
+Results::Results(engine::Engine& engine) : ResultList(engine, RowLook{.longest = true}) { set_name("results"); }
 
 void Results::addResults(const std::vector<RowData>& rows, const std::optional<std::string>& own_user_id) {
     fill(rows, own_user_id);

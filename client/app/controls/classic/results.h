@@ -5,13 +5,17 @@
 
 #include "client/app/controls/classic/resultList.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 class Results : public ResultList {
 public:
     // Inserts the list, invisible, into parent with its top left at (0, 0).
-    static Results& create(engine::Group& parent);
-    Results();
+    static Results& create(engine::Engine& engine, engine::Group& parent);
+    explicit Results(engine::Engine& engine);
     std::string_view type_name() const override { return "results"; }
 
     // Replaces all rows by the given ones, in their order, and fades in over

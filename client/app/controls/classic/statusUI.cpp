@@ -27,12 +27,14 @@ std::string ensure_private_code() {
     return code;
 }
 
-std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, double width, engine::Group& dialogs) {
-    return std::make_unique<StatusUI>(group, width, dialogs);
+std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Engine& engine, engine::Group& group, double width,
+                                                     engine::Group& dialogs) {
+    return std::make_unique<StatusUI>(engine, group, width, dialogs);
 }
 
-StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
-    : round_(group, width, dialogs,
+StatusUI::StatusUI(engine::Engine& engine, engine::Group& group, double width, engine::Group& dialogs)
+    : engine_(engine),
+      round_(engine, group, width, dialogs,
              {"classic",
               [this](lobby::RoundStatus::StatusListener listener) {
                   client_ = listener ? api::getClassicApi() : nullptr;
@@ -46,8 +48,8 @@ StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
                   client_->getStatus(room_);
                   return true;
               },
-              [this](engine::Group& parent, double play_width) {
-                  button_ = &lobby::PrivatePlayButton::create(parent, play_width,
+              [this, &engine](engine::Group& parent, double play_width) {
+                  button_ = &lobby::PrivatePlayButton::create(engine, parent, play_width,
                                                               [this](const std::string& id) { on_button(id); });
                   return button_->height();
               },
@@ -76,10 +78,10 @@ void StatusUI::on_button(const std::string& id) {
     const bool device = settings().session.getAccountType() == accountTypes::device;
     if (id == "play") {
         analytics().logGameEnter("classic", room_);
-        open_scene("classic/game");
+        open_scene(engine_, "classic/game");
     } else if (id == "private_on") {
         if (device) {
-            open_scene("login");
+            open_scene(engine_, "login");
             return;
         }
         settings().classic.setValue(kIsPrivate, true);
@@ -97,7 +99,7 @@ void StatusUI::on_button(const std::string& id) {
 void StatusUI::open_keyboard() {
     engine::Group* dialogs = round_.dialogs();
     if (!dialogs) return;
-    PopupKeyboard::create(*dialogs, room_.value_or(""),
+    PopupKeyboard::create(engine_, *dialogs, room_.value_or(""),
                           [this, alive = lifetime_.watch()](const std::optional<std::string>& code) {
                               if (alive.expired() || round_.destroyed() || !code) return;
                               settings().classic.setValue(kPrivateId, *code);

@@ -11,6 +11,10 @@
 #include "client/app/controls/lobby/statusPanel.h"
 #include "client/engine/lifetime.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 class LegacyClassic;
 }
@@ -24,8 +28,9 @@ namespace wz::app::classic {
 class StatusUI : public lobby::StatusPanel {
 public:
     // A lobby::StatusPanelFactory.
-    static std::unique_ptr<lobby::StatusPanel> create(engine::Group& group, double width, engine::Group& dialogs);
-    StatusUI(engine::Group& group, double width, engine::Group& dialogs);
+    static std::unique_ptr<lobby::StatusPanel> create(engine::Engine& engine, engine::Group& group, double width,
+                                                      engine::Group& dialogs);
+    StatusUI(engine::Engine& engine, engine::Group& group, double width, engine::Group& dialogs);
     ~StatusUI() override;
 
     void resume() override { round_.resume(); }
@@ -42,6 +47,7 @@ private:
     void set_room(std::optional<std::string> code);
     void refresh();
 
+    engine::Engine& engine_;
     std::optional<std::string> room_;
     std::unique_ptr<LegacyClassic> client_;
     lobby::PrivatePlayButton* button_ = nullptr;

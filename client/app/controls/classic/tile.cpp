@@ -26,7 +26,7 @@ std::string letter_font() {
 
 }  // namespace
 
-Tile::Tile(int pozX, int pozY, bool show_value) : poz_x_(pozX), poz_y_(pozY) {
+Tile::Tile(engine::Engine& engine, int pozX, int pozY, bool show_value) : engine_(engine), poz_x_(pozX), poz_y_(pozY) {
     set_name("tile" + std::to_string((pozY - 1) * 4 + pozX));
     const double radius = style().getRadius();
     base_ = &add<engine::RoundedRect>(kSize, kSize, radius);
@@ -96,12 +96,12 @@ void Tile::feedback(Look look) {
         fade_overlay(0, TweenOptions::over(kFeedbackFadeOutMs, Easing::in_expo).after(kFeedbackPauseMs));
     }));
     colour_return_ =
-        app_engine().after(kFeedbackFadeInMs + kColourReturnMs, [this] { set_letter_colour(Look::normal); }, lifetime());
+        engine_.after(kFeedbackFadeInMs + kColourReturnMs, [this] { set_letter_colour(Look::normal); }, lifetime());
     resize(false);
 }
 
 void Tile::set_letter_colour(Look look) {
-    app_engine().cancel(colour_return_);
+    engine_.cancel(colour_return_);
     engine::Color colour;
     switch (look) {
         case Look::normal: colour = style().getTextColor(); break;
@@ -115,14 +115,14 @@ void Tile::set_letter_colour(Look look) {
 }
 
 void Tile::fade_overlay(double to, engine::TweenOptions options) {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     e.tweens().cancel(fade_);
     fade_ = e.tween(*overlay_, engine::TweenTargets().fade_to(to), std::move(options));
 }
 
 void Tile::resize(bool grown) {
     if (!style().getScaleUp()) return;
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     const double target = grown ? 1 : 0;
     e.tweens().cancel(size_);
     size_ = e.tween_value(grown_, target, [this](double f) { apply_size(f); },
@@ -141,7 +141,7 @@ void Tile::apply_size(double grown) {
 }
 
 void Tile::stop_animations() {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     e.tweens().cancel(fade_);
     e.tweens().cancel(size_);
     e.cancel(colour_return_);

@@ -20,6 +20,10 @@ class Text;
 struct TweenOptions;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 class Tile;
@@ -42,7 +46,7 @@ public:
     static constexpr std::int64_t kGrowMs = 200, kShrinkMs = 300;
 
     // The tile's (0, 0) is its centre. Column and row count from 1.
-    Tile(int pozX, int pozY, bool show_value);
+    Tile(engine::Engine& engine, int pozX, int pozY, bool show_value);
     std::string_view type_name() const override { return "tile"; }
 
     // Sets the letter and, when values are shown, its value.
@@ -70,6 +74,7 @@ public:
     const engine::Rect& touch_core() const { return *core_; }
 
 private:
+    engine::Engine& engine_;
     enum class Look { normal, selected, good, found, wrong };
     void feedback(Look look);
     void set_letter_colour(Look look);

@@ -16,9 +16,9 @@ std::string format_clock(std::int64_t seconds) {
     return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
 
-Timer& Timer::create(engine::Group& parent) { return parent.add<Timer>(); }
+Timer& Timer::create(engine::Engine& engine, engine::Group& parent) { return parent.add<Timer>(engine); }
 
-Timer::Timer() {
+Timer::Timer(engine::Engine& engine) : engine_(engine) {
     set_name("timer");
     const auto& style = skin().classicGame.textTimer;
     text_ = &add<engine::Text>(format_clock(0), style.getFont(), kFontSize);
@@ -28,7 +28,7 @@ Timer::Timer() {
 }
 
 std::int64_t Timer::now() const {
-    return app_engine().clock().wall_seconds();
+    return engine_.clock().wall_seconds();
 }
 
 void Timer::setListener(std::function<void(Stage)> listener) { listener_ = std::move(listener); }
@@ -41,19 +41,19 @@ void Timer::setTime(Stage stage, std::int64_t seconds) {
     showTime(seconds);
     if (stage == Stage::game) {
         text_->set_color(skin().classicGame.textTimer.getTextColor());
-        fade_.to(*this, 1);
+        fade_.to(engine_, *this, 1);
     }
-    ticker_ = app_engine().every(kTickMs, [this](int) { tick(); }, lifetime());
+    ticker_ = engine_.every(kTickMs, [this](int) { tick(); }, lifetime());
 }
 
 std::int64_t Timer::getTime() const { return end_ - now(); }
 
 void Timer::showTime(std::int64_t seconds) { text_->set_text(format_clock(seconds)); }
 
-void Timer::hide() { fade_.to(*this, 0); }
+void Timer::hide() { fade_.to(engine_, *this, 0); }
 
 void Timer::cancel() {
-    if (ticker_) app_engine().cancel(ticker_);
+    if (ticker_) engine_.cancel(ticker_);
     ticker_ = {};
 }
 
@@ -77,7 +77,7 @@ void Timer::tick() {
 
 void Timer::start_blink() {
     text_->set_color(skin().classicGame.textTimer.blink.getTextColor());
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     const std::int64_t start = e.now_ms();
     // Full opacity at the start of each period, fully faded in its middle.
     blink_ = e.on_frame(
@@ -89,7 +89,7 @@ void Timer::start_blink() {
 }
 
 void Timer::stop_blink() {
-    if (blink_) app_engine().remove_frame_listener(blink_);
+    if (blink_) engine_.remove_frame_listener(blink_);
     blink_ = {};
     text_->set_alpha(1);
 }

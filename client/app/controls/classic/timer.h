@@ -19,6 +19,10 @@ namespace wz::engine {
 class Text;
 }
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 // Minutes, a colon and two-digit seconds: 1:05, 0:09, 2:59. Below 0 shows
@@ -36,8 +40,8 @@ public:
     static constexpr std::int64_t kBlinkFrom = 10;       // seconds left in "game"
     static constexpr std::int64_t kBlinkPeriodMs = 2000;  // one blink
 
-    static Timer& create(engine::Group& parent);
-    Timer();
+    static Timer& create(engine::Engine& engine, engine::Group& parent);
+    explicit Timer(engine::Engine& engine);
     std::string_view type_name() const override { return "timer"; }
 
     // Called with the stage once, at the first tick that finds it over.
@@ -56,6 +60,7 @@ public:
     bool blinking() const { return static_cast<bool>(blink_); }
 
 private:
+    engine::Engine& engine_;
     void tick();
     void start_blink();
     void stop_blink();

@@ -15,8 +15,8 @@ namespace {
 constexpr double kTextInset = 8;
 constexpr std::size_t kFoundRowsShown = static_cast<std::size_t>(Words::kFoundHeight / Words::kRowHeight);
 
-engine::ScrollView& add_list(engine::Group& parent, double height, const char* name) {
-    auto& list = parent.add<engine::ScrollView>(Words::kWidth, height);
+engine::ScrollView& add_list(engine::Engine& engine, engine::Group& parent, double height, const char* name) {
+    auto& list = parent.add<engine::ScrollView>(engine, Words::kWidth, height);
     list.set_position(1, 0).set_name(name);
     list.set_content_size(Words::kWidth, 0);
     return list;
@@ -24,15 +24,15 @@ engine::ScrollView& add_list(engine::Group& parent, double height, const char* n
 
 }  // namespace
 
-Words& Words::create(engine::Group& parent) { return parent.add<Words>(); }
+Words& Words::create(engine::Engine& engine, engine::Group& parent) { return parent.add<Words>(engine); }
 
-Words::Words() {
+Words::Words(engine::Engine& engine) : engine_(engine) {
     set_name("words");
     rule_ = &add<engine::Rect>(1, kFoundHeight);
     rule_->set_anchor(0, 0).set_name("wordsRule");
     rule_->set_fill(skin().classicGame.textWords.getTextColor());
-    found_ = &add_list(*this, kFoundHeight, "wordsFound");
-    all_ = &add_list(*this, kAllHeight, "wordsAll");
+    found_ = &add_list(engine_, *this, kFoundHeight, "wordsFound");
+    all_ = &add_list(engine_, *this, kAllHeight, "wordsAll");
     rule_->set_alpha(0);
     found_->set_alpha(0);
     all_->set_alpha(0);
@@ -43,15 +43,15 @@ void Words::setWordTapListener(std::function<void(const std::string&)> listener)
 }
 
 void Words::show() {
-    if (grow_) app_engine().tweens().cancel(grow_);
+    if (grow_) engine_.tweens().cancel(grow_);
     grow_ = {};
     rule_->set_size(1, kFoundHeight);
     found_->content().clear();
     found_->set_content_size(kWidth, 0);
-    rule_fade_.to(*rule_, 1);
-    found_fade_.to(*found_, 1);
+    rule_fade_.to(engine_, *rule_, 1);
+    found_fade_.to(engine_, *found_, 1);
     // A round started without hide() must not keep last round's list on top.
-    all_fade_.to(*all_, 0, 0);
+    all_fade_.to(engine_, *all_, 0, 0);
 }
 
 void Words::addWord(const std::string& word) {
@@ -60,8 +60,8 @@ void Words::addWord(const std::string& word) {
 }
 
 void Words::resize() {
-    found_fade_.to(*found_, 0);
-    engine::Engine& e = app_engine();
+    found_fade_.to(engine_, *found_, 0);
+    engine::Engine& e = engine_;
     if (grow_) e.tweens().cancel(grow_);
     engine::NodeRef<engine::Rect> rule(rule_);
     grow_ = e.tween_value(
@@ -85,12 +85,12 @@ void Words::addAllWords(const std::vector<ShownWord>& words) {
         add_word_row(*all_, entry.word, entry.found);
     }
     all_->scroll_to(0, 0);
-    all_fade_.to(*all_, 1);
+    all_fade_.to(engine_, *all_, 1);
 }
 
 void Words::hide() {
-    all_fade_.to(*all_, 0);
-    rule_fade_.to(*rule_, 0);
+    all_fade_.to(engine_, *all_, 0);
+    rule_fade_.to(engine_, *rule_, 0);
 }
 
 engine::Group& Words::add_row(engine::ScrollView& list) {

@@ -20,6 +20,10 @@ class Rect;
 class ScrollView;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::classic {
 
 struct ShownWord {
@@ -34,8 +38,8 @@ public:
     static constexpr double kWordSize = 15, kHeaderSize = 12;
     static constexpr std::int64_t kGrowMs = 1500;
 
-    static Words& create(engine::Group& parent);
-    Words();
+    static Words& create(engine::Engine& engine, engine::Group& parent);
+    explicit Words(engine::Engine& engine);
     std::string_view type_name() const override { return "words"; }
 
     // Called with the word of a tapped word row (header rows take no taps).
@@ -55,6 +59,7 @@ public:
     const engine::Rect& rule() const { return *rule_; }
 
 private:
+    engine::Engine& engine_;
     engine::Group& add_row(engine::ScrollView& list);
     void add_word_row(engine::ScrollView& list, const std::string& word, bool found);
     void add_header_row(engine::ScrollView& list, std::size_t length);

@@ -30,9 +30,11 @@ bool Menu::promotion_runs(const LocalDate& date) {
     return (date.m == 10 && date.d >= 10) || (date.m == 11 && date.d <= 2);
 }
 
-Menu& Menu::create(engine::Group& parent, OnChoice onChoice) { return parent.add<Menu>(std::move(onChoice)); }
+Menu& Menu::create(engine::Engine& engine, engine::Group& parent, OnChoice onChoice) {
+    return parent.add<Menu>(engine, std::move(onChoice));
+}
 
-Menu::Menu(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
+Menu::Menu(engine::Engine& engine, OnChoice onChoice) : engine_(engine), onChoice_(std::move(onChoice)) {
     set_name("menu");
     const auto& icons = skin().default_.icons;
     const double step = kItemSize + kItemGap;
@@ -46,7 +48,7 @@ Menu::Menu(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
     const auto& title = *items_.front().title;
     set_y(screen().maxY - kTitleOffset - title.height() / 2);
 
-    if (promotion_runs(local_date(app_engine().clock().wall_seconds()))) {
+    if (promotion_runs(local_date(engine_.clock().wall_seconds()))) {
         const Item& store = items_[kStoreItem];
         promotion_ = &add<engine::Image>(skin().resource_path(kPromotionImage), kPromotionSize, kPromotionSize);
         promotion_->set_name("promotion");
@@ -78,8 +80,8 @@ void Menu::add_item(const std::string& id, const std::string& title, const std::
     Item& added = items_.back();
     set_icon(added, icon_file);
     const std::size_t index = items_.size() - 1;
-    on_press(*added.square, {[this, index] { press(index, true); },
-                            [this, index](const engine::TouchEvent&) { press(index, false); }});
+    on_press(engine_, *added.square, {[this, index] { press(index, true); },
+                                      [this, index](const engine::TouchEvent&) { press(index, false); }});
 }
 
 void Menu::set_icon(Item& item, const std::string& file) {
@@ -99,7 +101,7 @@ engine::Point Menu::item_centre(std::size_t index) const {
 // touch focus from the moment it is touched.
 void Menu::press(std::size_t index, bool down) {
     Item& item = items_[index];
-    auto scale = [&e = app_engine()](engine::Node& node, double to, std::int64_t ms) {
+    auto scale = [&e = engine_](engine::Node& node, double to, std::int64_t ms) {
         e.tweens().cancel_all(node);
         e.tween(node, engine::TweenTargets().scale_to(to), engine::TweenOptions::over(ms));
     };
@@ -111,7 +113,7 @@ void Menu::press(std::size_t index, bool down) {
 }
 
 void Menu::start_swap_timer() {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     swapTimer_ = e.after(kSwapWaitMs, [this] { slide_out(); }, lifetime());
     // A menu paused during the slide keeps its next wait for the resume.
     if (paused_) e.timers().pause(swapTimer_, e.now_ms());
@@ -120,8 +122,8 @@ void Menu::start_swap_timer() {
 void Menu::slide_out() {
     swapTimer_ = {};
     Item& fifth = items_[kFifthItem];
-    app_engine().tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() + kSlide),
-                       engine::TweenOptions::over(kSlideOutMs).then([this] { swap_face(); }));
+    engine_.tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() + kSlide),
+                  engine::TweenOptions::over(kSlideOutMs).then([this] { swap_face(); }));
 }
 
 void Menu::swap_face() {
@@ -130,27 +132,27 @@ void Menu::swap_face() {
     fifth.id = to_tik_tok ? "tiktok" : "discord";
     fifth.title->set_text(to_tik_tok ? "TikTok" : "Discord");
     set_icon(fifth, to_tik_tok ? kTikTokIcon : kDiscordIcon);
-    app_engine().tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() - kSlide),
-                       engine::TweenOptions::over(kSlideInMs, engine::Easing::out_back).after(kSlideOutMs));
+    engine_.tween(*fifth.group, engine::TweenTargets().x_to(fifth.group->x() - kSlide),
+                  engine::TweenOptions::over(kSlideInMs, engine::Easing::out_back).after(kSlideOutMs));
     start_swap_timer();
 }
 
 void Menu::pause() {
     paused_ = true;
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     e.timers().pause(swapTimer_, e.now_ms());
 }
 
 void Menu::resume() {
     paused_ = false;
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     e.timers().resume(swapTimer_, e.now_ms());
     play_promotion();
 }
 
 void Menu::play_promotion() {
     if (!promotion_) return;
-    engine::Engine* e = &app_engine();
+    engine::Engine* e = &engine_;
     engine::Image& image = *promotion_;
     e->tweens().cancel_all(image);
     image.set_visible(true).set_scale(kPromotionStart);

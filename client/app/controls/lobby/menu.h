@@ -18,6 +18,10 @@ class RoundedRect;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 struct MenuChoice {
@@ -37,8 +41,8 @@ public:
     using OnChoice = std::function<void(const MenuChoice&)>;
     // The row centred on the screen with its bottom on the lower limit; the
     // promotion is decided by the engine clock's local date.
-    static Menu& create(engine::Group& parent, OnChoice onChoice);
-    explicit Menu(OnChoice onChoice);
+    static Menu& create(engine::Engine& engine, engine::Group& parent, OnChoice onChoice);
+    Menu(engine::Engine& engine, OnChoice onChoice);
     std::string_view type_name() const override { return "menu"; }
 
     void pause();
@@ -55,6 +59,7 @@ public:
     engine::Image* promotion() const { return promotion_; }
 
 private:
+    engine::Engine& engine_;
     struct Item {
         std::string id;
         engine::Group* group = nullptr;

@@ -30,9 +30,11 @@ const std::array<ModeCard, 4>& Modes::cards() {
     return list;
 }
 
-Modes& Modes::create(engine::Group& parent, OnChoice onChoice) { return parent.add<Modes>(std::move(onChoice)); }
+Modes& Modes::create(engine::Engine& engine, engine::Group& parent, OnChoice onChoice) {
+    return parent.add<Modes>(engine, std::move(onChoice));
+}
 
-Modes::Modes(OnChoice onChoice) : onChoice_(std::move(onChoice)) {
+Modes::Modes(engine::Engine& engine, OnChoice onChoice) : engine_(engine), onChoice_(std::move(onChoice)) {
     set_name("modes");
     const auto& lobby = skin().lobby;
     auto& header = add<engine::Text>("Dostępne tryby gry:", lobby.modeHeader.getFont(), kHeaderSize);
@@ -90,14 +92,14 @@ void Modes::setMode(const std::string& id) {
     const auto& list = cards();
     auto it = std::find_if(list.begin(), list.end(), [&](const ModeCard& c) { return id == c.id; });
     if (it == list.end()) return;
-    app_engine().tweens().cancel(ease_);
+    engine_.tweens().cancel(ease_);
     ease_ = {};
     pendingReport_ = -1;
     strip_->set_x(-kCardStep * static_cast<double>(it - list.begin()));
 }
 
 bool Modes::handleTouch(engine::TouchEvent& ev) {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     switch (ev.phase) {
     case engine::TouchPhase::began:
         e.touches().set_focus(this);
@@ -127,7 +129,7 @@ bool Modes::handleTouch(engine::TouchEvent& ev) {
 // A new ease (a tap right after the release) ends the running one, whose
 // card is reported first, so every release and every tap reports once.
 void Modes::ease_to(int index) {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     if (pendingReport_ >= 0) {
         const int earlier = pendingReport_;
         e.tweens().cancel(ease_);

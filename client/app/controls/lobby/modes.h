@@ -12,6 +12,10 @@
 #include "client/engine/node.h"
 #include "client/engine/touch_event.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 struct ModeCard {
@@ -32,8 +36,8 @@ public:
     static const std::array<ModeCard, 4>& cards();
 
     using OnChoice = std::function<void(const ModeChoice&)>;
-    static Modes& create(engine::Group& parent, OnChoice onChoice);
-    explicit Modes(OnChoice onChoice);
+    static Modes& create(engine::Engine& engine, engine::Group& parent, OnChoice onChoice);
+    Modes(engine::Engine& engine, OnChoice onChoice);
     std::string_view type_name() const override { return "modes"; }
 
     // Moves the strip at once; an id no card has changes nothing.
@@ -45,6 +49,7 @@ public:
     engine::Point card_centre(int index) const;
 
 private:
+    engine::Engine& engine_;
     bool handleTouch(engine::TouchEvent& ev);
     void ease_to(int index);
     void report(int index);

@@ -7,11 +7,11 @@
 
 namespace wz::app::lobby {
 
-PlayButton& PlayButton::create(engine::Group& parent, double width, EventHandler on_event) {
-    return parent.add<PlayButton>(width, std::move(on_event));
+PlayButton& PlayButton::create(engine::Engine& engine, engine::Group& parent, double width, EventHandler on_event) {
+    return parent.add<PlayButton>(engine, width, std::move(on_event));
 }
 
-PlayButton::PlayButton(double width, EventHandler on_event, RoundedCorners corners) {
+PlayButton::PlayButton(engine::Engine& engine, double width, EventHandler on_event, RoundedCorners corners) {
     const auto& style = skin().lobby.buttonPlay;
     background_ = &add_button_shape(*this, width, kHeight, style.getRadius(), corners);
     background_->set_name("playButtonBackground");
@@ -19,10 +19,10 @@ PlayButton::PlayButton(double width, EventHandler on_event, RoundedCorners corne
     label_->set_position(width / 2, kHeight / 2);
     invalidate();
     // On the group, so a touch on the label counts too.
-    on_press(*this, {nullptr, [on = std::move(on_event)](const engine::TouchEvent&) {
-                        sounds().playGfx("button");
-                        if (on) on("play");
-                    }});
+    on_press(engine, *this, {nullptr, [on = std::move(on_event)](const engine::TouchEvent&) {
+                                 sounds().playGfx("button");
+                                 if (on) on("play");
+                             }});
 }
 
 void PlayButton::invalidate() {

@@ -12,6 +12,10 @@ namespace wz::engine {
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 class PlayButton : public engine::Group {
@@ -19,8 +23,9 @@ public:
     static constexpr double kHeight = 56;
     using EventHandler = std::function<void(const std::string& id)>;
 
-    static PlayButton& create(engine::Group& parent, double width, EventHandler on_event);
-    PlayButton(double width, EventHandler on_event, RoundedCorners corners = RoundedCorners::all);
+    static PlayButton& create(engine::Engine& engine, engine::Group& parent, double width, EventHandler on_event);
+    PlayButton(engine::Engine& engine, double width, EventHandler on_event,
+               RoundedCorners corners = RoundedCorners::all);
     std::string_view type_name() const override { return "playButton"; }
 
     // Takes the look of the current skin again.

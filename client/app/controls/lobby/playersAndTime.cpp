@@ -7,11 +7,11 @@
 
 namespace wz::app::lobby {
 
-PlayersAndTime& PlayersAndTime::create(engine::Group& parent, double width) {
-    return parent.add<PlayersAndTime>(width);
+PlayersAndTime& PlayersAndTime::create(engine::Engine& engine, engine::Group& parent, double width) {
+    return parent.add<PlayersAndTime>(engine, width);
 }
 
-PlayersAndTime::PlayersAndTime(double width) {
+PlayersAndTime::PlayersAndTime(engine::Engine& engine, double width) : engine_(engine) {
     set_name("playersAndTime");
     players_ = &HeaderAndValue::create(*this, width / 2);
     players_->set_name("players");
@@ -25,7 +25,7 @@ PlayersAndTime::PlayersAndTime(double width) {
 void PlayersAndTime::updatePlayers(std::int64_t count) { players_->updateValue(count); }
 
 void PlayersAndTime::updateTime(std::int64_t end_moment) {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     const std::int64_t now = e.clock().wall_seconds();
     time_->updateValue(classic::format_clock(end_moment - now));
 }

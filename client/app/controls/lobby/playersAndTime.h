@@ -7,14 +7,18 @@
 
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 class HeaderAndValue;
 
 class PlayersAndTime : public engine::Group {
 public:
-    static PlayersAndTime& create(engine::Group& parent, double width);
-    explicit PlayersAndTime(double width);
+    static PlayersAndTime& create(engine::Engine& engine, engine::Group& parent, double width);
+    PlayersAndTime(engine::Engine& engine, double width);
     std::string_view type_name() const override { return "playersAndTime"; }
 
     void updatePlayers(std::int64_t count);
@@ -25,6 +29,7 @@ public:
     const HeaderAndValue& time() const { return *time_; }
 
 private:
+    engine::Engine& engine_;
     HeaderAndValue* players_ = nullptr;
     HeaderAndValue* time_ = nullptr;
 };

@@ -6,6 +6,10 @@
 
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 struct PressHandlers {
@@ -13,6 +17,6 @@ struct PressHandlers {
     std::function<void(const engine::TouchEvent&)> on_release;  // release or cancel
 };
 
-void on_press(engine::Node& node, PressHandlers handlers);
+void on_press(engine::Engine& engine, engine::Node& node, PressHandlers handlers);
 
 }  // namespace wz::app::lobby

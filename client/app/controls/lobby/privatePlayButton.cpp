@@ -20,17 +20,21 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-PrivatePlayButton& PrivatePlayButton::create(engine::Group& parent, double width, EventHandler on_event) {
-    return parent.add<PrivatePlayButton>(width, std::move(on_event));
+PrivatePlayButton& PrivatePlayButton::create(engine::Engine& engine, engine::Group& parent, double width,
+                                             EventHandler on_event) {
+    return parent.add<PrivatePlayButton>(engine, width, std::move(on_event));
 }
 
-PrivatePlayButton::PrivatePlayButton(double width, EventHandler on_event)
+PrivatePlayButton::PrivatePlayButton(engine::Engine& engine, double width, EventHandler on_event)
     : width_(width), on_event_(std::move(on_event)) {
     set_name("privatePlayButton");
     const auto& style = skin().lobby.buttonPlay;
-    play_ = &add<PlayButton>(width, [this](const std::string& id) {
-        if (on_event_) on_event_(id);
-    }, RoundedCorners::top);
+    play_ = &add<PlayButton>(
+        engine, width,
+        [this](const std::string& id) {
+            if (on_event_) on_event_(id);
+        },
+        RoundedCorners::top);
 
     separator_ = &add<engine::Rect>(width, kSeparator);
     separator_->set_anchor(0, 0).set_y(PlayButton::kHeight);
@@ -46,7 +50,7 @@ PrivatePlayButton::PrivatePlayButton(double width, EventHandler on_event)
     on_label_->set_anchor(0, 0.5).set_position(kLabelInset, kStrip / 2).set_name("privateOn");
     code_label_ = &strip_->add<engine::Text>("", style.getFont2(), kLabelSize);
     code_label_->set_anchor(1, 0.5).set_position(width - kLabelInset, kStrip / 2).set_name("privateCode");
-    on_press(*strip_, {nullptr, [this](const engine::TouchEvent& event) { strip_released(event); }});
+    on_press(engine, *strip_, {nullptr, [this](const engine::TouchEvent& event) { strip_released(event); }});
 
     setPrivate(false, "");
     invalidate();

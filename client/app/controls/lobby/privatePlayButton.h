@@ -18,6 +18,10 @@ class Shape;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 class PlayButton;
@@ -27,8 +31,9 @@ public:
     static constexpr double kSeparator = 2, kStrip = 32, kLabelInset = 12, kLabelSize = 16, kLabelGap = 8;
     using EventHandler = std::function<void(const std::string& id)>;
 
-    static PrivatePlayButton& create(engine::Group& parent, double width, EventHandler on_event);
-    PrivatePlayButton(double width, EventHandler on_event);
+    static PrivatePlayButton& create(engine::Engine& engine, engine::Group& parent, double width,
+                                     EventHandler on_event);
+    PrivatePlayButton(engine::Engine& engine, double width, EventHandler on_event);
     std::string_view type_name() const override { return "privatePlayButton"; }
 
     // code: shown in upper case while on.

@@ -8,11 +8,11 @@
 
 namespace wz::app::lobby {
 
-RankButton& RankButton::create(engine::Group& parent, std::function<void()> on_tap) {
-    return parent.add<RankButton>(std::move(on_tap));
+RankButton& RankButton::create(engine::Engine& engine, engine::Group& parent, std::function<void()> on_tap) {
+    return parent.add<RankButton>(engine, std::move(on_tap));
 }
 
-RankButton::RankButton(std::function<void()> on_tap) {
+RankButton::RankButton(engine::Engine& engine, std::function<void()> on_tap) {
     set_name("rankButton");
     const auto& look = skin().default_.button2;
     auto& background = add<engine::RoundedRect>(kSize, kSize, look.getRadius());
@@ -22,10 +22,10 @@ RankButton::RankButton(std::function<void()> on_tap) {
     auto& image = add<engine::Image>(skin().resource_path(icon.getFilename()), kIconSize, kIconSize);
     image.set_position(kSize / 2, kSize / 2);
     image.set_tint(skin().lobby.buttonPlay.getTextColor1());
-    on_press(*this, {nullptr, [on = std::move(on_tap)](const engine::TouchEvent&) {
-                        sounds().playGfx("button");
-                        if (on) on();
-                    }});
+    on_press(engine, *this, {nullptr, [on = std::move(on_tap)](const engine::TouchEvent&) {
+                                 sounds().playGfx("button");
+                                 if (on) on();
+                             }});
 }
 
 }  // namespace wz::app::lobby

@@ -6,14 +6,18 @@
 
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 class RankButton : public engine::Group {
 public:
     static constexpr double kSize = 56, kIconSize = 28;
 
-    static RankButton& create(engine::Group& parent, std::function<void()> on_tap);
-    explicit RankButton(std::function<void()> on_tap);
+    static RankButton& create(engine::Engine& engine, engine::Group& parent, std::function<void()> on_tap);
+    RankButton(engine::Engine& engine, std::function<void()> on_tap);
     std::string_view type_name() const override { return "rankButton"; }
 };
 

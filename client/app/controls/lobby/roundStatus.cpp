@@ -23,18 +23,19 @@ bool succeeded(const ApiEvent& e) { return !e.isError && e.code == 200; }
 
 }  // namespace
 
-RoundStatus::RoundStatus(engine::Group& group, double width, engine::Group& dialogs, Setup setup)
-    : setup_(std::move(setup)), dialogs_(dialogs) {
+RoundStatus::RoundStatus(engine::Engine& engine, engine::Group& group, double width, engine::Group& dialogs,
+                         Setup setup)
+    : engine_(engine), setup_(std::move(setup)), dialogs_(dialogs) {
     auto& root = group.add<engine::Group>();
     root.set_name("roundStatus");
     root_ = engine::NodeRef<engine::Group>(root);
 
     // First, so it stays behind the items.
-    loader_ = &Loader::create(root, width / 2, 0);
+    loader_ = &Loader::create(engine_, root, width / 2, 0);
 
-    display_ = &PlayersAndTime::create(root, width);
+    display_ = &PlayersAndTime::create(engine_, root, width);
     const double top = display_->players().header().height() + display_->players().value().height() + kGap;
-    auto& rank = RankButton::create(root, [this] { open_rank(); });
+    auto& rank = RankButton::create(engine_, root, [this] { open_rank(); });
     rank.set_position(kRankLeft, top);
     auto& play_area = root.add<engine::Group>();
     play_area.set_name("play");
@@ -58,7 +59,7 @@ void RoundStatus::connect() {
 }
 
 std::int64_t RoundStatus::now() const {
-    return app_engine().clock().wall_seconds();
+    return engine_.clock().wall_seconds();
 }
 
 void RoundStatus::resume() {
@@ -67,7 +68,7 @@ void RoundStatus::resume() {
     pause();
     if (setup_.on_resume) setup_.on_resume();
     loader_->show();
-    resume_delay_ = app_engine().after(kResumeDelayMs, [this] {
+    resume_delay_ = engine_.after(kResumeDelayMs, [this] {
         resume_delay_ = {};
         account_->verifyToken();
     }, root_->lifetime());
@@ -76,8 +77,8 @@ void RoundStatus::resume() {
 void RoundStatus::cancel_timers() {
     // Both belong to the root: once it is gone (with its engine), so are they.
     if (root_) {
-        app_engine().cancel(ticker_);
-        app_engine().cancel(resume_delay_);
+        engine_.cancel(ticker_);
+        engine_.cancel(resume_delay_);
     }
     ticker_ = resume_delay_ = {};
 }
@@ -101,7 +102,7 @@ void RoundStatus::destroy() {
     if (setup_.connect) setup_.connect({});
     if (auto* root = root_.get()) {
         loader_->destroy();
-        for (auto& fade : fades_) fade.stop();
+        for (auto& fade : fades_) fade.stop(engine_);
         if (root->parent() && !root->removing()) root->engine::Node::remove();
     }
     root_ = {};
@@ -131,8 +132,8 @@ void RoundStatus::status_failed(const ApiEvent& event) {
         fade_items(0, 0);
     }
     if (auto* dialogs = dialogs_.get()) {
-        if (event.endpoint == "auth") showAuthError(*dialogs, event);
-        else showGenericError(*dialogs, event);
+        if (event.endpoint == "auth") showAuthError(engine_, *dialogs, event);
+        else showGenericError(engine_, *dialogs, event);
     }
 }
 
@@ -153,7 +154,7 @@ void RoundStatus::on_status(const ApiEvent& event, const ServerStatus* status) {
     loader_->hide();
     display_->updateTime(end_);
     fade_items(1, classic::kFadeMs);
-    ticker_ = app_engine().every(kTickMs, [this](int) { tick(); }, root_->lifetime());
+    ticker_ = engine_.every(kTickMs, [this](int) { tick(); }, root_->lifetime());
 }
 
 void RoundStatus::tick() {
@@ -181,12 +182,12 @@ void RoundStatus::round_over() {
 }
 
 void RoundStatus::fade_items(double alpha, std::int64_t ms) {
-    for (std::size_t i = 0; i < items_.size(); ++i) fades_[i].to(*items_[i], alpha, ms);
+    for (std::size_t i = 0; i < items_.size(); ++i) fades_[i].to(engine_, *items_[i], alpha, ms);
 }
 
 void RoundStatus::open_rank() const {
-    if (settings().session.getAccountType() == accountTypes::device) open_scene("login");
-    else open_scene(setup_.mode + "/rank");
+    if (settings().session.getAccountType() == accountTypes::device) open_scene(engine_, "login");
+    else open_scene(engine_, setup_.mode + "/rank");
 }
 
 }  // namespace wz::app::lobby

@@ -26,6 +26,10 @@
 #include "client/engine/handle.h"
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 class LegacyAccount;
 class Loader;
@@ -60,9 +64,9 @@ public:
         std::function<void()> on_resume;
     };
 
-    RoundStatus(engine::Group& group, double width, engine::Group& dialogs, Setup setup);
+    RoundStatus(engine::Engine& engine, engine::Group& group, double width, engine::Group& dialogs, Setup setup);
     ~RoundStatus();
-    RoundStatus(const RoundStatus&) = delete;
+    RoundStatus(engine::Engine& engine, const RoundStatus&) = delete;
     RoundStatus& operator=(const RoundStatus&) = delete;
 
     void resume();
@@ -75,6 +79,7 @@ public:
     bool destroyed() const { return destroyed_; }
 
 private:
+    engine::Engine& engine_;
     void connect();
     void on_auth(const ApiEvent& event);
     void on_status(const ApiEvent& event, const ServerStatus* status);

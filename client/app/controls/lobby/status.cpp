@@ -14,9 +14,12 @@ constexpr double kPanelPadding = 12;
 
 }  // namespace
 
-Status& Status::create(engine::Group& parent, double centre_y) { return parent.add<Status>(parent, centre_y); }
+Status& Status::create(engine::Engine& engine, engine::Group& parent, double centre_y) {
+    return parent.add<Status>(engine, parent, centre_y);
+}
 
-Status::Status(engine::Group& dialogs, double centre_y) : dialogs_(dialogs), centreY_(centre_y) {
+Status::Status(engine::Engine& engine, engine::Group& dialogs, double centre_y)
+    : engine_(engine), dialogs_(dialogs), centreY_(centre_y) {
     set_name("status");
     set_x(kLeft);
     const auto& s = skin();
@@ -47,7 +50,7 @@ void Status::loadUI(const std::string& mode) {
     }
     engine::Group* dialogs = dialogs_.get();
     if (StatusPanelFactory make = status_panel_for(mode); make && dialogs)
-        panel_ = make(*panelGroup_, kWidth, *dialogs);
+        panel_ = make(engine_, *panelGroup_, kWidth, *dialogs);
 
     // The panel's items have their final sizes at once, hidden ones too.
     const engine::Bounds items = panelGroup_->world_bounds();
@@ -56,7 +59,7 @@ void Status::loadUI(const std::string& mode) {
     background_->set_size(kWidth, items_height + 2 * kPanelPadding);
 
     const double target_y = centreY_ - height() / 2;
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     if (!switching) {
         set_y(target_y);
         return;

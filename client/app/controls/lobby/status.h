@@ -15,6 +15,10 @@ class Image;
 class RoundedRect;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 class Status : public engine::Group {
@@ -23,8 +27,8 @@ public:
     static constexpr std::int64_t kSwitchMs = 500;
 
     // Builds the block in `parent`, which also takes the panels' dialogs.
-    static Status& create(engine::Group& parent, double centre_y);
-    Status(engine::Group& dialogs, double centre_y);
+    static Status& create(engine::Engine& engine, engine::Group& parent, double centre_y);
+    Status(engine::Engine& engine, engine::Group& dialogs, double centre_y);
     std::string_view type_name() const override { return "status"; }
 
     void loadUI(const std::string& mode);
@@ -39,6 +43,7 @@ public:
     double centre_y() const { return centreY_; }
 
 private:
+    engine::Engine& engine_;
     double height() const;
 
     engine::NodeRef<engine::Group> dialogs_;

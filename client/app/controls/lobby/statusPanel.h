@@ -14,6 +14,10 @@
 
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 
 class StatusPanel {
@@ -24,7 +28,7 @@ public:
     virtual void destroy() = 0;
 };
 
-using StatusPanelFactory =
-    std::function<std::unique_ptr<StatusPanel>(engine::Group& group, double width, engine::Group& dialogs)>;
+using StatusPanelFactory = std::function<std::unique_ptr<StatusPanel>(engine::Engine& engine, engine::Group& group,
+                                                                      double width, engine::Group& dialogs)>;
 
 }  // namespace wz::app::lobby

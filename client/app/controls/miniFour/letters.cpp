@@ -28,11 +28,12 @@ engine::Point tile_centre(int tile) {
 
 }  // namespace
 
-Letters& Letters::create(engine::Group& parent, double y, Listener listener) {
-    return parent.add<Letters>(y, std::move(listener));
+Letters& Letters::create(engine::Engine& engine, engine::Group& parent, double y, Listener listener) {
+    return parent.add<Letters>(engine, y, std::move(listener));
 }
 
-Letters::Letters(double y, Listener listener) : listener_(std::move(listener)) {
+Letters::Letters(engine::Engine& engine, double y, Listener listener)
+    : engine_(engine), listener_(std::move(listener)) {
     set_name("letters");
     set_position(0, y);
     const auto& style = skin().fourGame.boardItem;
@@ -86,7 +87,7 @@ bool Letters::on_touch_event(engine::TouchEvent& event, int tile) {
     if (locked_) return false;
     switch (event.phase) {
         case engine::TouchPhase::began: {
-            app_engine().touches().set_focus(tiles_[tile].sensor);
+            engine_.touches().set_focus(tiles_[tile].sensor);
             selecting_ = true;
             select(tile);
             if (listener_) listener_({"began", tiles_[tile].letter});
@@ -133,7 +134,7 @@ void Letters::select(int tile) {
     Tile& t = tiles_[tile];
     t.selected = true;
     t.label->set_color(skin().fourGame.boardItem.selected.getTextColor());
-    fadeTo(*t.overlay, t.fade, 1, kSelectMs);
+    fadeTo(engine_, *t.overlay, t.fade, 1, kSelectMs);
 }
 
 void Letters::unselect_all() {
@@ -142,7 +143,7 @@ void Letters::unselect_all() {
         if (!t.selected) continue;
         t.selected = false;
         t.label->set_color(colour);
-        fadeTo(*t.overlay, t.fade, 0, kUnselectMs);
+        fadeTo(engine_, *t.overlay, t.fade, 0, kUnselectMs);
     }
 }
 

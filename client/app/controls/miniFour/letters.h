@@ -21,6 +21,10 @@ class RoundedRect;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::miniFour {
 
 struct LetterEvent {
@@ -37,8 +41,8 @@ public:
     using Listener = std::function<void(const LetterEvent&)>;
 
     // The pad centred on the 320-point screen with its top at y.
-    static Letters& create(engine::Group& parent, double y, Listener listener);
-    Letters(double y, Listener listener);
+    static Letters& create(engine::Engine& engine, engine::Group& parent, double y, Listener listener);
+    Letters(engine::Engine& engine, double y, Listener listener);
     std::string_view type_name() const override { return "letters"; }
 
     // The word's four letters on the tiles in one of the 24 orders, drawn
@@ -60,6 +64,7 @@ public:
     engine::Point centre() const;
 
 private:
+    engine::Engine& engine_;
     struct Tile {
         std::string letter;
         bool selected = false;

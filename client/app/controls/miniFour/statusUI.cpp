@@ -13,27 +13,28 @@
 namespace wz::app::miniFour {
 namespace {
 
-void fade_in(engine::Node& node) {
+void fade_in(engine::Engine& engine, engine::Node& node) {
     node.set_alpha(0);
-    app_engine().tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(StatusUI::kFadeInMs));
+    engine.tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(StatusUI::kFadeInMs));
 }
 
 }  // namespace
 
-std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, double width, engine::Group&) {
-    return std::make_unique<StatusUI>(group, width);
+std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Engine& engine, engine::Group& group, double width,
+                                                     engine::Group&) {
+    return std::make_unique<StatusUI>(engine, group, width);
 }
 
-StatusUI::StatusUI(engine::Group& group, double width) {
+StatusUI::StatusUI(engine::Engine& engine, engine::Group& group, double width) {
     auto& block = lobby::HeaderAndValue::create(group, width);
     block.updateHeader("Najlepszy wynik:");
-    auto& play = lobby::PlayButton::create(group, width - kButtonInset, [](const std::string&) {
+    auto& play = lobby::PlayButton::create(engine, group, width - kButtonInset, [&engine](const std::string&) {
         analytics().logGameEnter("miniFour");
-        open_scene(kGameScene);
+        open_scene(engine, kGameScene);
     });
     play.set_position(kButtonInset / 2, block.header().height() + block.value().height() + kButtonGap);
-    fade_in(block);
-    fade_in(play);
+    fade_in(engine, block);
+    fade_in(engine, play);
     block_ = block;
     play_ = play;
 }

@@ -6,6 +6,10 @@
 #include "client/app/controls/lobby/statusPanel.h"
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 class HeaderAndValue;
 class PlayButton;
@@ -19,8 +23,9 @@ public:
     static constexpr std::int64_t kFadeInMs = 500;
 
     // Fits lobby::StatusPanelFactory; the panel opens no dialogs.
-    static std::unique_ptr<lobby::StatusPanel> create(engine::Group& group, double width, engine::Group& dialogs);
-    StatusUI(engine::Group& group, double width);
+    static std::unique_ptr<lobby::StatusPanel> create(engine::Engine& engine, engine::Group& group, double width,
+                                                      engine::Group& dialogs);
+    StatusUI(engine::Engine& engine, engine::Group& group, double width);
 
     // Shows the stored best score.
     void resume() override;

@@ -12,10 +12,9 @@ std::string letter_font(const skin_kinds::Tile& element) {
     return element.getFont();
 }
 
-void fadeTo(engine::Node& node, engine::Handle& running, double alpha, std::int64_t ms) {
-    engine::Engine& e = app_engine();
-    e.tweens().cancel(running);
-    running = e.tween(node, engine::TweenTargets().fade_to(alpha), engine::TweenOptions::over(ms));
+void fadeTo(engine::Engine& engine, engine::Node& node, engine::Handle& running, double alpha, std::int64_t ms) {
+    engine.tweens().cancel(running);
+    running = engine.tween(node, engine::TweenTargets().fade_to(alpha), engine::TweenOptions::over(ms));
 }
 
 }  // namespace wz::app::miniFour

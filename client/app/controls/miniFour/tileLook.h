@@ -7,6 +7,10 @@
 #include "client/engine/handle.h"
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::miniFour {
 
 // The element's font, or its bold font when `global_bold` is on and the skin
@@ -16,6 +20,6 @@ std::string letter_font(const skin_kinds::Tile& element);
 // Cancels the tween in `running` and fades the node to `alpha` over ms,
 // keeping the new tween there, so a letter shown while its last fade-out
 // still runs ends up visible. Without an engine the node takes it at once.
-void fadeTo(engine::Node& node, engine::Handle& running, double alpha, std::int64_t ms);
+void fadeTo(engine::Engine& engine, engine::Node& node, engine::Handle& running, double alpha, std::int64_t ms);
 
 }  // namespace wz::app::miniFour

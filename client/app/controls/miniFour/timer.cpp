@@ -26,11 +26,13 @@ std::int64_t points_for_word(std::int64_t n) {
     return points >= static_cast<double>(kMaxScore) ? kMaxScore : static_cast<std::int64_t>(points);
 }
 
-Timer& Timer::create(engine::Group& parent, double x, double y, std::function<void()> on_timeout) {
-    return parent.add<Timer>(x, y, std::move(on_timeout));
+Timer& Timer::create(engine::Engine& engine, engine::Group& parent, double x, double y,
+                     std::function<void()> on_timeout) {
+    return parent.add<Timer>(engine, x, y, std::move(on_timeout));
 }
 
-Timer::Timer(double x, double y, std::function<void()> on_timeout) : on_timeout_(std::move(on_timeout)) {
+Timer::Timer(engine::Engine& engine, double x, double y, std::function<void()> on_timeout)
+    : engine_(engine), on_timeout_(std::move(on_timeout)) {
     set_name("timer");
     set_position(x, y);
     const auto& style = skin().fourGame.timer;
@@ -54,14 +56,14 @@ Timer::Timer(double x, double y, std::function<void()> on_timeout) : on_timeout_
 void Timer::start() {
     destroy();
     if (currentTimeLimit > kMinLimitMs && wordsCount % 10 == 0) currentTimeLimit -= kLimitStepMs;
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     startTime = e.now_ms();
     draw_arc(1);
     tick_ = e.every(kTickMs, [this](int) { tick(); }, lifetime());
 }
 
 void Timer::tick() {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     const std::int64_t elapsed = e.now_ms() - startTime;
     if (elapsed > currentTimeLimit) {
         destroy();
@@ -101,12 +103,10 @@ void Timer::resetResult() {
 void Timer::show_score() { score_->set_text(formatBigNumber(result)); }
 
 void Timer::destroy() {
-    app_engine().cancel(tick_);
+    engine_.cancel(tick_);
     tick_ = {};
 }
 
-bool Timer::running() const {
-    return app_engine().timers().active(tick_);
-}
+bool Timer::running() const { return engine_.timers().active(tick_); }
 
 }  // namespace wz::app::miniFour

@@ -16,6 +16,10 @@ class Line;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::miniFour {
 
 // What the n-th word of a game scores: the whole part of 1.045^(n - 1).
@@ -28,8 +32,9 @@ public:
     static constexpr int kArcSegments = 100;
 
     // The clock centred on (x, y); on_timeout runs once when a board's time is over.
-    static Timer& create(engine::Group& parent, double x, double y, std::function<void()> on_timeout);
-    Timer(double x, double y, std::function<void()> on_timeout);
+    static Timer& create(engine::Engine& engine, engine::Group& parent, double x, double y,
+                         std::function<void()> on_timeout);
+    Timer(engine::Engine& engine, double x, double y, std::function<void()> on_timeout);
     std::string_view type_name() const override { return "timer"; }
 
     // Starts the current board's time, first lowering the limit at every
@@ -52,6 +57,7 @@ public:
     const engine::Line& arc() const { return *arc_; }
 
 private:
+    engine::Engine& engine_;
     void tick();
     void draw_arc(double fraction);
     void show_score();

@@ -13,9 +13,9 @@ constexpr double kLetterSize = 30;
 
 }  // namespace
 
-Word& Word::create(engine::Group& parent, double y) { return parent.add<Word>(y); }
+Word& Word::create(engine::Engine& engine, engine::Group& parent, double y) { return parent.add<Word>(engine, y); }
 
-Word::Word(double y) {
+Word::Word(engine::Engine& engine, double y) : engine_(engine) {
     set_name("word");
     set_position(0, y);
     const auto& item = skin().fourGame.boardItem;
@@ -44,14 +44,14 @@ void Word::showLetter(int slot, const std::string& letter) {
     if (slot < 0 || slot >= static_cast<int>(slots_.size())) return;
     Slot& s = slots_[slot];
     s.label->set_text(letter);
-    fadeTo(*s.square, s.square_fade, 1, kShowMs);
-    fadeTo(*s.label, s.label_fade, 1, kShowMs);
+    fadeTo(engine_, *s.square, s.square_fade, 1, kShowMs);
+    fadeTo(engine_, *s.label, s.label_fade, 1, kShowMs);
 }
 
 void Word::hideLetters() {
     for (Slot& s : slots_) {
-        fadeTo(*s.square, s.square_fade, 0, kHideMs);
-        fadeTo(*s.label, s.label_fade, 0, kHideMs);
+        fadeTo(engine_, *s.square, s.square_fade, 0, kHideMs);
+        fadeTo(engine_, *s.label, s.label_fade, 0, kHideMs);
     }
 }
 

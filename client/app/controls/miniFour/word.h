@@ -13,6 +13,10 @@ class RoundedRect;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::miniFour {
 
 class Word : public engine::Group {
@@ -21,8 +25,8 @@ public:
     static constexpr std::int64_t kShowMs = 100, kHideMs = 200;
 
     // The slots centred on the 320-point screen with their top at y.
-    static Word& create(engine::Group& parent, double y);
-    explicit Word(double y);
+    static Word& create(engine::Engine& engine, engine::Group& parent, double y);
+    Word(engine::Engine& engine, double y);
     std::string_view type_name() const override { return "word"; }
 
     // Sets the slot's letter and fades it in; a slot outside 0..3 is ignored.
@@ -34,6 +38,7 @@ public:
     engine::Point centre() const;
 
 private:
+    engine::Engine& engine_;
     struct Slot {
         engine::RoundedRect* square = nullptr;
         engine::Text* label = nullptr;

@@ -16,13 +16,13 @@ constexpr const char* kBackIcon = "img/backspace_FILL0_wght700_GRAD0_opsz48.png"
 
 }  // namespace
 
-Keyboard& Keyboard::create(engine::Group& parent, double y) {
-    auto& keyboard = parent.add<Keyboard>();
+Keyboard& Keyboard::create(engine::Engine& engine, engine::Group& parent, double y) {
+    auto& keyboard = parent.add<Keyboard>(engine);
     keyboard.set_position(0, y);
     return keyboard;
 }
 
-Keyboard::Keyboard() {
+Keyboard::Keyboard(engine::Engine& engine) : engine_(engine) {
     set_name("keyboard");
     // "E/Ę": a key with both letters; "R": a Latin letter only.
     auto lettersOf = [](std::initializer_list<std::string_view> faces) {
@@ -78,7 +78,7 @@ void Keyboard::add_row(const std::vector<Key>& row, double top) {
 
 bool Keyboard::onTouch(engine::TouchEvent& event, std::size_t index) {
     Key& key = keys_.at(index);
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     switch (event.phase) {
         case engine::TouchPhase::began:
             sounds().playSelectGfx();

@@ -18,6 +18,10 @@ class Text;
 struct TouchEvent;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::miniWord {
 
 class Keyboard : public engine::Group {
@@ -29,8 +33,8 @@ public:
     using KeyListener = std::function<void(const std::string& key)>;
 
     // Adds the keyboard to `parent` with its top at y, across the 320-point width.
-    static Keyboard& create(engine::Group& parent, double y);
-    Keyboard();
+    static Keyboard& create(engine::Engine& engine, engine::Group& parent, double y);
+    explicit Keyboard(engine::Engine& engine);
     std::string_view type_name() const override { return "miniWordKeyboard"; }
 
     void setKeyEventListener(KeyListener listener) { listener_ = std::move(listener); }
@@ -51,6 +55,7 @@ public:
     const engine::RoundedRect* key_shape(const std::string& name) const;
 
 private:
+    engine::Engine& engine_;
     enum class Kind { letter, toggle, erase };
     struct Key {
         Kind kind = Kind::letter;

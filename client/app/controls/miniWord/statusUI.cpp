@@ -13,30 +13,30 @@
 namespace wz::app::miniWord {
 namespace {
 
-void fade_in(engine::Node& node, std::int64_t ms) {
-    engine::Engine& e = app_engine();
+void fade_in(engine::Engine& engine, engine::Node& node, std::int64_t ms) {
     node.set_alpha(0);
-    e.tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(ms));
+    engine.tween(node, engine::TweenTargets().fade_to(1), engine::TweenOptions::over(ms));
 }
 
 }  // namespace
 
-std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, double width, engine::Group&) {
-    return std::make_unique<StatusUI>(group, width);
+std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Engine& engine, engine::Group& group, double width,
+                                                     engine::Group&) {
+    return std::make_unique<StatusUI>(engine, group, width);
 }
 
-StatusUI::StatusUI(engine::Group& group, double width) {
+StatusUI::StatusUI(engine::Engine& engine, engine::Group& group, double width) {
     auto& items = group.add<engine::Group>();
     items.set_name("miniWordStatus");
     auto& block = lobby::HeaderAndValue::create(items, width);
     block.updateHeader("Znalezione słowa:");
-    auto& play = lobby::PlayButton::create(items, width - kButtonInset, [](const std::string&) {
+    auto& play = lobby::PlayButton::create(engine, items, width - kButtonInset, [&engine](const std::string&) {
         analytics().logGameEnter("miniWord");
-        open_scene(kGameScene);
+        open_scene(engine, kGameScene);
     });
     const double block_height = block.header().height() + block.value().height();
     play.set_position(kButtonInset / 2, block_height + kButtonGap);
-    fade_in(items, kFadeInMs);
+    fade_in(engine, items, kFadeInMs);
     items_ = &items;
     block_ = &block;
 }

@@ -8,6 +8,10 @@
 #include "client/app/controls/lobby/statusPanel.h"
 #include "client/engine/node.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::lobby {
 class HeaderAndValue;
 }  // namespace wz::app::lobby
@@ -19,8 +23,9 @@ public:
     static constexpr double kButtonGap = 12, kButtonInset = 92;
     static constexpr std::int64_t kFadeInMs = 500;
 
-    static std::unique_ptr<lobby::StatusPanel> create(engine::Group& group, double width, engine::Group& dialogs);
-    StatusUI(engine::Group& group, double width);
+    static std::unique_ptr<lobby::StatusPanel> create(engine::Engine& engine, engine::Group& group, double width,
+                                                      engine::Group& dialogs);
+    StatusUI(engine::Engine& engine, engine::Group& group, double width);
 
     // The value shows `mini_word_wins` as it is now.
     void resume() override;

@@ -17,11 +17,12 @@ std::string thumb(const char* direction, bool filled) {
 
 }  // namespace
 
-BoardRate& BoardRate::create(engine::Group& parent, std::function<void(int vote)> listener) {
-    return parent.add<BoardRate>(std::move(listener));
+BoardRate& BoardRate::create(engine::Engine& engine, engine::Group& parent, std::function<void(int vote)> listener) {
+    return parent.add<BoardRate>(engine, std::move(listener));
 }
 
-BoardRate::BoardRate(std::function<void(int vote)> listener) : listener_(std::move(listener)) {
+BoardRate::BoardRate(engine::Engine& engine, std::function<void(int vote)> listener)
+    : engine_(engine), listener_(std::move(listener)) {
     set_name("boardRate");
     const auto tint = skin().classicGame.textPoints.getTextColor();
     down_ = &add<engine::Image>(thumb("down", false), kIconSize, kIconSize);
@@ -43,10 +44,10 @@ void BoardRate::show() {
     voted_ = false;
     down_->set_file(thumb("down", false));
     up_->set_file(thumb("up", false));
-    fade_.to(*this, 1, kInMs);
+    fade_.to(engine_, *this, 1, kInMs);
 }
 
-void BoardRate::hide() { fade_.to(*this, 0, kOutMs); }
+void BoardRate::hide() { fade_.to(engine_, *this, 0, kOutMs); }
 
 void BoardRate::vote(int value) {
     if (voted_) return;

@@ -14,6 +14,10 @@ namespace wz::engine {
 class Image;
 }
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::royale {
 
 class BoardRate : public engine::Group {
@@ -21,8 +25,8 @@ public:
     static constexpr double kIconSize = 24, kGap = 6, kDownDrop = 5;
     static constexpr std::int64_t kInMs = 200, kOutMs = 100;
 
-    static BoardRate& create(engine::Group& parent, std::function<void(int vote)> listener);
-    explicit BoardRate(std::function<void(int vote)> listener);
+    static BoardRate& create(engine::Engine& engine, engine::Group& parent, std::function<void(int vote)> listener);
+    BoardRate(engine::Engine& engine, std::function<void(int vote)> listener);
     std::string_view type_name() const override { return "boardRate"; }
 
     // A fresh vote: both thumbs in outline.
@@ -34,6 +38,7 @@ public:
     const engine::Image& thumb_down() const { return *down_; }
 
 private:
+    engine::Engine& engine_;
     void vote(int value);
 
     std::function<void(int)> listener_;

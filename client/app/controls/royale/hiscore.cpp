@@ -10,11 +10,11 @@
 
 namespace wz::app::royale {
 
-Hiscore& Hiscore::create(engine::Group& parent, double rest_x, double bottom_y) {
-    return parent.add<Hiscore>(rest_x, bottom_y);
+Hiscore& Hiscore::create(engine::Engine& engine, engine::Group& parent, double rest_x, double bottom_y) {
+    return parent.add<Hiscore>(engine, rest_x, bottom_y);
 }
 
-Hiscore::Hiscore(double rest_x, double bottom_y) : rest_x_(rest_x) {
+Hiscore::Hiscore(engine::Engine& engine, double rest_x, double bottom_y) : engine_(engine), rest_x_(rest_x) {
     set_name("hiscore");
     const auto color = skin().default_.text1.getTextColor();
     crown_ = &add<engine::Image>(skin().resource_path("img/default/crown_48dp_FFFFFF_FILL0_wght700_GRAD0_opsz48.png"),
@@ -26,9 +26,7 @@ Hiscore::Hiscore(double rest_x, double bottom_y) : rest_x_(rest_x) {
     set_position(off_screen_x(), bottom_y);
 }
 
-double Hiscore::off_screen_x() const {
-    return app_engine().screen().right() + kOffScreen;
-}
+double Hiscore::off_screen_x() const { return engine_.screen().right() + kOffScreen; }
 
 void Hiscore::show(int value) {
     if (shown_) return;
@@ -42,7 +40,7 @@ void Hiscore::update(int value) {
     if (value <= value_) return;
     value_ = value;
     shown_ = true;  // a later show() must not put a lower value back
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     if (slide_) e.tweens().cancel(slide_);
     engine::NodeRef<Hiscore> self(this);
     // The number changes while the badge is off screen; it shows the best
@@ -57,7 +55,7 @@ void Hiscore::update(int value) {
 }
 
 void Hiscore::slide_in() {
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     if (slide_) e.tweens().cancel(slide_);
     slide_ = e.tween(*this, engine::TweenTargets().x_to(rest_x_),
                       engine::TweenOptions::over(kSlideMs, engine::Easing::out_back).after(kDelayMs));

@@ -15,6 +15,10 @@ class Image;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::royale {
 
 class Hiscore : public engine::Group {
@@ -22,8 +26,8 @@ public:
     static constexpr double kSize = 20, kGap = 4, kOffScreen = 20;
     static constexpr std::int64_t kSlideMs = 500, kDelayMs = 500;
 
-    static Hiscore& create(engine::Group& parent, double rest_x, double bottom_y);
-    Hiscore(double rest_x, double bottom_y);
+    static Hiscore& create(engine::Engine& engine, engine::Group& parent, double rest_x, double bottom_y);
+    Hiscore(engine::Engine& engine, double rest_x, double bottom_y);
     std::string_view type_name() const override { return "hiscore"; }
 
     // The first call shows the value; later calls change nothing.
@@ -37,6 +41,7 @@ public:
     double off_screen_x() const;
 
 private:
+    engine::Engine& engine_;
     void slide_in();
 
     double rest_x_;

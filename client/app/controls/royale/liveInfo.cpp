@@ -8,9 +8,11 @@
 
 namespace wz::app::royale {
 
-LiveInfo& LiveInfo::create(engine::Group& parent, double board_top_y) { return parent.add<LiveInfo>(board_top_y); }
+LiveInfo& LiveInfo::create(engine::Engine& engine, engine::Group& parent, double board_top_y) {
+    return parent.add<LiveInfo>(engine, board_top_y);
+}
 
-LiveInfo::LiveInfo(double board_top_y) : board_top_(board_top_y) {
+LiveInfo::LiveInfo(engine::Engine& engine, double board_top_y) : engine_(engine), board_top_(board_top_y) {
     set_name("liveInfo");
     const auto& look = skin().classicGame.message;
     box_ = &add<engine::RoundedRect>(0, 0, look.getRadius());
@@ -30,7 +32,7 @@ void LiveInfo::show(const std::string& text) {
     set_position(kCentreX, board_top_ - kGap - h / 2);
     set_scale(0.1);
     set_visible(true);
-    engine::Engine& e = app_engine();
+    engine::Engine& e = engine_;
     if (motion_) e.tweens().cancel(motion_);
     const double off_x = e.screen().left - w / 2;
     engine::NodeRef<LiveInfo> self(this);
@@ -39,9 +41,8 @@ void LiveInfo::show(const std::string& text) {
     motion_ = e.tween(*this, engine::TweenTargets().scale_to(1),
                        engine::TweenOptions::over(kPopMs, engine::Easing::out_quad).then([self, off_x] {
                            auto* banner = self.get();
-                           engine::Engine& e = app_engine();
                            if (!banner) return;
-                           banner->motion_ = e.tween(
+                           banner->motion_ = banner->engine_.tween(
                                *banner, engine::TweenTargets().x_to(off_x),
                                engine::TweenOptions::over(kSlideMs, engine::Easing::in_quad)
                                    .after(kStayMs)

@@ -16,6 +16,10 @@ class RoundedRect;
 class Text;
 }  // namespace wz::engine
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::royale {
 
 class LiveInfo : public engine::Group {
@@ -24,8 +28,8 @@ public:
     static constexpr double kCentreX = 160;
     static constexpr std::int64_t kPopMs = 300, kStayMs = 1000, kSlideMs = 500;
 
-    static LiveInfo& create(engine::Group& parent, double board_top_y);
-    explicit LiveInfo(double board_top_y);
+    static LiveInfo& create(engine::Engine& engine, engine::Group& parent, double board_top_y);
+    LiveInfo(engine::Engine& engine, double board_top_y);
     std::string_view type_name() const override { return "liveInfo"; }
 
     // Does nothing while a banner is visible (Node::visible()).
@@ -35,6 +39,7 @@ public:
     const engine::RoundedRect& box() const { return *box_; }
 
 private:
+    engine::Engine& engine_;
     double board_top_;
     engine::RoundedRect* box_;
     engine::Text* text_;

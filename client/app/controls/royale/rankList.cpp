@@ -9,9 +9,11 @@ std::string shortPoints(double points) { return formatBigNumber(classic::whole_p
 
 }  // namespace
 
-RankList& RankList::create(engine::Group& parent) { return parent.add<RankList>(); }
+RankList& RankList::create(engine::Engine& engine, engine::Group& parent) { return parent.add<RankList>(engine); }
 
-RankList::RankList() : ResultList(classic::RowLook{.points = shortPoints}) { set_name("rankList"); }
+RankList::RankList(engine::Engine& engine) : ResultList(engine, classic::RowLook{.points = shortPoints}) {
+    set_name("rankList");
+}
 
 void RankList::addItems(const std::vector<classic::RowData>& rows, const std::optional<std::string>& own_user_id) {
     fill(rows, own_user_id);

@@ -4,12 +4,16 @@
 
 #include "client/app/controls/classic/resultList.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::royale {
 
 class RankList : public classic::ResultList {
 public:
-    static RankList& create(engine::Group& parent);
-    RankList();
+    static RankList& create(engine::Engine& engine, engine::Group& parent);
+    explicit RankList(engine::Engine& engine);
     std::string_view type_name() const override { return "rankList"; }
 
     // Replaces all rows and fades in over 500 ms.

@@ -7,12 +7,13 @@
 
 namespace wz::app::royale {
 
-std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Group& group, double width, engine::Group& dialogs) {
-    return std::make_unique<StatusUI>(group, width, dialogs);
+std::unique_ptr<lobby::StatusPanel> StatusUI::create(engine::Engine& engine, engine::Group& group, double width,
+                                                     engine::Group& dialogs) {
+    return std::make_unique<StatusUI>(engine, group, width, dialogs);
 }
 
-StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
-    : round_(group, width, dialogs,
+StatusUI::StatusUI(engine::Engine& engine, engine::Group& group, double width, engine::Group& dialogs)
+    : round_(engine, group, width, dialogs,
              {"royale",
               [this](lobby::RoundStatus::StatusListener listener) {
                   client_ = listener ? api::getRoyaleApi() : nullptr;
@@ -26,10 +27,10 @@ StatusUI::StatusUI(engine::Group& group, double width, engine::Group& dialogs)
                   client_->getStatus();
                   return true;
               },
-              [](engine::Group& parent, double play_width) {
-                  lobby::PlayButton::create(parent, play_width, [](const std::string&) {
+              [&engine](engine::Group& parent, double play_width) {
+                  lobby::PlayButton::create(engine, parent, play_width, [&engine](const std::string&) {
                       analytics().logGameEnter("royale");
-                      open_scene("royale/game");
+                      open_scene(engine, "royale/game");
                   });
                   return lobby::PlayButton::kHeight;
               },

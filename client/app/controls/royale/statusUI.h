@@ -6,6 +6,10 @@
 #include "client/app/controls/lobby/roundStatus.h"
 #include "client/app/controls/lobby/statusPanel.h"
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app {
 class Royale;
 }
@@ -15,8 +19,9 @@ namespace wz::app::royale {
 class StatusUI : public lobby::StatusPanel {
 public:
     // A lobby::StatusPanelFactory.
-    static std::unique_ptr<lobby::StatusPanel> create(engine::Group& group, double width, engine::Group& dialogs);
-    StatusUI(engine::Group& group, double width, engine::Group& dialogs);
+    static std::unique_ptr<lobby::StatusPanel> create(engine::Engine& engine, engine::Group& group, double width,
+                                                      engine::Group& dialogs);
+    StatusUI(engine::Engine& engine, engine::Group& group, double width, engine::Group& dialogs);
     ~StatusUI() override;
 
     void resume() override { round_.resume(); }

@@ -5,9 +5,9 @@
 
 namespace wz::app::royale {
 
-WordDef& WordDef::create(engine::Group& parent) { return parent.add<WordDef>(); }
+WordDef& WordDef::create(engine::Engine& engine, engine::Group& parent) { return parent.add<WordDef>(engine); }
 
-WordDef::WordDef() {
+WordDef::WordDef(engine::Engine& engine) : engine_(engine) {
     set_name("wordDef");
     const auto color = skin().classicGame.textWord.getTextColor();
     word_ = &add<engine::Text>("", skin().default_.header.getFont(), kFontSize);
@@ -20,14 +20,14 @@ WordDef::WordDef() {
 }
 
 void WordDef::show(const std::string& word, const std::string& meaning) {
-    fade_.stop();
+    fade_.stop(engine_);
     word_->set_text(word);
     meaning_->set_text(meaning);
     meaning_->set_y(word_->height() + kGap);
     set_alpha(0);
-    fade_.to(*this, 1, kInMs);
+    fade_.to(engine_, *this, 1, kInMs);
 }
 
-void WordDef::hide() { fade_.to(*this, 0, kOutMs); }
+void WordDef::hide() { fade_.to(engine_, *this, 0, kOutMs); }
 
 }  // namespace wz::app::royale

@@ -13,6 +13,10 @@ namespace wz::engine {
 class Text;
 }
 
+namespace wz::engine {
+class Engine;
+}
+
 namespace wz::app::royale {
 
 class WordDef : public engine::Group {
@@ -20,8 +24,8 @@ public:
     static constexpr double kFontSize = 15, kGap = 5, kWrap = 145;
     static constexpr std::int64_t kInMs = 200, kOutMs = 100;
 
-    static WordDef& create(engine::Group& parent);
-    WordDef();
+    static WordDef& create(engine::Engine& engine, engine::Group& parent);
+    explicit WordDef(engine::Engine& engine);
     std::string_view type_name() const override { return "wordDef"; }
 
     void show(const std::string& word, const std::string& meaning);
@@ -31,6 +35,7 @@ public:
     const engine::Text& meaning_text() const { return *meaning_; }
 
 private:
+    engine::Engine& engine_;
     engine::Text *word_, *meaning_;
     classic::Fade fade_;
 };

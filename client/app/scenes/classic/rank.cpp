@@ -24,10 +24,10 @@ void RankScene::create(const engine::SceneParams& params) {
     if (classic_) classic_->setEventListener([this](const ClassicEvent& e) { on_classic_event(e); });
 
     // The close icon has played "button" already.
-    RankHeading heading = add_rank_heading(view(), "Liczba graczy:", [] { return_to_lobby(); });
+    RankHeading heading = add_rank_heading(view(), "Liczba graczy:", [&e = engine()] { return_to_lobby(e); });
     title_ = heading.left_value;
     total_ = heading.right_value;
-    list_ = &RankList::create(*heading.content);
+    list_ = &RankList::create(engine(), *heading.content);
     list_->set_position(RankHeading::kListX, RankHeading::kListY);
 }
 
@@ -44,8 +44,8 @@ void RankScene::on_classic_event(const ClassicEvent& event) {
     // One line in its 147 points: wrapped, a long title would run into the list.
     title_->set_scale(std::min(1.0, kTitleWidth / std::max(1.0, title_->width())));
     total_->set_text(std::to_string(rank.total));
-    fade_in_value(*title_);
-    fade_in_value(*total_);
+    fade_in_value(engine(), *title_);
+    fade_in_value(engine(), *total_);
     list_->addItems(rank.rows, rank.userId);
 }
 

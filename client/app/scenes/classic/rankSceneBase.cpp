@@ -10,7 +10,9 @@ namespace {
 bool failed(const ApiEvent& e) { return e.isError || e.code != 200; }
 
 // The dialogs play "button" when tapped: no second one on the way out.
-void leave() { return_to_lobby(); }
+std::function<void()> leave(engine::Engine& engine) {
+    return [&engine] { return_to_lobby(engine); };
+}
 
 }  // namespace
 
@@ -38,20 +40,20 @@ bool RankSceneBase::on_back_button() {
     return true;
 }
 
-void RankSceneBase::close() { close_to_lobby(); }
+void RankSceneBase::close() { close_to_lobby(engine()); }
 
 void RankSceneBase::on_account_event(const ApiEvent& event) {
     if (event.endpoint != "auth") return;
     if (failed(event)) {
-        showAuthError(view(), event, leave);
+        showAuthError(engine(), view(), event, leave(engine()));
         return;
     }
-    if (!ask_ranking()) showConnectionError(view(), leave);
+    if (!ask_ranking()) showConnectionError(engine(), view(), leave(engine()));
 }
 
 bool RankSceneBase::ranking_arrived(const ApiEvent& event) {
     if (!failed(event)) return true;
-    showGenericError(view(), event, leave);
+    showGenericError(engine(), view(), event, leave(engine()));
     return false;
 }
 

@@ -27,10 +27,6 @@ constexpr double kTitleSize = 20, kCountdownSize = 60;
 constexpr double kButtonWidth = 248, kButtonHeight = 56, kButtonLabelSize = 24;
 constexpr double kTitleHeight = 28, kCountdownHeight = 76;
 
-std::int64_t wall_now() {
-    return app_engine().clock().wall_seconds();
-}
-
 }  // namespace
 
 WaitScene::WaitScene() = default;
@@ -88,7 +84,7 @@ void WaitScene::create(const engine::SceneParams&) {
     });
     hide_countdown();
 
-    add_close_button(view(), [] { return_to_lobby(); });
+    add_close_button(view(), [&e = engine()] { return_to_lobby(e); });
 }
 
 void WaitScene::show(engine::Phase phase, const engine::SceneParams&) {
@@ -112,7 +108,7 @@ void WaitScene::destroy() {
 }
 
 bool WaitScene::on_back_button() {
-    close_to_lobby();
+    close_to_lobby(engine());
     return true;
 }
 
@@ -129,7 +125,7 @@ void WaitScene::check_token() {
 
 void WaitScene::on_account_event(const ApiEvent& event) {
     if (event.isError || event.code != 200) {
-        showAuthError(view(), event, [] { close_to_lobby(); });
+        showAuthError(engine(), view(), event, [&e = engine()] { close_to_lobby(e); });
         return;
     }
     if (royale_)
@@ -140,7 +136,7 @@ void WaitScene::on_account_event(const ApiEvent& event) {
 
 void WaitScene::onStatus(const ApiEvent& event, const ServerStatus* status) {
     if (!status) {
-        showGenericError(view(), event, [] { close_to_lobby(); });
+        showGenericError(engine(), view(), event, [&e = engine()] { close_to_lobby(e); });
         return;
     }
     start_countdown(round::secondsLeft(status->timeMs));
@@ -148,45 +144,45 @@ void WaitScene::onStatus(const ApiEvent& event, const ServerStatus* status) {
 
 void WaitScene::start_countdown(long long seconds) {
     stop_ticker();
-    end_ = wall_now() + 1 + seconds;
+    end_ = engine().clock().wall_seconds() + 1 + seconds;
     countdown_->set_text(format_clock(seconds));
-    countdown_fade_.to(*countdown_, 1);
+    countdown_fade_.to(engine(), *countdown_, 1);
     if (seconds >= kPlayNowMinSeconds) set_button_shown(true);
-    ticker_ = app_engine().every(Timer::kTickMs, [this](int) { tick(); }, view().lifetime());
+    ticker_ = engine().every(Timer::kTickMs, [this](int) { tick(); }, view().lifetime());
 }
 
 void WaitScene::tick() {
-    const std::int64_t remaining = end_ - wall_now();
+    const std::int64_t remaining = end_ - engine().clock().wall_seconds();
     if (remaining < kPlayNowMinSeconds && button_shown_) set_button_shown(false);
     if (remaining <= 0) {
         stop_ticker();
         countdown_->set_text(format_clock(0));
-        replace_scene(gameScene());
+        replace_scene(engine(), gameScene());
         return;
     }
     countdown_->set_text(format_clock(remaining));
 }
 
 void WaitScene::stop_ticker() {
-    if (ticker_) app_engine().cancel(ticker_);
+    if (ticker_) engine().cancel(ticker_);
     ticker_ = {};
 }
 
 void WaitScene::hide_countdown() {
-    countdown_fade_.to(*countdown_, 0, 0);
+    countdown_fade_.to(engine(), *countdown_, 0, 0);
     button_shown_ = false;
-    button_fade_.to(*button_, 0, 0);
+    button_fade_.to(engine(), *button_, 0, 0);
 }
 
 void WaitScene::set_button_shown(bool shown) {
     button_shown_ = shown;
-    button_fade_.to(*button_, shown ? 1 : 0);
+    button_fade_.to(engine(), *button_, shown ? 1 : 0);
 }
 
 void WaitScene::play_now() {
     stop_ticker();
     sounds().playGfx("button");
-    replace_scene(gameScene(), engine::SceneParams{{"force", true}});
+    replace_scene(engine(), gameScene(), engine::SceneParams{{"force", true}});
 }
 
 std::string WaitScene::gameScene() const { return mode_ == "royale" ? royale::kGameScene : kGameScene; }

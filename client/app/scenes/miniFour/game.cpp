@@ -59,7 +59,8 @@ void GameScene::create(const engine::SceneParams&) {
     if (boards_.empty()) {
         state_ = State::no_boards;
         pad_->lock();
-        Popup::create(view(), "Cztery litery", "Nie udało się wczytać plansz gry.", "Zamknij", [] { return_to_lobby(); });
+        Popup::create(engine(), view(), "Cztery litery", "Nie udało się wczytać plansz gry.", "Zamknij",
+                      [&e = engine()] { return_to_lobby(e); });
     } else if (!settings().miniFour.getBool(kWelcomeKey).value_or(false)) {
         settings().miniFour.setValue(kWelcomeKey, true);
         show_welcome();
@@ -83,10 +84,10 @@ void GameScene::build() {
     }
     best_ = &BestScore::create(view(), top, stored_best());
     const double clock_y = top + BestScore::kHeight + kClockGap + Timer::kRadius;
-    clock_ = &Timer::create(view(), engine::kContentWidth / 2, clock_y, [this] { onTimeout(); });
+    clock_ = &Timer::create(engine(), view(), engine::kContentWidth / 2, clock_y, [this] { onTimeout(); });
     const double word_top = clock_y + Timer::kRadius + kWordGap;
-    word_ = &Word::create(view(), word_top);
-    pad_ = &Letters::create(view(), word_top + Word::kSlotSize + kPadGap,
+    word_ = &Word::create(engine(), view(), word_top);
+    pad_ = &Letters::create(engine(), view(), word_top + Word::kSlotSize + kPadGap,
                             [this](const LetterEvent& e) { on_letter(e); });
 
     const auto c = pad_->centre();
@@ -98,7 +99,7 @@ void GameScene::build() {
         return true;
     });
 
-    add_close_button(view(), [] { return_to_lobby(); });
+    add_close_button(view(), [&e = engine()] { return_to_lobby(e); });
 }
 
 void GameScene::show(engine::Phase phase, const engine::SceneParams&) {
@@ -111,7 +112,7 @@ void GameScene::destroy() {
 }
 
 bool GameScene::on_back_button() {
-    close_to_lobby();
+    close_to_lobby(engine());
     return true;
 }
 
@@ -120,11 +121,12 @@ void GameScene::show_welcome() {
     const auto word = word_->centre();
     const engine::Point clock{clock_->x(), clock_->y()};
     engine::Group& v = view();
-    Tooltip::create(v, pad.x, pad.y, "Układaj czteroliterowe słowa\nz dostępnych liter.", [this, &v, clock, word] {
-        Tooltip::create(v, clock.x, clock.y, "Każde słowo resetuje\nupływający czas.", [this, &v, word] {
-            Tooltip::create(v, word.x, word.y, "Zaczynamy?", [this] { deal(); });
+    Tooltip::create(
+        engine(), v, pad.x, pad.y, "Układaj czteroliterowe słowa\nz dostępnych liter.", [this, &v, clock, word] {
+            Tooltip::create(engine(), v, clock.x, clock.y, "Każde słowo resetuje\nupływający czas.", [this, &v, word] {
+                Tooltip::create(engine(), v, word.x, word.y, "Zaczynamy?", [this] { deal(); });
+            });
         });
-    });
 }
 
 void GameScene::deal() {
@@ -185,11 +187,11 @@ void GameScene::ask_second_chance() {
     state_ = State::asking;
     pad_->lock();
     PopupYesNo::create(
-        view(), "Druga szansa?", "Czy chcesz kontunuować grę w zamian za obejrzenie reklamy?", "Tak", "Nie", false,
-        [this](bool yes) {
+        engine(), view(), "Druga szansa?", "Czy chcesz kontunuować grę w zamian za obejrzenie reklamy?", "Tak", "Nie",
+        false, [this](bool yes) {
             if (!yes) return end_game();
             if (!adMobHelper().isLoadedRewardedVideo()) {
-                Popup::create(view(), "Reklama niedostępna", "Spróbuj ponownie za chwilę", "Zamknij");
+                Popup::create(engine(), view(), "Reklama niedostępna", "Spróbuj ponownie za chwilę", "Zamknij");
                 adMobHelper().loadRewardedVideo();
                 return end_game();
             }

@@ -47,19 +47,19 @@ void GameScene::create(const engine::SceneParams&) {
     const bool tall = is_tall_layout(limits);
     auto& content = view().add<engine::Group>();
     content.set_name("content");
-    if (tall) content.set_y(limits.safeTop + limits.safeHeight - engine::kContentHeight - getBottomSafeDelta());
+    if (tall) content.set_y(limits.safeTop + limits.safeHeight - engine::kContentHeight - getBottomSafeDelta(engine()));
 
     board_ = &Board::create(content, engine::kContentWidth / 2, kBoardTop);
     board_->setCheckListener([this](const std::string& letter, int, LetterState state) {
         keyboard_->setStatus(letter, state);
     });
     const double keyboard_top = engine::kContentHeight - kBottomMargin - Keyboard::kHeight;
-    keyboard_ = &Keyboard::create(content, keyboard_top);
+    keyboard_ = &Keyboard::create(engine(), content, keyboard_top);
     keyboard_->setKeyEventListener([this](const std::string& key) { onKey(key); });
     build_buttons(content, keyboard_top - kButtonAboveKeyboard);
 
     if (tall) add_header_logo(view());
-    auto& close = add_close_button(view(), [] { return_to_lobby(); });
+    auto& close = add_close_button(view(), [&e = engine()] { return_to_lobby(e); });
     if (!tall) close.set_y(content.y() + keyboard_top - kButtonAboveKeyboard);
 
     auto list = readWordList(skin().resource_path(kWordListFile));
@@ -110,7 +110,7 @@ void GameScene::hide(engine::Phase phase) {
 }
 
 bool GameScene::on_back_button() {
-    close_to_lobby();
+    close_to_lobby(engine());
     return true;
 }
 
@@ -151,7 +151,7 @@ void GameScene::finish(int result) {
         stats.incValue("mini_word_win_" + std::to_string(result));
     }
     deal();
-    Popup::create(view(), won ? "Brawo!!!" : "Ups!!!",
+    Popup::create(engine(), view(), won ? "Brawo!!!" : "Ups!!!",
                   won ? word + " to poprawne słowo." : "Poprawne słowo to " + word + ".", kNextWord, [this] {
                       board_->reset();
                       keyboard_->reset();
@@ -166,8 +166,9 @@ void GameScene::on_hint() {
         open_hint();
         return;
     }
-    PopupYesNo::create(view(), "Podpowiedź?", "Czy chcesz zobaczyć podpowiedź w zamian za obejrzenie reklamy?",
-                       "Tak", "Nie", false, [this](bool yes) {
+    PopupYesNo::create(engine(), view(), "Podpowiedź?",
+                       "Czy chcesz zobaczyć podpowiedź w zamian za obejrzenie reklamy?", "Tak", "Nie", false,
+                       [this](bool yes) {
                            if (yes) offer_video();
                        });
 }
@@ -175,7 +176,7 @@ void GameScene::on_hint() {
 void GameScene::offer_video() {
     auto& ads = adMobHelper();
     if (!ads.isLoadedRewardedVideo()) {
-        Popup::create(view(), "Reklama niedostępna", "Spróbuj ponownie za chwilę", "Zamknij");
+        Popup::create(engine(), view(), "Reklama niedostępna", "Spróbuj ponownie za chwilę", "Zamknij");
         ads.loadRewardedVideo();
         return;
     }
@@ -188,7 +189,7 @@ void GameScene::offer_video() {
 
 void GameScene::open_hint() {
     hintOpened_ = true;
-    Popup::create(view(), "Podpowiedź", current_->hint, "Zamknij");
+    Popup::create(engine(), view(), "Podpowiedź", current_->hint, "Zamknij");
 }
 
 void GameScene::show_welcome() {
@@ -196,19 +197,20 @@ void GameScene::show_welcome() {
     const engine::Point board = centreOf(*board_);
     const engine::Point hint = centreOf(*hint_);
     auto third = [this, hint] {
-        Tooltip::create(view(), hint.x, hint.y - kHintIconSize / 2, "Czasem możesz\ntakże skorzystać\nz podpowiedzi :)");
+        Tooltip::create(engine(), view(), hint.x, hint.y - kHintIconSize / 2,
+                        "Czasem możesz\ntakże skorzystać\nz podpowiedzi :)");
     };
     auto second = [this, board, third] {
-        Tooltip::create(view(), board.x, board.y + kTooltipOffset,
+        Tooltip::create(engine(), view(), board.x, board.y + kTooltipOffset,
                         "Po każdej próbie gra pokaże,\nktóre litery występują w słowie,\na które nie.", third);
     };
-    Tooltip::create(view(), board.x, board.y - kTooltipOffset, "Odganij ukryte\nna planszy słowo\nw sześciu próbach.",
-                    second);
+    Tooltip::create(engine(), view(), board.x, board.y - kTooltipOffset,
+                    "Odganij ukryte\nna planszy słowo\nw sześciu próbach.", second);
 }
 
 void GameScene::show_no_words(const std::string& reason) {
-    Popup::create(view(), "Znajdź słowo", reason + " Gra nie może wylosować słowa.", "Zamknij",
-                  [] { return_to_lobby(); });
+    Popup::create(engine(), view(), "Znajdź słowo", reason + " Gra nie może wylosować słowa.", "Zamknij",
+                  [&e = engine()] { return_to_lobby(e); });
 }
 
 void register_game(engine::SceneManager& scenes) {

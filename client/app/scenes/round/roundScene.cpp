@@ -50,28 +50,28 @@ void RoundScene::create(const engine::SceneParams&) {
     const bool tall = is_tall_layout(limits);
     auto& game = view().add<engine::Group>();
     game.set_name("game");
-    if (tall) game.set_y(limits.safeTop + limits.safeHeight - engine::kContentHeight - getBottomSafeDelta());
+    if (tall) game.set_y(limits.safeTop + limits.safeHeight - engine::kContentHeight - getBottomSafeDelta(engine()));
 
-    words_ = &classic::Words::create(game);
+    words_ = &classic::Words::create(engine(), game);
     words_->set_position(kMargin, kMargin);
-    place_ = &classic::Place::create(game);
+    place_ = &classic::Place::create(engine(), game);
     place_->set_position(kMargin, kMargin);
     const double timer_right = tall ? kTimerRight : kTimerRightBesideClose;
-    timer_ = &classic::Timer::create(game);
+    timer_ = &classic::Timer::create(engine(), game);
     timer_->set_position(timer_right, kMargin);
     timer_->setListener([this](classic::Stage stage) { on_stage_end(stage); });
-    points_ = &classic::Points::create(game, look_.points_total);
+    points_ = &classic::Points::create(engine(), game, look_.points_total);
     points_->set_position(timer_right, kPointsTop);
     word_ = &classic::Word::create(game);
     word_->set_position(engine::kContentWidth / 2, kWordLabelY);
-    board_ = &classic::Board::create(game, look_.tile_values);
+    board_ = &classic::Board::create(engine(), game, look_.tile_values);
     board_->setBoardEventListener([this](const classic::TraceEvent& e) { on_trace(e); });
-    results_ = &classic::Results::create(game);
+    results_ = &classic::Results::create(engine(), game);
     results_->set_position(kMargin, kResultsTop);
     build_mode_widgets(game, tall);
 
     if (tall) add_header_logo(view());
-    auto& close = add_close_button(view(), [] { return_to_lobby(); });
+    auto& close = add_close_button(view(), [&e = engine()] { return_to_lobby(e); });
     if (!tall) close.set_y(kCloseYBesideTimer);
 
     count_daily_play(settings());
@@ -110,14 +110,14 @@ bool RoundScene::on_back_button() {
 }
 
 void RoundScene::on_resume() {
-    if (timer_->getTime() <= kResumeGiveUpSeconds) close_to_lobby();
+    if (timer_->getTime() <= kResumeGiveUpSeconds) close_to_lobby(engine());
 }
 
 bool RoundScene::in_stage(classic::Stage stage) const { return timer_->getCurrrentStage() == stage; }
 
 void RoundScene::on_account_event(const ApiEvent& event) {
     if (event.isError || event.code != 200) {
-        showAuthError(view(), event, [] { close_to_lobby(); });
+        showAuthError(engine(), view(), event, [&e = engine()] { close_to_lobby(e); });
         return;
     }
     request_board();
@@ -126,7 +126,7 @@ void RoundScene::on_account_event(const ApiEvent& event) {
 bool RoundScene::on_board(const RoundBoard& board) {
     const long long seconds = secondsLeft(board.timeMs);
     if (!joins_round(seconds, force_)) {
-        replace_scene(classic::kWaitScene);
+        replace_scene(engine(), classic::kWaitScene);
         return false;
     }
     state_.start(board.digests);
@@ -205,13 +205,15 @@ void RoundScene::on_stage_end(classic::Stage stage) {
     }
 }
 
-void RoundScene::fail(const ApiEvent& event) { showGenericError(view(), event, [] { close_to_lobby(); }); }
+void RoundScene::fail(const ApiEvent& event) {
+    showGenericError(engine(), view(), event, [&e = engine()] { close_to_lobby(e); });
+}
 
 void RoundScene::ask_to_leave() {
     if (exit_question_) return;
-    exit_question_ = &PopupYesNo::create(view(), "Wyjście", "Czy na pewno chcesz wyjść z gry?", "TAK", "NIE", true,
-                                         [](bool yes) {
-                                             if (yes) close_to_lobby();
+    exit_question_ = &PopupYesNo::create(engine(), view(), "Wyjście", "Czy na pewno chcesz wyjść z gry?", "TAK", "NIE",
+                                         true, [&e = engine()](bool yes) {
+                                             if (yes) close_to_lobby(e);
                                          });
 }
 

@@ -36,10 +36,6 @@ void keep_high_score(double value) {
     if (value > royale.getNumber("high_score").value_or(0)) royale.setValue("high_score", value);
 }
 
-std::int64_t nowMs() {
-    return app_engine().now_ms();
-}
-
 }  // namespace
 
 void install_salt(std::string value) { app_services().royale_salt = std::move(value); }
@@ -71,13 +67,13 @@ std::optional<long long> GameScene::judge(const json& digests, const std::string
 }
 
 void GameScene::build_mode_widgets(engine::Group& game, bool tall) {
-    live_ = &LiveInfo::create(game, classic::Board::kY);
-    meaning_ = &WordDef::create(game);
+    live_ = &LiveInfo::create(engine(), game, classic::Board::kY);
+    meaning_ = &WordDef::create(engine(), game);
     meaning_->set_position(kMeaningX, kMeaningY);
-    vote_ = &BoardRate::create(game, [this](int vote) { on_vote(vote); });
+    vote_ = &BoardRate::create(engine(), game, [this](int vote) { on_vote(vote); });
     vote_->set_position(kVoteX, kVoteY);
     words().setWordTapListener([this](const std::string& word) { on_word_tap(word); });
-    if (tall) best_ = &Hiscore::create(view(), kBadgeX, screen().safeTop + kBadgeBelowSafeTop);
+    if (tall) best_ = &Hiscore::create(engine(), view(), kBadgeX, screen().safeTop + kBadgeBelowSafeTop);
 }
 
 void GameScene::on_royale_event(const RoyaleEvent& event) {
@@ -103,11 +99,11 @@ void GameScene::on_board_joined(const RoyaleBoard& board) {
     const int server_best = static_cast<int>(board.highScore);
     keep_high_score(server_best);
     if (best_) best_->show(server_best);
-    reports_.board_applied(nowMs());
+    reports_.board_applied(engine().now_ms());
 }
 
 void GameScene::on_new_word() {
-    if (client_ && reports_.report_now(nowMs(), timer().getTime())) client_->reportScore(score());
+    if (client_ && reports_.report_now(engine().now_ms(), timer().getTime())) client_->reportScore(score());
 }
 
 void GameScene::on_play_ended() {

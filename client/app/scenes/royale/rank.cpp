@@ -41,7 +41,7 @@ void RankScene::create(const engine::SceneParams& params) {
     if (royale_) royale_->setEventListener([this](const RoyaleEvent& e) { on_royale_event(e); });
 
     // The close icon has played "button" already.
-    RankHeading heading = classic::add_rank_heading(view(), "Twoje miejsce:", [] { return_to_lobby(); });
+    RankHeading heading = classic::add_rank_heading(view(), "Twoje miejsce:", [&e = engine()] { return_to_lobby(e); });
     period_name_ = heading.left_value;
     place_ = heading.right_value;
 
@@ -57,7 +57,7 @@ void RankScene::create(const engine::SceneParams& params) {
     }
     show_period_name();
 
-    list_ = &RankList::create(*heading.content);
+    list_ = &RankList::create(engine(), *heading.content);
     list_->set_position(RankHeading::kListX, RankHeading::kListY);
 }
 
@@ -89,9 +89,9 @@ void RankScene::on_royale_event(const RoyaleEvent& event) {
     const RoyaleRank& rank = *event.as<RoyaleRank>();
     show_period_name();
     place_->set_text(place_text(rank.place, rank.total));
-    classic::fade_in_value(*period_name_);
-    classic::fade_in_value(*arrow_);
-    classic::fade_in_value(*place_);
+    classic::fade_in_value(engine(), *period_name_);
+    classic::fade_in_value(engine(), *arrow_);
+    classic::fade_in_value(engine(), *place_);
     list_->addItems(rank.rows, rank.userId);
 }
 
