@@ -39,7 +39,7 @@ protected:
 private:
     void on_account_event(const ApiEvent& event);
 
-    std::shared_ptr<LegacyAccount> account_;
+    std::unique_ptr<LegacyAccount> account_;
     bool asked_ = false;
 };
 
