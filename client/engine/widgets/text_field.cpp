@@ -92,7 +92,7 @@ TextField::TextField(double width, double height, TextFieldStyle style)
 }
 
 TextField::~TextField() {
-    if (focused_ && focused_field().id() == id()) {
+    if (focused_ && focused_field().refers_to(*this)) {
         focused_field() = {};
         if (Engine* engine = Engine::current()) engine->clear_text_input();
     }
