@@ -94,7 +94,7 @@ struct AppServices {
     std::unique_ptr<Sounds> sounds;
 
     std::unique_ptr<ApiInstallation> api;
-    std::shared_ptr<platform::HttpClient> own_image_http;  // before install_remote_images; polled weakly
+    std::unique_ptr<OwnImageHttp> own_image_http;  // before install_remote_images
     std::unique_ptr<RemoteImages> images;
 
     // Scenes go with the engine while everything above still works.

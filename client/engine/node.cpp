@@ -5,22 +5,6 @@
 namespace wz::engine {
 namespace {
 
-struct Slot {
-    Node* node = nullptr;
-    std::uint32_t generation = 1;
-};
-
-// One event thread, so one registry for the process.
-struct Registry {
-    std::vector<Slot> slots;
-    std::vector<std::uint32_t> free;
-};
-
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
 std::vector<std::unique_ptr<Node>>& parked() {
     static std::vector<std::unique_ptr<Node>> p;
     return p;
@@ -36,37 +20,6 @@ std::string_view phase_name(TouchPhase phase) {
         case TouchPhase::cancelled: return "cancelled";
     }
     return "?";
-}
-
-Node* resolve(NodeId id) {
-    auto& r = registry();
-    if (id.generation == 0 || id.slot >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[id.slot];
-    if (s.generation != id.generation || !s.node || s.node->removing()) return nullptr;
-    return s.node;
-}
-
-Node::Node() {
-    auto& r = registry();
-    std::uint32_t slot;
-    if (!r.free.empty()) {
-        slot = r.free.back();
-        r.free.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(r.slots.size());
-        r.slots.push_back({});
-    }
-    r.slots[slot].node = this;
-    id_ = {slot, r.slots[slot].generation};
-}
-
-Node::~Node() {
-    auto& r = registry();
-    Slot& s = r.slots[id_.slot];
-    s.node = nullptr;
-    // A new generation makes every stored id of this node stale.
-    if (++s.generation == 0) s.generation = 1;
-    r.free.push_back(id_.slot);
 }
 
 void Node::remove() {

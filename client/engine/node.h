@@ -4,14 +4,13 @@
 // Groups own their children (unique_ptr). Code that builds a view keeps plain
 // references to the nodes it made, which is safe while the view lives; anything
 // that can outlive the view (timers, tweens, HTTP answers) holds a NodeRef,
-// which resolves through a registry of generational ids and gives nullptr once
-// the node is gone or is being removed.
+// which watches the node's Lifetime and gives nullptr once the node is gone or
+// is being removed.
 //
 // Removing a node (remove(), Group::remove) never frees it on the spot: it is
 // detached and parked until the engine's next safe point, so a listener may
 // remove its own node. A child list that is being walked (drawing, hit testing,
 // dumping) refuses changes with std::logic_error.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,15 +27,6 @@ namespace wz::engine {
 class Group;
 class Renderer;
 
-struct NodeId {
-    std::uint32_t slot = 0;
-    std::uint32_t generation = 0;  // 0: no node
-    bool operator==(const NodeId&) const = default;
-};
-
-// Live node for an id, or nullptr when it was destroyed or is being removed.
-Node* resolve(NodeId id);
-
 // Parameters for drawing one node: device-pixel transform and inherited alpha.
 struct DrawContext {
     Renderer& renderer;
@@ -49,12 +39,11 @@ public:
     using TouchHandler = std::function<bool(TouchEvent&)>;  // true: consumed
     using TapHandler = std::function<bool(TapEvent&)>;
 
-    Node();
-    virtual ~Node();
+    Node() = default;
+    virtual ~Node() = default;
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    NodeId id() const { return id_; }
     Group* parent() const { return parent_; }
     // Detaches this node and frees it at the next safe point. Needs a parent.
     void remove();
@@ -124,7 +113,6 @@ private:
     friend class SceneManager;
     void mark_removing();
 
-    NodeId id_;
     Group* parent_ = nullptr;
     bool removing_ = false;
     Lifetime lifetime_;
@@ -136,20 +124,26 @@ private:
     TapHandler tap_handler_;
 };
 
-// A weak reference: resolves to the node while it lives in (or out of) a tree.
+// A weak reference: the node while it lives in (or out of) a tree, nullptr
+// once its lifetime ended (destroyed or being removed).
 template <typename T = Node>
 class NodeRef {
 public:
     NodeRef() = default;
-    NodeRef(const T* node) : id_(node ? node->id() : NodeId{}) {}
-    NodeRef(const T& node) : id_(node.id()) {}
-    T* get() const { return static_cast<T*>(resolve(id_)); }
+    // Taking a reference does not change the node; what it gives back is the
+    // node itself, as the tree holds it.
+    NodeRef(const T* node) : node_(const_cast<T*>(node)), owner_(node ? node->lifetime() : Lifetime::Watch{}) {}
+    NodeRef(const T& node) : NodeRef(&node) {}
+    T* get() const { return owner_.expired() ? nullptr : node_; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    NodeId id() const { return id_; }
+    // Whether this was taken from `node`, which the caller knows to be alive,
+    // even while it is being removed.
+    bool refers_to(const T& node) const { return node_ == &node; }
 
 private:
-    NodeId id_;
+    T* node_ = nullptr;
+    Lifetime::Watch owner_;
 };
 
 // A group has no box of its own: its children are drawn and hit in its space.

@@ -51,9 +51,9 @@ std::vector<Node*> TouchDispatcher::hit_chain(double x, double y) const {
 
 void TouchDispatcher::set_focus(const Node* node) { focus_ = NodeRef<>(node); }
 
-void TouchDispatcher::deliver(const std::vector<NodeId>& chain, TouchEvent ev) {
-    for (NodeId id : chain) {
-        Node* n = resolve(id);  // an earlier listener may have removed it
+void TouchDispatcher::deliver(const std::vector<NodeRef<>>& chain, TouchEvent ev) {
+    for (const NodeRef<>& ref : chain) {
+        Node* n = ref.get();  // an earlier listener may have removed it
         if (!n || !n->touch_handler()) continue;
         auto handler = n->touch_handler();  // a copy: the listener may replace itself
         ev.target = n;
@@ -80,17 +80,17 @@ void TouchDispatcher::dispatch(TouchPhase phase, double x, double y, std::int64_
     if (std::hypot(x - start_x_, y - start_y_) > kTapSlop) moved_far_ = true;
 
     TouchEvent ev{phase, x, y, start_x_, start_y_, nullptr, now_ms};
-    std::vector<NodeId> chain;
+    std::vector<NodeRef<>> chain;
     auto hits = hit_chain(x, y);
     if (phase == TouchPhase::began) {
         for (Node* n : hits) {
-            if (n->tap_handler()) tap_candidates_.push_back(n->id());
+            if (n->tap_handler()) tap_candidates_.emplace_back(n);
         }
     }
     if (Node* f = focus_.get(); f && phase != TouchPhase::began) {
-        chain.push_back(f->id());
+        chain.emplace_back(f);
     } else {
-        for (Node* n : hits) chain.push_back(n->id());
+        for (Node* n : hits) chain.emplace_back(n);
     }
     deliver(chain, ev);
 
@@ -100,8 +100,8 @@ void TouchDispatcher::dispatch(TouchPhase phase, double x, double y, std::int64_
         if (phase == TouchPhase::ended && !moved_far_) {
             auto candidates = std::move(tap_candidates_);
             tap_candidates_.clear();
-            for (NodeId id : candidates) {
-                Node* n = resolve(id);
+            for (const NodeRef<>& ref : candidates) {
+                Node* n = ref.get();
                 if (!n || !n->tap_handler()) continue;
                 // Only a node still under the finger gets the tap.
                 auto now_hits = hit_chain(x, y);

@@ -32,7 +32,7 @@ public:
     std::vector<Node*> hit_chain(double x, double y) const;
 
 private:
-    void deliver(const std::vector<NodeId>& chain, TouchEvent ev);
+    void deliver(const std::vector<NodeRef<>>& chain, TouchEvent ev);
 
     Group& root_;
     ErrorReporter& errors_;
@@ -40,7 +40,7 @@ private:
     bool active_ = false;
     double start_x_ = 0, start_y_ = 0, last_x_ = 0, last_y_ = 0;
     bool moved_far_ = false;
-    std::vector<NodeId> tap_candidates_;
+    std::vector<NodeRef<>> tap_candidates_;
 };
 
 }  // namespace wz::engine

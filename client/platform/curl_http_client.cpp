@@ -17,6 +17,8 @@
 
 #include <curl/curl.h>
 
+#include "client/platform/lifetime.h"
+
 namespace wz::platform {
 namespace {
 
@@ -189,7 +191,7 @@ struct CurlHttpClient::State {
     std::map<RequestId, Ready> ready;  // finished, callback not yet run
     std::vector<RequestId> ready_order;
     bool polling = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    Lifetime lifetime;
 
     RequestId start(HttpRequest request, std::string file_path, std::function<void(const HttpResponse&)> done) {
         auto t = std::make_unique<Transfer>();
@@ -223,7 +225,6 @@ CurlHttpClient::CurlHttpClient(CurlOptions options) : state_(std::make_unique<St
 }
 
 CurlHttpClient::~CurlHttpClient() {
-    *state_->alive = false;
     for (auto& [id, t] : state_->active) curl_multi_remove_handle(state_->multi, t->easy);
     state_->active.clear();
     if (state_->multi) curl_multi_cleanup(state_->multi);
@@ -285,22 +286,22 @@ void CurlHttpClient::poll() {
     // handed out wait for the next poll, and polling is possible again.
     struct Resume {
         State& s;
-        std::shared_ptr<bool> alive;
+        Lifetime::Watch owner;
         const std::vector<RequestId>& order;
         std::size_t next = 0;
         ~Resume() {
-            if (!*alive) return;
+            if (owner.expired()) return;
             s.ready_order.insert(s.ready_order.begin(), order.begin() + static_cast<std::ptrdiff_t>(next), order.end());
             s.polling = false;
         }
-    } resume{s, s.alive, order};
+    } resume{s, s.lifetime.watch(), order};
     while (resume.next < order.size()) {
         auto it = s.ready.find(order[resume.next++]);
         if (it == s.ready.end()) continue;
         State::Ready r = std::move(it->second);
         s.ready.erase(it);
         if (r.done) r.done(r.response);
-        if (!*resume.alive) return;
+        if (resume.owner.expired()) return;
     }
 }
 

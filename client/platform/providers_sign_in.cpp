@@ -57,8 +57,6 @@ std::optional<FacebookAccessToken> facebook_token(const nlohmann::json& body) {
 ProvidersSignIn::ProvidersSignIn(HttpClient& http, ProvidersSignInOptions options, SignInSheet sheet)
     : http_(http), options_(std::move(options)), sheet_(std::move(sheet)) {}
 
-ProvidersSignIn::~ProvidersSignIn() { *alive_ = false; }
-
 void ProvidersSignIn::facebook_init(std::function<void()> ready) { ready(); }
 
 void ProvidersSignIn::facebook_login(const std::vector<std::string>& /*permissions*/,
@@ -67,9 +65,8 @@ void ProvidersSignIn::facebook_login(const std::vector<std::string>& /*permissio
         listener(FacebookLoginEvent::failed);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    sheet_(SignInSheetKind::facebook, [this, alive, listener = std::move(listener)](SignInChoice choice) mutable {
-        if (alive.expired()) return;
+    sheet_(SignInSheetKind::facebook, [this, owner = lifetime_.watch(), listener = std::move(listener)](SignInChoice choice) mutable {
+        if (owner.expired()) return;
         switch (choice) {
             case SignInChoice::facebook_full: request_facebook("full", std::move(listener)); break;
             case SignInChoice::facebook_no_profile: request_facebook("no_profile", std::move(listener)); break;
@@ -79,11 +76,10 @@ void ProvidersSignIn::facebook_login(const std::vector<std::string>& /*permissio
 }
 
 void ProvidersSignIn::request_facebook(const std::string& grant, std::function<void(FacebookLoginEvent)> listener) {
-    std::weak_ptr<bool> alive = alive_;
     auto request = form_post(options_.providers_url + "/facebook/login",
                              {{"app_id", options_.facebook_app_id}, {"user", options_.user_name}, {"grant", grant}});
-    http_.send(std::move(request), [this, alive, listener = std::move(listener)](const HttpResponse& response) {
-        if (alive.expired()) return;
+    http_.send(std::move(request), [this, owner = lifetime_.watch(), listener = std::move(listener)](const HttpResponse& response) {
+        if (owner.expired()) return;
         auto body = json_object(response);
         if (!body) {
             listener(FacebookLoginEvent::failed);
@@ -109,9 +105,8 @@ void ProvidersSignIn::apple_sign_in(const std::vector<std::string>& /*scopes*/,
         listener(AppleCredential{});
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    sheet_(SignInSheetKind::apple, [this, alive, listener = std::move(listener)](SignInChoice choice) mutable {
-        if (alive.expired()) return;
+    sheet_(SignInSheetKind::apple, [this, owner = lifetime_.watch(), listener = std::move(listener)](SignInChoice choice) mutable {
+        if (owner.expired()) return;
         if (choice == SignInChoice::apple)
             request_apple(std::move(listener));
         else
@@ -123,10 +118,9 @@ void ProvidersSignIn::request_apple(std::function<void(const AppleCredential&)> 
     std::vector<std::pair<std::string, std::string>> fields{{"client_id", options_.apple_client_id},
                                                             {"user", options_.user_name}};
     if (!options_.email.empty()) fields.emplace_back("email", options_.email);
-    std::weak_ptr<bool> alive = alive_;
     http_.send(form_post(options_.providers_url + "/apple/login", fields),
-               [alive, listener = std::move(listener)](const HttpResponse& response) {
-                   if (alive.expired()) return;
+               [owner = lifetime_.watch(), listener = std::move(listener)](const HttpResponse& response) {
+                   if (owner.expired()) return;
                    AppleCredential credential;
                    if (auto body = json_object(response)) {
                        auto token = body->find("identity_token");

@@ -4,10 +4,10 @@
 // at the configured address, so the legacy server can check them as it
 // would the real providers' tokens.
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "client/platform/http.h"
+#include "client/platform/lifetime.h"
 #include "client/platform/sign_in.h"
 
 namespace wz::platform {
@@ -28,7 +28,6 @@ struct ProvidersSignInOptions {
 class ProvidersSignIn final : public SignIn {
 public:
     ProvidersSignIn(HttpClient& http, ProvidersSignInOptions options, SignInSheet sheet);
-    ~ProvidersSignIn() override;
 
     void facebook_init(std::function<void()> ready) override;
     void facebook_login(const std::vector<std::string>& permissions,
@@ -45,7 +44,7 @@ private:
     ProvidersSignInOptions options_;
     SignInSheet sheet_;
     std::optional<FacebookAccessToken> current_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace wz::platform

@@ -28,8 +28,6 @@ RememberedTracking::RememberedTracking(Preferences& store, TrackingPrompt prompt
     if (preset) remember(*preset);
 }
 
-RememberedTracking::~RememberedTracking() { *alive_ = false; }
-
 TrackingStatus RememberedTracking::status() const {
     auto value = store_.get(kTrackingKey);
     if (!value) return TrackingStatus::not_determined;
@@ -53,9 +51,8 @@ void RememberedTracking::request_authorization(std::function<void(TrackingStatus
     waiting_.push_back(std::move(listener));
     if (asking_) return;  // one prompt answers every request made while it shows
     asking_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    prompt_([this, alive](bool allow) {
-        if (alive.expired() || !asking_) return;
+    prompt_([this, owner = lifetime_.watch()](bool allow) {
+        if (owner.expired() || !asking_) return;
         asking_ = false;
         const auto answer = allow ? TrackingStatus::authorized : TrackingStatus::denied;
         remember(answer);

@@ -3,12 +3,12 @@
 // the answer is undetermined and remembers it, so later requests answer at
 // once with the remembered status.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "client/platform/lifetime.h"
 #include "client/platform/preferences.h"
 
 namespace wz::platform {
@@ -38,7 +38,6 @@ public:
     static constexpr const char* kTrackingKey = "tracking_status";
 
     RememberedTracking(Preferences& store, TrackingPrompt prompt, std::optional<TrackingStatus> preset = std::nullopt);
-    ~RememberedTracking() override;
 
     TrackingStatus status() const override;
     void request_authorization(std::function<void(TrackingStatus)> listener) override;
@@ -50,7 +49,7 @@ private:
     TrackingPrompt prompt_;
     bool asking_ = false;
     std::vector<std::function<void(TrackingStatus)>> waiting_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace wz::platform

@@ -48,7 +48,7 @@ protected:
         http_ = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{providers_->dir().ca_file().string()});
     }
 
-    std::shared_ptr<LegacyAccount> make(Settings& settings) {
+    std::unique_ptr<LegacyAccount> make(Settings& settings) {
         auto client = LegacyAccount::create(LegacyAccountOptions{
             *http_, settings, legacy_->process().base_url(), kClientId,
             [](SignInListener l) {

@@ -53,7 +53,7 @@ protected:
     }
     ~AccountTest() override { engine::set_console_sink(previous_sink_); }
 
-    std::shared_ptr<LegacyAccount> make(std::shared_ptr<DeviceAccountCreation> creation = nullptr) {
+    std::unique_ptr<LegacyAccount> make(std::shared_ptr<DeviceAccountCreation> creation = nullptr) {
         auto client = LegacyAccount::create(LegacyAccountOptions{
             http_, settings_, kBase, kClient,
             [this](SignInListener l) {

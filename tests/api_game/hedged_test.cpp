@@ -123,13 +123,13 @@ TEST_F(Hedged, SilentServerGivesOneEventAfterTheSecondCopysTimeout) {
 }
 
 TEST_F(Hedged, NothingAfterTheOwnerIsGone) {
-    auto owner = std::make_shared<int>(0);
+    engine::Lifetime owner;
     int calls = 0;
     platform::HttpRequest r;
     r.url = "https://legacy.test/x";
     http.respond("GET", r.url, answer(200), polls_for(1000));
-    send_hedged(http, *engine, r, owner, [&](const HttpResponse&) { ++calls; });
-    owner.reset();
+    send_hedged(http, *engine, r, owner.watch(), [&](const HttpResponse&) { ++calls; });
+    owner.end();
     run_ms(5000);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(http.requests().size(), 1u);  // no second copy for nobody

@@ -100,6 +100,23 @@ TEST_F(MiniFourGame, SecondChanceOnceAGameRestartsTheClockWithoutScoring) {
     EXPECT_EQ(g.state(), State::ended);
 }
 
+// The video's callbacks stay with the ad helper; a scene left and freed
+// meanwhile is not touched when the video ends.
+TEST_F(MiniFourGame, AVideoEndingAfterTheSceneIsGoneTouchesNothing) {
+    open();
+    runOut();
+    tapNamed("popupYes");
+    ASSERT_EQ(game()->state(), State::watching);
+    engine->scenes().go_to("lobby");
+    frames(50);
+    engine->scenes().remove(kGameScene);
+    ASSERT_EQ(game(), nullptr);
+    frames(5100);
+    tapAdClose();
+    frames(50);
+    EXPECT_EQ(engine->scenes().current_id(), "lobby");
+}
+
 TEST_F(MiniFourGame, ASecondChanceWithoutAWatchedVideoEndsTheGame) {
     const struct {
         const char* name;

@@ -1,5 +1,7 @@
 #include "client/app/ads/houseAds.h"
 
+#include <memory>
+
 #include "client/app/appServices.h"
 #include "client/app/helpers/adMobHelper.h"
 #include "client/app/helpers/fonts.h"
@@ -49,7 +51,7 @@ engine::Group& add_button(engine::Group& g, const std::string& label, double x, 
 }  // namespace
 
 HouseAds::HouseAds(engine::Engine& engine, HouseAdsOptions options)
-    : engine_(engine), options_(options), self_(std::make_shared<HouseAds*>(this)) {}
+    : engine_(engine), options_(options) {}
 
 HouseAds::~HouseAds() { close_overlay(); }
 
@@ -125,12 +127,12 @@ void HouseAds::show_interstitial() {
     add_text(g, "Wyrazomat", true, 40, kAccent, cx, 220, "houseAdTitle");
     add_text(g, "Zagraj w Battle Royale i zdobądź miejsce w rankingu tygodnia!", false, 20, kWhite, cx, 300,
              "houseAdText");
-    g.on_tap([weak = weak_self()](engine::TapEvent&) {
-        if (auto self = weak.lock()) (*self)->post(0, {"clicked", "interstitial", ""});
+    g.on_tap([this, owner = lifetime_.watch()](engine::TapEvent&) {
+        if (!owner.expired()) post(0, {"clicked", "interstitial", ""});
         return true;
     });
-    add_button(g, "X", engine::kContentWidth - 24, 24, 36, 36, kAccent, "houseAdClose", [weak = weak_self()] {
-        if (auto self = weak.lock()) (*self)->finish("interstitial");
+    add_button(g, "X", engine::kContentWidth - 24, 24, 36, 36, kAccent, "houseAdClose", [this, owner = lifetime_.watch()] {
+        if (!owner.expired()) finish("interstitial");
     });
 }
 
@@ -144,16 +146,15 @@ void HouseAds::show_rewarded() {
     engine::NodeRef<engine::Text> label(left);
     const int total = options_.reward_seconds;
     // The timer belongs to the overlay, so closing early stops it and no reward comes.
-    engine_.every(1000, [weak = weak_self(), label, total](int fired) {
-        auto self = weak.lock();
-        if (!self) return;
+    engine_.every(1000, [this, owner = lifetime_.watch(), label, total](int fired) {
+        if (owner.expired()) return;
         const int remaining = total - fired;
         if (auto* t = label.get())
             t->set_text(remaining > 0 ? "Nagroda za " + std::to_string(remaining) + " s" : "Nagroda przyznana");
-        if (remaining == 0) (*self)->post(0, {"reward", "rewardedVideo", kRewardData});
+        if (remaining == 0) post(0, {"reward", "rewardedVideo", kRewardData});
     }, g.lifetime(), total);
-    add_button(g, "X", engine::kContentWidth - 24, 24, 36, 36, kAccent, "houseAdClose", [weak = weak_self()] {
-        if (auto self = weak.lock()) (*self)->finish("rewardedVideo");
+    add_button(g, "X", engine::kContentWidth - 24, 24, 36, 36, kAccent, "houseAdClose", [this, owner = lifetime_.watch()] {
+        if (!owner.expired()) finish("rewardedVideo");
     });
 }
 
@@ -186,11 +187,10 @@ void HouseAds::show_consent_form() {
     add_text(g, "Twoja prywatność", true, 26, kAccent, cx, 150, "houseConsentTitle");
     add_text(g, "Wyrazomat wyświetla reklamy. Czy zgadzasz się na reklamy dopasowane do Ciebie?", false, 18,
              kWhite, cx, 240, "houseConsentText");
-    auto answer = [weak = weak_self()] {
-        if (auto self = weak.lock()) {
-            (*self)->consent_ = {"unavailable", "obtained"};
-            (*self)->close_overlay();
-        }
+    auto answer = [this, owner = lifetime_.watch()] {
+        if (owner.expired()) return;
+        consent_ = {"unavailable", "obtained"};
+        close_overlay();
     };
     add_button(g, "Zgadzam się", cx, 360, 240, 48, kAccent, "houseConsentYes", answer);
     add_button(g, "Nie zgadzam się", cx, 420, 240, 48, engine::Color{0.4f, 0.4f, 0.45f, 1}, "houseConsentNo", answer);

@@ -12,7 +12,6 @@
 // Not implemented: banners are accepted (load, is_loaded, show, hide) but
 // never drawn, since the app keeps them switched off. The consent answer
 // lasts for the run only.
-#include <memory>
 #include <set>
 #include <string>
 
@@ -54,7 +53,6 @@ private:
     engine::Group& open_overlay(const std::string& name);
     void close_overlay();
     void finish(const std::string& format);  // the close button
-    std::weak_ptr<HouseAds*> weak_self() const { return self_; }
     void show_interstitial();
     void show_rewarded();
 
@@ -66,9 +64,8 @@ private:
     bool consent_form_loaded_ = false;
     bool banner_visible_ = false;
     engine::NodeRef<engine::Group> overlay_;
-    // Timers outlive this object; they hold it weakly.
-    std::shared_ptr<HouseAds*> self_;
-    engine::Lifetime lifetime_;  // its timers never run once it is gone
+    // Its timers and its overlay's handlers may outlive it; they watch this.
+    engine::Lifetime lifetime_;
 };
 
 // Installs adMobHelper over house adverts on this engine, with the ad units

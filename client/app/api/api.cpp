@@ -73,7 +73,7 @@ void reset_api() { app_services().api.reset(); }
 
 namespace api {
 
-std::shared_ptr<LegacyAccount> getAccountApi() {
+std::unique_ptr<LegacyAccount> getAccountApi() {
     auto& installed = app_services().api;
     if (!installed) installed = std::make_unique<ApiInstallation>();
     ApiInstallation& i = *installed;

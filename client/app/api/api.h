@@ -56,7 +56,7 @@ struct ApiInstallation {
 
 namespace api {
 
-std::shared_ptr<LegacyAccount> getAccountApi();
+std::unique_ptr<LegacyAccount> getAccountApi();
 // Nothing before install_api: these clients need the engine's timers.
 std::unique_ptr<LegacyClassic> getClassicApi();
 std::unique_ptr<Royale> getRoyaleApi();

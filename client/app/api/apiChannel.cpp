@@ -5,20 +5,20 @@
 namespace wz::app {
 
 ApiCalls::ApiCalls(platform::HttpClient& http, engine::Engine& engine)
-    : http_(http), engine_(engine), core_(std::make_shared<Core>()) {}
+    : http_(http), engine_(engine) {}
 
 void ApiCalls::send(int endpoint, platform::HttpRequest request, bool hedged, Deliver deliver) {
-    const std::uint64_t generation = ++core_->generation[endpoint];
-    std::weak_ptr<Core> weak = core_;
-    auto current = [weak, endpoint, generation] {
-        auto core = weak.lock();
-        return core && core->generation[endpoint] == generation;
+    const std::uint64_t generation = ++generation_[endpoint];
+    // `this` is read only while the watch says this object lives.
+    auto current = [this, owner = lifetime_.watch(), endpoint, generation] {
+        return !owner.expired() && generation_[endpoint] == generation;
     };
     HttpDone done = [current, deliver = std::move(deliver)](const platform::HttpResponse& r) {
         if (current()) deliver(r);
     };
     if (hedged)
-        send_hedged(http_, engine_, std::move(request), core_, std::move(done), kHedgeDelayMs, current);
+        send_hedged(http_, engine_, std::move(request), lifetime_.watch(), std::move(done), kHedgeDelayMs,
+                    current);
     else
         http_.send(std::move(request), std::move(done));
 }

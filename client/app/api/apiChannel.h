@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/app/api/apiEvent.h"
+#include "client/engine/lifetime.h"
 #include "client/platform/http.h"
 
 namespace wz::engine {
@@ -57,13 +57,10 @@ public:
     void send(int endpoint, platform::HttpRequest request, bool hedged, Deliver deliver);
 
 private:
-    struct Core {
-        std::map<int, std::uint64_t> generation;
-    };
-
     platform::HttpClient& http_;
     engine::Engine& engine_;
-    std::shared_ptr<Core> core_;
+    std::map<int, std::uint64_t> generation_;
+    engine::Lifetime lifetime_;
 };
 
 // Event: a ServerEvent whose Endpoint has `std::string endpoint_name(Endpoint)`.

@@ -1,5 +1,7 @@
 #include "client/app/api/hedgedRequest.h"
 
+#include <memory>
+
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
 
@@ -10,7 +12,7 @@ namespace {
 struct Hedge {
     bool answered = false;
     platform::HttpRequest request;
-    std::weak_ptr<void> owner;
+    engine::Lifetime::Watch owner;
     HttpDone done;
     std::function<bool()> current;
 };
@@ -18,11 +20,11 @@ struct Hedge {
 }  // namespace
 
 void send_hedged(platform::HttpClient& http, engine::Engine& engine, platform::HttpRequest request,
-                 std::weak_ptr<void> owner, HttpDone done, std::int64_t delay_ms,
+                 engine::Lifetime::Watch owner, HttpDone done, std::int64_t delay_ms,
                  std::function<bool()> current) {
     auto hedge = std::make_shared<Hedge>();
     hedge->request = request;
-    hedge->owner = std::move(owner);
+    hedge->owner = owner;
     hedge->done = std::move(done);
     hedge->current = std::move(current);
 
@@ -35,17 +37,17 @@ void send_hedged(platform::HttpClient& http, engine::Engine& engine, platform::H
             engine::console_line("First request ignored because of error");
         }
     });
-    // Both captures are plain references to app-lifetime services: the HTTP
-    // client and the engine outlive every server client.
+    // The HTTP client is an app-lifetime service: it outlives every server
+    // client. The timer goes with the owner, so no second copy is sent for nobody.
     engine.after(delay_ms, [hedge, &http] {
-        if (hedge->answered || hedge->owner.expired()) return;
+        if (hedge->answered) return;
         if (hedge->current && !hedge->current()) return;
         http.send(hedge->request, [hedge](const platform::HttpResponse& r) {
             if (hedge->answered || hedge->owner.expired()) return;
             hedge->answered = true;
             hedge->done(r);
         });
-    }, engine::Lifetime::app());
+    }, std::move(owner));
 }
 
 }  // namespace wz::app

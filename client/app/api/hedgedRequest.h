@@ -8,8 +8,7 @@
 // first copy wins.
 #include <cstdint>
 #include <functional>
-#include <memory>
-
+#include "client/engine/lifetime.h"
 #include "client/platform/http.h"
 
 namespace wz::engine {
@@ -22,12 +21,12 @@ inline constexpr std::int64_t kHedgeDelayMs = 3000;
 
 using HttpDone = std::function<void(const platform::HttpResponse&)>;
 
-// `owner` is a liveness token: once it has expired nothing more is sent and
-// `done` is never called (the client that asked is gone). `current`, when
+// Once `owner` has expired nothing more is sent and `done` is never called
+// (the client that asked is gone). `current`, when
 // given, says whether the call still matters; a replaced call sends no
 // second copy.
 void send_hedged(platform::HttpClient& http, engine::Engine& engine, platform::HttpRequest request,
-                 std::weak_ptr<void> owner, HttpDone done, std::int64_t delay_ms = kHedgeDelayMs,
+                 engine::Lifetime::Watch owner, HttpDone done, std::int64_t delay_ms = kHedgeDelayMs,
                  std::function<bool()> current = {});
 
 }  // namespace wz::app

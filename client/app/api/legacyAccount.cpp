@@ -95,8 +95,8 @@ wz::Result<json> profile_from_json(const json& answer) {
     return out;
 }
 
-std::shared_ptr<LegacyAccount> LegacyAccount::create(LegacyAccountOptions options) {
-    return std::shared_ptr<LegacyAccount>(new LegacyAccount(std::move(options)));
+std::unique_ptr<LegacyAccount> LegacyAccount::create(LegacyAccountOptions options) {
+    return std::unique_ptr<LegacyAccount>(new LegacyAccount(std::move(options)));
 }
 
 LegacyAccount::LegacyAccount(LegacyAccountOptions options) : options_(std::move(options)) {
@@ -206,7 +206,7 @@ void LegacyAccount::device_sign_in() {
         // forgotten one would make the next sign-in create another account.
         auto& creation = *options_.device_creation;
         if (creation.in_flight) {
-            creation.waiting.push_back(weak_from_this());
+            creation.waiting.push_back({this, lifetime_.watch()});
             return;
         }
         creation.in_flight = true;
@@ -226,10 +226,8 @@ void LegacyAccount::email_sign_in(const std::string& email, const std::string& p
 
 void LegacyAccount::provider_sign_in(int account_type) {
     const ProviderLogin& login = account_type == accountTypes::apple ? options_.apple_login : options_.facebook_login;
-    std::weak_ptr<LegacyAccount> weak = weak_from_this();
-    SignInListener done = [weak, account_type](const SignInResult& result) {
-        auto self = weak.lock();
-        if (!self) return;
+    SignInListener done = [self = this, owner = lifetime_.watch(), account_type](const SignInResult& result) {
+        if (owner.expired()) return;
         const bool apple = account_type == accountTypes::apple;
         if (result.cancelled) {
             self->auth_failure(account_type, "login", std::nullopt, std::nullopt);
@@ -263,22 +261,22 @@ void LegacyAccount::send_auth(const std::string& path, const Fields& fields, int
     request.url = options_.base_url + path;
     request.headers = {{"Content-Type", kFormContentType}};
     request.body = form_body(fields);
-    std::weak_ptr<LegacyAccount> weak = weak_from_this();
     // Only a creation answers the clients waiting for it.
     std::shared_ptr<DeviceAccountCreation> creation = sign_in.new_phone_id ? options_.device_creation : nullptr;
-    options_.http.send(std::move(request), [weak, settings = &options_.settings, log_sign_up = options_.log_sign_up,
+    options_.http.send(std::move(request), [self = this, owner = lifetime_.watch(), settings = &options_.settings, log_sign_up = options_.log_sign_up,
                                             sign_in = std::move(sign_in), creation](const platform::HttpResponse& r) {
         // The server has signed in or created the account whether or not
         // anyone still listens; dropping its tokens would cost that account.
         ApiEvent event = store_sign_in(*settings, log_sign_up, sign_in, r);
-        std::vector<std::weak_ptr<LegacyAccount>> waiting;
+        std::vector<DeviceAccountCreation::Waiting> waiting;
         if (creation) {
             creation->in_flight = false;
             waiting.swap(creation->waiting);
         }
-        if (auto self = weak.lock()) self->on_auth_answer(event, sign_in);
+        // Each listener may destroy its own client or another one.
+        if (!owner.expired()) self->on_auth_answer(event, sign_in);
         for (auto& w : waiting)
-            if (auto other = w.lock()) other->on_auth_answer(event, sign_in);
+            if (!w.owner.expired()) w.account->on_auth_answer(event, sign_in);
     });
 }
 
@@ -333,9 +331,9 @@ void LegacyAccount::on_auth_answer(const ApiEvent& event, const SignIn& sign_in)
 
 void LegacyAccount::send(platform::HttpRequest request,
                          std::function<void(LegacyAccount&, const platform::HttpResponse&)> done) {
-    std::weak_ptr<LegacyAccount> weak = weak_from_this();
-    options_.http.send(std::move(request), [weak, done = std::move(done)](const platform::HttpResponse& r) {
-        if (auto self = weak.lock()) done(*self, r);
+    options_.http.send(std::move(request), [this, owner = lifetime_.watch(), done = std::move(done)](
+                                               const platform::HttpResponse& r) {
+        if (!owner.expired()) done(*this, r);
     });
 }
 
@@ -346,8 +344,8 @@ std::string LegacyAccount::with_token(const std::string& path) const {
 
 void LegacyAccount::report(const ApiEvent& event) {
     if (!listener_) return;
-    // The listener may replace itself or drop the last owner of this client.
-    auto keep = shared_from_this();
+    // A copy: the listener may replace itself or destroy this client, after
+    // which nothing here is touched.
     ApiListener listener = listener_;
     listener(event);
 }

@@ -17,6 +17,7 @@
 
 #include "client/app/api/apiEvent.h"
 #include "client/app/signin/signInResult.h"
+#include "client/engine/lifetime.h"
 #include "client/platform/http.h"
 
 namespace wz::app {
@@ -45,8 +46,12 @@ class LegacyAccount;
 // that answer instead of creating a second account (a panel paused and
 // resumed before the first answer came).
 struct DeviceAccountCreation {
+    struct Waiting {
+        LegacyAccount* account;
+        engine::Lifetime::Watch owner;
+    };
     bool in_flight = false;
-    std::vector<std::weak_ptr<LegacyAccount>> waiting;
+    std::vector<Waiting> waiting;
 };
 
 struct LegacyAccountOptions {
@@ -60,9 +65,9 @@ struct LegacyAccountOptions {
     std::shared_ptr<DeviceAccountCreation> device_creation;  // empty: this client's own
 };
 
-class LegacyAccount : public std::enable_shared_from_this<LegacyAccount> {
+class LegacyAccount {
 public:
-    static std::shared_ptr<LegacyAccount> create(LegacyAccountOptions options);
+    static std::unique_ptr<LegacyAccount> create(LegacyAccountOptions options);
     LegacyAccount(const LegacyAccount&) = delete;
     LegacyAccount& operator=(const LegacyAccount&) = delete;
 
@@ -120,6 +125,8 @@ private:
     LegacyAccountOptions options_;
     ApiListener listener_;
     std::optional<std::string> pending_email_, pending_password_;
+    // Answers and sign-in sheets may come back after it is gone.
+    engine::Lifetime lifetime_;
 };
 
 }  // namespace wz::app

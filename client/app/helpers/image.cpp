@@ -138,18 +138,15 @@ void install_remote_images(platform::HttpClient& http, std::filesystem::path cac
 RemoteImages& remote_images() {
     AppServices& i = app_services();
     if (!i.images) {
-        i.own_image_http = std::make_shared<platform::CurlHttpClient>(platform::CurlOptions{});
+        i.own_image_http = std::make_unique<OwnImageHttp>();
+        i.own_image_http->http = std::make_unique<platform::CurlHttpClient>(platform::CurlOptions{});
         if (i.engine) {
-            std::weak_ptr<platform::HttpClient> http = i.own_image_http;
-            i.engine->add_network_poll(
-                [http] {
-                    if (auto h = http.lock()) h->poll();
-                },
-                engine::Lifetime::app());
+            i.engine->add_network_poll([http = i.own_image_http->http.get()] { http->poll(); },
+                                       i.own_image_http->lifetime.watch());
         }
         std::error_code ec;
         auto tmp = std::filesystem::temp_directory_path(ec);
-        i.images = std::make_unique<RemoteImages>(*i.own_image_http,
+        i.images = std::make_unique<RemoteImages>(*i.own_image_http->http,
                                                   (ec ? std::filesystem::path("/tmp") : tmp) / "wyrazomat");
     }
     return *i.images;

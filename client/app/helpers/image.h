@@ -64,6 +64,13 @@ private:
     engine::Lifetime lifetime_;  // an answer after the cache is gone places nothing
 };
 
+// The HTTP client the service makes for itself when none was installed; the
+// engine polls it while it lasts.
+struct OwnImageHttp {
+    std::unique_ptr<platform::HttpClient> http;
+    engine::Lifetime lifetime;
+};
+
 // The app-wide service. Installed by start-up with the app's HTTP client;
 // used before that, it makes its own on the system's trust store, polled by
 // the current engine. The cache is <temp>/wyrazomat.

@@ -92,7 +92,7 @@ TextField::TextField(Engine& engine, double width, double height, TextFieldStyle
 }
 
 TextField::~TextField() {
-    if (focused_ && focused_field().id() == id()) {
+    if (focused_ && focused_field().refers_to(*this)) {
         focused_field() = {};
         engine_.clear_text_input();
     }

@@ -99,7 +99,7 @@ void FakeHttpClient::poll() {
     }
     // A callback may cancel, send or destroy this client; look each one up
     // again before running it, and stop if we are gone.
-    std::shared_ptr<bool> alive = alive_;
+    const Lifetime::Watch owner = lifetime_.watch();
     for (RequestId id : due) {
         auto it = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
         if (it == pending_.end()) continue;
@@ -113,7 +113,7 @@ void FakeHttpClient::poll() {
             response.body.clear();
         }
         if (p.done) p.done(response);
-        if (!*alive) return;
+        if (owner.expired()) return;
     }
 }
 

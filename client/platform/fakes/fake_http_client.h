@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "client/platform/http.h"
+#include "client/platform/lifetime.h"
 
 namespace wz::platform {
 
 class FakeHttpClient final : public HttpClient {
 public:
     FakeHttpClient() = default;
-    ~FakeHttpClient() override { *alive_ = false; }
     FakeHttpClient(const FakeHttpClient&) = delete;
     FakeHttpClient& operator=(const FakeHttpClient&) = delete;
 
@@ -72,7 +72,7 @@ private:
     RequestId enqueue(HttpRequest request, std::string file_path,
                       std::function<void(const HttpResponse&)> done);
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     Handler handler_;
     std::map<std::string, std::deque<Answer>> scripts_;
     std::vector<Recorded> requests_;

@@ -99,7 +99,7 @@ private:
     PlayersAndTime* display_ = nullptr;
     std::vector<engine::Node*> items_;
     std::vector<classic::Fade> fades_;
-    std::shared_ptr<LegacyAccount> account_;
+    std::unique_ptr<LegacyAccount> account_;
     engine::Handle ticker_, resume_delay_;
     std::int64_t end_ = 0, players_ = 0, last_poll_ = 0, grace_ = kGrace;
     bool destroyed_ = false;

@@ -21,7 +21,7 @@ public:
     void create(const engine::SceneParams& params) override;
     void show(engine::Phase phase, const engine::SceneParams& params) override;
     // The scene is freed only at the next safe point; an answer that comes
-    // in between finds no client (their callbacks hold them weakly).
+    // in between finds no client (their callbacks watch its lifetime).
     void destroy() override;
     bool on_back_button() override;
 
@@ -39,7 +39,7 @@ protected:
 private:
     void on_account_event(const ApiEvent& event);
 
-    std::shared_ptr<LegacyAccount> account_;
+    std::unique_ptr<LegacyAccount> account_;
     bool asked_ = false;
 };
 

@@ -59,7 +59,7 @@ private:
 
     std::string mode_;
     std::optional<std::string> room_;
-    std::shared_ptr<LegacyAccount> account_;
+    std::unique_ptr<LegacyAccount> account_;
     std::unique_ptr<LegacyClassic> classic_;
     std::unique_ptr<Royale> royale_;
 

@@ -39,8 +39,7 @@ std::int64_t stored_best() {
 
 GameScene::GameScene(std::filesystem::path boardsFile)
     : boards_file_(boardsFile.empty() ? std::filesystem::path(skin().resource_path("miniFour/boards.txt"))
-                                      : std::move(boardsFile)),
-      self_(std::make_shared<GameScene*>(this)) {}
+                                      : std::move(boardsFile)) {}
 GameScene::~GameScene() = default;
 
 const Board* GameScene::board() const { return current_ ? &boards_[*current_] : nullptr; }
@@ -108,7 +107,7 @@ void GameScene::show(engine::Phase phase, const engine::SceneParams&) {
 
 void GameScene::destroy() {
     if (clock_) clock_->destroy();
-    self_.reset();
+    lifetime_.end();
 }
 
 bool GameScene::on_back_button() {
@@ -197,11 +196,9 @@ void GameScene::ask_second_chance() {
             }
             --chances_;
             state_ = State::watching;
-            std::weak_ptr<GameScene*> weak = self_;
             // Both only for the video of this scene's running second chance.
-            auto watching = [weak]() -> GameScene* {
-                auto self = weak.lock();
-                return self && (*self)->state_ == State::watching ? *self : nullptr;
+            auto watching = [this, owner = lifetime_.watch()]() -> GameScene* {
+                return !owner.expired() && state_ == State::watching ? this : nullptr;
             };
             adMobHelper().showRewardedVideo(
                 [watching] {

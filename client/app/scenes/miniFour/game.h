@@ -16,6 +16,7 @@
 
 #include "client/app/scenes/miniFour/boards.h"
 #include "client/app/scenes/sceneIds.h"
+#include "client/engine/lifetime.h"
 #include "client/engine/scene.h"
 #include "client/engine/scene_manager.h"
 
@@ -79,8 +80,8 @@ private:
     Word* word_ = nullptr;
     BestScore* best_ = nullptr;
     engine::Image* replay_ = nullptr;
-    // The reward callback outlives the scene inside the ad helper; it holds this weakly.
-    std::shared_ptr<GameScene*> self_;
+    // The reward callback outlives the scene inside the ad helper; it watches this.
+    engine::Lifetime lifetime_;
 };
 
 void register_game(engine::SceneManager& scenes);

@@ -101,7 +101,7 @@ private:
     void ask_to_leave();
 
     Look look_;
-    std::shared_ptr<LegacyAccount> account_;
+    std::unique_ptr<LegacyAccount> account_;
     bool force_ = false;
     RoundState state_;
 
