@@ -69,6 +69,14 @@ void Rows::add(std::vector<Value> values) {
     rows_.emplace_back(columns_, std::move(values));
 }
 
+std::string sql_for_messages(std::string_view sql) {
+    std::string out(sql.substr(0, 80));
+    for (char& c : out)
+        if (c == '\n' || c == '\t') c = ' ';
+    if (sql.size() > 80) out += "...";
+    return out;
+}
+
 wz::Status run_transaction_body(const std::function<wz::Status(Database&)>& body, Database& db) {
     try {
         return body(db);

@@ -111,6 +111,9 @@ public:
     virtual wz::Result<SchemaComparison> compare_schema(const std::vector<std::string_view>& statements) = 0;
 };
 
+// For engines: a statement's first 80 characters on one line, for messages.
+std::string sql_for_messages(std::string_view sql);
+
 // For engines: runs a transaction's body; a throw is its failure.
 wz::Status run_transaction_body(const std::function<wz::Status(Database&)>& body, Database& db);
 

@@ -33,14 +33,6 @@ namespace {
 constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kBool = 16, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
 constexpr std::size_t kMaxPrepared = 256;
 
-std::string shorten(std::string_view sql) {
-    std::string out(sql.substr(0, 80));
-    for (char& c : out)
-        if (c == '\n' || c == '\t') c = ' ';
-    if (sql.size() > 80) out += "...";
-    return out;
-}
-
 // libpq's messages span lines; a log line must not.
 std::string one_line(std::string_view text) {
     std::string out;
@@ -194,7 +186,7 @@ private:
         const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         std::string cause = one_line(primary ? primary : PQerrorMessage(conn_));
         if (broken() || code == "40001" || code == "40P01") retry_wanted = true;
-        wz::Error e{"postgres: " + cause + (code.empty() ? "" : " [" + code + "]") + " (in: " + shorten(sql) + ")"};
+        wz::Error e{"postgres: " + cause + (code.empty() ? "" : " [" + code + "]") + " (in: " + sql_for_messages(sql) + ")"};
         // Constraint refusals (class 23) are expected by callers; the rest is why a request gets 503.
         if (code.rfind("23", 0) != 0) log_cause(cause, "storage failure: " + e.message);
         return e;

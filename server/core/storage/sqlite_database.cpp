@@ -50,14 +50,6 @@ namespace {
 
 constexpr int kAutoCheckpointFrames = 1000;  // SQLite's default
 
-std::string shorten(std::string_view sql) {
-    std::string out(sql.substr(0, 80));
-    for (char& c : out)
-        if (c == '\n' || c == '\t') c = ' ';
-    if (sql.size() > 80) out += "...";
-    return out;
-}
-
 class Connection {
 public:
     explicit Connection(sqlite3* db) : db_(db) {}
@@ -74,7 +66,7 @@ public:
     // and interval: callers answer without saying why.
     wz::Error error(std::string_view sql) const {
         const char* cause = sqlite3_errmsg(db_);
-        wz::Error e{std::string("sqlite: ") + cause + " (in: " + shorten(sql) + ")"};
+        wz::Error e{std::string("sqlite: ") + cause + " (in: " + sql_for_messages(sql) + ")"};
         if ((sqlite3_extended_errcode(db_) & 0xff) != SQLITE_CONSTRAINT) {
             log_cause(cause, "storage failure: " + e.message);
         }
@@ -93,7 +85,7 @@ public:
         for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
             if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\r' && *p != ';') {
                 sqlite3_finalize(stmt);
-                return wz::failure("sqlite: one statement per call (in: " + shorten(sql) + ")");
+                return wz::failure("sqlite: one statement per call (in: " + sql_for_messages(sql) + ")");
             }
         }
         // Callers that build SQL text on the fly must not grow the cache without bound.
@@ -120,7 +112,7 @@ public:
         if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt)) {
             return wz::failure("sqlite: " + std::to_string(params.size()) + " values for " +
                                std::to_string(sqlite3_bind_parameter_count(stmt)) + " placeholders (in: " +
-                               shorten(sql) + ")");
+                               sql_for_messages(sql) + ")");
         }
         for (std::size_t i = 0; i < params.size(); ++i) {
             int index = static_cast<int>(i) + 1;
@@ -169,7 +161,7 @@ public:
         if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             std::string m = message ? message : sqlite3_errmsg(db_);
             sqlite3_free(message);
-            return wz::failure("sqlite: " + m + " (in: " + shorten(sql) + ")");
+            return wz::failure("sqlite: " + m + " (in: " + sql_for_messages(sql) + ")");
         }
         return wz::success();
     }
