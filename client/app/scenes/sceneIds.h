@@ -7,6 +7,9 @@ namespace wz::app {
 inline constexpr const char* kLobbyScene = "lobby";
 inline constexpr const char* kAboutScene = "about";
 
+// Sign-in and registration.
+inline constexpr const char* kLoginScene = "login";
+
 namespace classic {
 inline constexpr const char* kWaitScene = "classic/wait";
 inline constexpr const char* kGameScene = "classic/game";
