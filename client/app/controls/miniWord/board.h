@@ -28,7 +28,7 @@ std::array<LetterState, kWordLength> judge_guess(const std::vector<std::string>&
 
 class Board : public engine::Group {
 public:
-    static constexpr double kCellSize = 52, kPitch = 57, kLetterSize = 24, kMarkSize = 14;
+    static constexpr double kCellSize = 52, kPitch = 57, kLetterSize = 24, kMarkSize = 16;
     static constexpr double kWidth = kPitch * (kWordLength - 1) + kCellSize;  // 280
     static constexpr double kHeight = kPitch * (kTries - 1) + kCellSize;      // 337
     // Letter, position 1-5 and its state, for every position of a judged row.

@@ -15,7 +15,7 @@ LetterMark::LetterMark(double width, double height, double radius, double size) 
     corner_ = &add<engine::Polygon>(std::vector<engine::Point>{{0, 0}, {size, 0}, {size, size}});
     corner_->set_anchor(1, 0).set_position(right, top);
     // Thick enough to read as a ring, not a dot, on the smallest screen.
-    stroke_ = std::max(1.5, size / 7);
+    stroke_ = std::max(1.5, size / 6.5);
     const double outer = size * 0.43;
     ring_ = &add<engine::Circle>(outer - stroke_ / 2);
     ring_->set_fill(engine::Fill::none());
