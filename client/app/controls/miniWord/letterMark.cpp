@@ -24,7 +24,6 @@ LetterMark::LetterMark(double width, double height, double radius, double size) 
 }
 
 void LetterMark::show(Mark mark, engine::Color color) {
-    shown_ = mark;
     set_visible(mark != Mark::none);
     corner_->set_visible(mark == Mark::corner);
     ring_->set_visible(mark == Mark::ring);

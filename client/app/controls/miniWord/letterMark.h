@@ -20,13 +20,11 @@ public:
     std::string_view type_name() const override { return "letterMark"; }
 
     void show(Mark mark, engine::Color color);
-    Mark shown() const { return shown_; }
 
 private:
     engine::Polygon* corner_ = nullptr;
     engine::Circle* ring_ = nullptr;
     double stroke_ = 0;
-    Mark shown_ = Mark::none;
 };
 
 }  // namespace wz::app::miniWord
