@@ -1,6 +1,7 @@
 // Frame time of the gallery's busiest page (every shared control, the loader
-// turning) and of an unchanged screen of 200 labels, on the headless engine:
-// a frame there is all drawing, since text textures are cached.
+// turning), of an unchanged screen of 200 labels and of a Mini Word board
+// with judged rows over its keyboard, on the headless engine: a frame there
+// is all drawing, since text textures are cached.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,14 +9,20 @@
 
 #include "client/app/appServices.h"
 #include "client/app/controls/background.h"
+#include "client/app/controls/miniWord/board.h"
+#include "client/app/controls/miniWord/keyboard.h"
 #include "client/app/gallery.h"
 #include "client/app/helpers/fonts.h"
 #include "client/app/helpers/screen.h"
+#include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
 #include "client/engine/text.h"
 #include "client/platform/clock.h"
+#include "client/platform/fakes/memory_credential_store.h"
+#include "client/platform/fakes/memory_preferences.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -57,6 +64,32 @@ void BM_Unchanged200Labels(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "phone-notch" : "phone-small");
 }
 BENCHMARK(BM_Unchanged200Labels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Three judged rows (every state, repeated letters) and a fourth typed, the
+// keys taking the judged states.
+void BM_MiniWordJudgedFrame(benchmark::State& state) {
+    Headless h(state.range(0) ? "phone-notch" : "phone-small");
+    app::SettingsHome home;
+    home.preferences = std::make_unique<platform::MemoryPreferences>();
+    home.credentials = std::make_unique<platform::MemoryCredentialStore>();
+    home.clock = &h.clock;
+    h.services.open_settings(std::move(home));
+    app::skin().load("default2");
+    auto& root = h.engine->scene_layer().add<engine::Group>();
+    auto& board = app::miniWord::Board::create(root, 160, 12);
+    auto& keyboard = app::miniWord::Keyboard::create(*h.engine, root, 418);
+    board.setCheckListener([&keyboard](const std::string& letter, int, app::miniWord::LetterState s) {
+        keyboard.setStatus(letter, s);
+    });
+    for (const char* guess : {"LALKA", "KOTEK", "BALOT", "BAL"}) {
+        for (char32_t c : utf8::decode(guess)) board.setText(utf8::encode(c));
+        if (board.cursor() > app::miniWord::kWordLength) board.check("BALON");
+    }
+    h.engine->step(100);
+    for (auto _ : state) h.engine->step(engine::Engine::kFrameMs);
+    state.SetLabel(state.range(0) ? "phone-notch" : "phone-small");
+}
+BENCHMARK(BM_MiniWordJudgedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The background alone: 534 x 712 points, larger than any screen it covers.
 void BM_BackgroundFrame(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "client/app/gallery.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "client/app/controls/background.h"
 #include "client/app/controls/keyValueLabel.h"
 #include "client/app/controls/loader.h"
+#include "client/app/controls/miniWord/board.h"
+#include "client/app/controls/miniWord/keyboard.h"
 #include "client/app/controls/popup.h"
 #include "client/app/controls/popupYesNo.h"
 #include "client/app/controls/progress.h"
@@ -23,10 +26,12 @@
 #include "client/app/helpers/sounds.h"
 #include "client/app/scenes/lobby.h"
 #include "client/engine/engine.h"
+#include "client/engine/screen_layout.h"
 #include "client/engine/text.h"
 #include "client/platform/clock.h"
 #include "client/platform/file_credential_store.h"
 #include "client/platform/file_preferences.h"
+#include "common/utf8.h"
 
 namespace wz::app {
 namespace {
@@ -109,6 +114,26 @@ void build_tooltips(engine::Engine& engine, engine::Group& root, double x, doubl
     root.to_front(spot);
 }
 
+// The judged letters' looks and marks on the board and the keys: against
+// BALON, a row of every state with repeated letters, one with a letter
+// elsewhere among absent ones, one all elsewhere, and a row being typed.
+void build_miniword_marks(engine::Engine& engine, engine::Group& root) {
+    root.add<Background>();
+    const ScreenLimits& limits = screen();
+    auto& content = root.add<engine::Group>();
+    content.set_y(limits.safeTop + std::max(0.0, (limits.safeHeight - engine::kContentHeight) / 2));
+    auto& board = miniWord::Board::create(content, engine::kContentWidth / 2, 12);
+    auto& keyboard = miniWord::Keyboard::create(engine, content,
+                                                engine::kContentHeight - 12 - miniWord::Keyboard::kHeight);
+    board.setCheckListener([&keyboard](const std::string& letter, int, miniWord::LetterState state) {
+        keyboard.setStatus(letter, state);
+    });
+    for (const char* guess : {"LALKA", "KOTEK", "NOBLA", "BAL"}) {
+        for (char32_t c : utf8::decode(guess)) board.setText(utf8::encode(c));
+        if (board.cursor() > miniWord::kWordLength) board.check("BALON");
+    }
+}
+
 // The app's engine, in place of the one before.
 engine::Engine* start_engine(const platform::DeviceInfo& device, platform::Clock& clock) {
     auto& services = app_services();
@@ -142,8 +167,8 @@ std::vector<std::string> skins_to_draw(const std::vector<std::string>& asked) {
     return out;
 }
 
-int run_gallery(const std::filesystem::path& outdir, const std::vector<std::string>& skins,
-                const std::vector<std::string>& devices) {
+int draw_gallery(const std::filesystem::path& outdir, const std::vector<std::string>& skins,
+                 const std::vector<std::string>& devices) {
     int written = 0;
     for (const auto& skin_name : skins_to_draw(skins)) {
         skin().load(skin_name);
@@ -203,6 +228,31 @@ std::optional<SettingsHome> fresh_store(const std::filesystem::path& dir, const 
     return home;
 }
 
+// The store goes before its directory: nothing writes into the next one.
+void drop_store(const std::filesystem::path& dir) {
+    auto& services = app_services();
+    services.engine.reset();
+    services.sounds.reset();
+    services.settings.reset();
+    services.stores = {};
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// The Mini Word page reads the player's settings: a fresh player's, gone
+// when the pictures are drawn.
+int run_gallery(const std::filesystem::path& outdir, const std::vector<std::string>& skins,
+                const std::vector<std::string>& devices) {
+    platform::ManualClock clock(1'700'000'000);
+    const auto store_dir = outdir / ".store";
+    auto home = fresh_store(store_dir, clock);
+    if (!home) return 1;
+    app_services().open_settings(std::move(*home));
+    const int code = draw_gallery(outdir, skins, devices);
+    drop_store(store_dir);
+    return code;
+}
+
 int run_previews(const std::filesystem::path& outdir) {
     std::error_code ec;
     std::filesystem::create_directories(outdir, ec);
@@ -228,13 +278,7 @@ int run_previews(const std::filesystem::path& outdir) {
         e->step(1000);
         const auto file = outdir / (name + ".png");
         auto saved = e->save_shot(file.string());
-        auto& services = app_services();
-        services.engine.reset();
-        // The store goes before its directory: nothing writes into the next one.
-        services.sounds.reset();
-        services.settings.reset();
-        services.stores = {};
-        std::filesystem::remove_all(store_dir, ec);
+        drop_store(store_dir);
         if (!saved.ok()) {
             std::cerr << "wyrazomat: " << saved.error().message << "\n";
             return 1;
@@ -247,8 +291,8 @@ int run_previews(const std::filesystem::path& outdir) {
 }  // namespace
 
 std::vector<std::string> gallery_pages() {
-    return {"controls", "tabs1", "popup", "question", "question-warning", "tooltip-left", "tooltip-centre",
-            "tooltip-right"};
+    return {"controls",     "tabs1",          "popup",         "question",      "question-warning",
+            "tooltip-left", "tooltip-centre", "tooltip-right", "miniword-marks"};
 }
 
 bool build_gallery_page(engine::Engine& engine, const std::string& page, engine::Group& root) {
@@ -268,6 +312,8 @@ bool build_gallery_page(engine::Engine& engine, const std::string& page, engine:
         build_tooltips(engine, root, 160, 300, "Tu widać czas do końca rundy");
     else if (page == "tooltip-right")
         build_tooltips(engine, root, 310, 120, "Zamknij, gdy skończysz");
+    else if (page == "miniword-marks")
+        build_miniword_marks(engine, root);
     else
         return false;
     return true;

@@ -1,8 +1,9 @@
 #pragma once
-// The gallery: every shared control and dialog drawn headless, in every
-// skin on the small and the notched phone, into PNG files a reviewer can
-// look through; and the skins' preview cards of the shop, drawn from the
-// app itself. No scene is involved in the gallery's pages.
+// The gallery: every shared control and dialog, and the judged letters of
+// Mini Word, drawn headless in every skin on the small and the notched
+// phone, into PNG files a reviewer can look through; and the skins' preview
+// cards of the shop, drawn from the app itself. No scene is involved in the
+// gallery's pages.
 #include <string>
 #include <vector>
 

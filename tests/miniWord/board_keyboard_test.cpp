@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/controls/miniWord/letterMark.h"
 #include "client/engine/shapes.h"
 #include "tests/miniWord/miniword_fixture.h"
 
@@ -12,38 +13,21 @@ namespace {
 using S = LetterState;
 using testing::MiniWordTest;
 
+// What a tile's mark shows: # a filled corner, o a ring, . nothing.
+char mark_char(const LetterMark& mark) {
+    if (!mark.effectively_visible()) return '.';
+    for (const auto& c : mark.children()) {
+        if (!c->visible()) continue;
+        if (c->type_name() == "polygon") return '#';
+        if (c->type_name() == "circle") return 'o';
+    }
+    return '?';
+}
+
 std::vector<std::string> letters(const std::string& word) {
     std::vector<std::string> out;
     for (char32_t c : utf8::decode(word)) out.push_back(utf8::encode(c));
     return out;
-}
-
-TEST(JudgeGuess, EachLetterOnItsOwn) {
-    struct Row {
-        const char* name;
-        const char* word;
-        const char* guess;
-        std::array<S, 5> expected;
-    };
-    const Row rows[] = {
-        {"a letter matched elsewhere still counts", "BALON", "LALKA",
-         {S::elsewhere, S::inPlace, S::inPlace, S::absent, S::elsewhere}},
-        {"solved", "KOTEK", "KOTEK", {S::inPlace, S::inPlace, S::inPlace, S::inPlace, S::inPlace}},
-        {"a repeated letter of the word once in the guess", "KOTEK", "KASZA",
-         {S::inPlace, S::absent, S::absent, S::absent, S::absent}},
-        {"a guess letter repeated, once in place", "LAMPA", "AAAAA",
-         {S::elsewhere, S::inPlace, S::elsewhere, S::elsewhere, S::inPlace}},
-        {"Polish letters are one character each", "ŻABKA", "ZABKĄ",
-         {S::absent, S::inPlace, S::inPlace, S::inPlace, S::absent}},
-        {"Ó and O are different letters", "ÓSMAK", "OSMÓK",
-         {S::absent, S::inPlace, S::inPlace, S::elsewhere, S::inPlace}},
-        {"Polish letters out of place", "GĄSKA", "ĄGSAK",
-         {S::elsewhere, S::elsewhere, S::inPlace, S::elsewhere, S::elsewhere}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(judge_guess(letters(row.guess), row.word), row.expected);
-    }
 }
 
 class BoardTest : public MiniWordTest {
@@ -66,6 +50,57 @@ protected:
     Keyboard* keyboard = nullptr;
     std::vector<std::string> reports, keys;
 };
+
+// Each letter judged on its own, and what a judged tile then shows beside
+// its colour: its state as its name and its mark (# a filled corner, o a
+// ring, . none).
+TEST_F(BoardTest, EachLetterIsJudgedOnItsOwnAndShowsItsStateAsAShape) {
+    struct Row {
+        const char* name;
+        const char* word;
+        const char* guess;
+        std::array<S, 5> expected;
+        const char* names;
+        const char* marks;
+    };
+    const Row rows[] = {
+        {"a letter matched elsewhere still counts", "BALON", "LALKA",
+         {S::elsewhere, S::inPlace, S::inPlace, S::absent, S::elsewhere}, "elsewhere right right absent elsewhere",
+         "o##.o"},
+        {"solved", "KOTEK", "KOTEK", {S::inPlace, S::inPlace, S::inPlace, S::inPlace, S::inPlace},
+         "right right right right right", "#####"},
+        {"a repeated letter of the word once in the guess", "KOTEK", "KASZA",
+         {S::inPlace, S::absent, S::absent, S::absent, S::absent}, "right absent absent absent absent", "#...."},
+        {"a guess letter repeated, once in place", "LAMPA", "AAAAA",
+         {S::elsewhere, S::inPlace, S::elsewhere, S::elsewhere, S::inPlace},
+         "elsewhere right elsewhere elsewhere right", "o#oo#"},
+        {"Polish letters are one character each", "ŻABKA", "ZABKĄ",
+         {S::absent, S::inPlace, S::inPlace, S::inPlace, S::absent}, "absent right right right absent", ".###."},
+        {"Ó and O are different letters", "ÓSMAK", "OSMÓK",
+         {S::absent, S::inPlace, S::inPlace, S::elsewhere, S::inPlace}, "absent right right elsewhere right",
+         ".##o#"},
+        {"Polish letters out of place", "GĄSKA", "ĄGSAK",
+         {S::elsewhere, S::elsewhere, S::inPlace, S::elsewhere, S::elsewhere},
+         "elsewhere elsewhere right elsewhere elsewhere", "oo#oo"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(judge_guess(letters(row.guess), row.word), row.expected);
+        board->reset();
+        fill(row.guess);
+        board->check(row.word);
+        std::string names, marks;
+        for (int c = 1; c <= 5; ++c) {
+            names += (c > 1 ? " " : "") + board->cell_shape(1, c).name();
+            marks += mark_char(board->cell_mark(1, c));
+        }
+        EXPECT_EQ(names, row.names);
+        EXPECT_EQ(marks, row.marks);
+    }
+    // The next row is not judged yet: no name, no mark.
+    EXPECT_EQ(board->cell_shape(2, 1).name(), "");
+    EXPECT_EQ(mark_char(board->cell_mark(2, 1)), '.');
+}
 
 TEST_F(BoardTest, TypingAndErasingStopAtTheRowsEnds) {
     EXPECT_EQ(board->back(), 1);
@@ -95,6 +130,15 @@ TEST_F(BoardTest, ChecksReportEveryLetterAndTheKeysFollow) {
     EXPECT_EQ(keyboard->state_of("O"), S::inPlace);
     EXPECT_EQ(keyboard->key_shape("K")->fill().color, skin().wordGame.boardItem.wrong.getFill().color);
     EXPECT_EQ(keyboard->state_of("Ó"), S::unjudged);
+    // The keys show their states as the cells do.
+    std::string names, marks;
+    for (const char* key : {"L", "A", "K", "O", "B"}) {
+        names += keyboard->key_shape(key)->name() + " ";
+        marks += mark_char(*keyboard->key_mark(key));
+    }
+    EXPECT_EQ(names, "right right absent right  ");
+    EXPECT_EQ(marks, "##.#.");
+    EXPECT_EQ(keyboard->key_mark("back"), nullptr);
 }
 
 TEST_F(BoardTest, SixTries) {
@@ -141,18 +185,24 @@ TEST_F(BoardTest, AKeyLooksLikeTheStateOfTheLetterOnItsFace) {
     keyboard->setStatus("X", S::absent);
     const auto& item = skin().wordGame.boardItem;
     EXPECT_EQ(keyboard->key_shape("X")->fill().color, item.wrong.getFill().color);
+    EXPECT_EQ(keyboard->key_shape("X")->name(), "absent");
     tap(*keyboard->key_centre("switch"));
     EXPECT_EQ(keyboard->key_shape("X")->fill().color, item.good.getFill().color);
+    EXPECT_EQ(keyboard->key_shape("X")->name(), "right");
+    EXPECT_EQ(mark_char(*keyboard->key_mark("X")), '#');
     // Pressed: the active look until the finger lifts, wherever it lifts.
     const engine::Point x = *keyboard->key_centre("X");
     engine->push_touch(engine::TouchPhase::began, x.x, x.y);
     frames(engine::Engine::kFrameMs);
     EXPECT_EQ(keyboard->key_shape("X")->fill().color, skin().wordGame.keyboard.key.active.getFill().color);
+    EXPECT_EQ(mark_char(*keyboard->key_mark("X")), '.') << "the active look alone while pressed";
     engine->push_touch(engine::TouchPhase::moved, 10, 10);
     engine->push_touch(engine::TouchPhase::ended, 10, 10);
     frames(engine::Engine::kFrameMs);
     EXPECT_EQ(keys, (std::vector<std::string>{"Ź"}));
     EXPECT_EQ(keyboard->key_shape("X")->fill().color, item.wrong.getFill().color);  // back to Latin: X
+    EXPECT_EQ(keyboard->key_shape("X")->name(), "absent");
+    EXPECT_EQ(mark_char(*keyboard->key_mark("X")), '.');
 }
 
 TEST_F(BoardTest, TheKeyboardFitsTheNarrowestScreen) {

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "client/app/controls/miniWord/board.h"
 #include "client/app/controls/miniWord/statusUI.h"
 #include "client/app/controls/popupYesNo.h"
@@ -61,6 +63,53 @@ TEST_F(GameTest, AGameLostAfterSixTriesNamesTheWord) {
     EXPECT_EQ(number("mini_word_attempts"), 1);
     EXPECT_EQ(number("mini_word_wins"), 0);
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(number("mini_word_win_" + std::to_string(i)), 0) << i;
+}
+
+// The nodes of a dump by name, wherever they stand.
+void collect_named(const nlohmann::ordered_json& node, std::map<std::string, const nlohmann::ordered_json*>& out) {
+    if (node.contains("name")) out[node["name"].get<std::string>()] = &node;
+    if (node.contains("children"))
+        for (const auto& c : node["children"]) collect_named(c, out);
+}
+
+// The name on the tile of a cell ("cell12") or key ("key_Q") in a dump, and
+// whether a mark shows on it; empty when the tile has no name.
+std::pair<std::string, bool> tile_in_dump(const nlohmann::ordered_json& holder) {
+    std::pair<std::string, bool> out{"", false};
+    for (const auto& c : holder["children"]) {
+        if (c["type"] == "roundedRect" && c.contains("name")) out.first = c["name"];
+        if (c["type"] == "letterMark") out.second = c["visible"];
+    }
+    return out;
+}
+
+// What a driver reads without pixels: every judged tile of the board and
+// of the keyboard is named after its state, and marked unless absent.
+TEST_F(GameTest, TheDumpNamesTheJudgedTilesAndKeys) {
+    GameScene& game = enter();
+    std::vector<std::string> word;
+    for (char32_t c : utf8::decode(game.current()->word)) word.push_back(utf8::encode(c));
+    // The second letter first: elsewhere unless the word starts with a double letter.
+    const std::vector<std::string> guessed{word[1], "Q", word[2], "Q", "Q"};
+    guess(game, guessed[0] + "Q" + guessed[2] + "QQ");
+    const auto states = judge_guess(guessed, game.current()->word);
+    const std::map<LetterState, std::pair<std::string, bool>> shown{
+        {LetterState::inPlace, {"right", true}},
+        {LetterState::elsewhere, {"elsewhere", true}},
+        {LetterState::absent, {"absent", false}}};
+
+    const nlohmann::ordered_json dump = engine->dump();
+    std::map<std::string, const nlohmann::ordered_json*> named;
+    for (const auto& n : dump["nodes"]) collect_named(n, named);
+    for (int c = 1; c <= 5; ++c) {
+        SCOPED_TRACE(c);
+        const auto* cell = named["cell1" + std::to_string(c)];
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(tile_in_dump(*cell), shown.at(states[c - 1]));
+        EXPECT_EQ(tile_in_dump(*named["cell2" + std::to_string(c)]), (std::pair<std::string, bool>{"", false}));
+    }
+    EXPECT_EQ(tile_in_dump(*named["key_Q"]), (std::pair<std::string, bool>{"absent", false}));
+    EXPECT_EQ(tile_in_dump(*named["key_V"]), (std::pair<std::string, bool>{"", false}));  // in no word
 }
 
 TEST_F(GameTest, TheCheckButtonStandsOnlyForAFullRow) {

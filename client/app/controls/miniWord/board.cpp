@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/app/controls/miniFour/tileLook.h"
+#include "client/app/controls/miniWord/letterMark.h"
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
 #include "common/utf8.h"
@@ -42,10 +43,12 @@ Board::Board() {
         for (int c = 1; c <= kWordLength; ++c) {
             Cell& cl = cell(r, c);
             const double cx = (c - 1) * kPitch + kCellSize / 2, cy = (r - 1) * kPitch + kCellSize / 2;
-            cl.shape = &add<engine::RoundedRect>(kCellSize, kCellSize, item.getRadius());
-            cl.shape->set_position(cx, cy).set_name("cell" + std::to_string(r) + std::to_string(c));
-            cl.label = &add<engine::Text>("", font, kLetterSize);
-            cl.label->set_position(cx, cy).set_name("letter" + std::to_string(r) + std::to_string(c));
+            auto& tile = add<engine::Group>();
+            tile.set_position(cx, cy).set_name("cell" + std::to_string(r) + std::to_string(c));
+            cl.shape = &tile.add<engine::RoundedRect>(kCellSize, kCellSize, item.getRadius());
+            cl.label = &tile.add<engine::Text>("", font, kLetterSize);
+            cl.label->set_name("letter" + std::to_string(r) + std::to_string(c));
+            cl.mark = &tile.add<LetterMark>(kCellSize, kCellSize, item.getRadius(), kMarkSize);
         }
     }
     reset();
@@ -109,7 +112,9 @@ void Board::paint(int row, int column) {
     const LetterLook look = is_cursor ? LetterLook{item.selected.getFill(), item.selected.getTextColor()}
                                      : look_of(cl.state, item);
     cl.shape->set_fill(look.fill);
+    cl.shape->set_name(std::string(state_name(cl.state)));
     cl.label->set_color(look.text);
+    cl.mark->show(look.mark, look.text);
 }
 
 void Board::move_cursor(int column) {

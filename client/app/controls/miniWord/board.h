@@ -17,6 +17,8 @@ class Text;
 
 namespace wz::app::miniWord {
 
+class LetterMark;
+
 inline constexpr int kWordLength = 5, kTries = 6;
 
 // Each letter of the guess on its own: in its place, elsewhere in the word
@@ -26,7 +28,7 @@ std::array<LetterState, kWordLength> judge_guess(const std::vector<std::string>&
 
 class Board : public engine::Group {
 public:
-    static constexpr double kCellSize = 52, kPitch = 57, kLetterSize = 24;
+    static constexpr double kCellSize = 52, kPitch = 57, kLetterSize = 24, kMarkSize = 16;
     static constexpr double kWidth = kPitch * (kWordLength - 1) + kCellSize;  // 280
     static constexpr double kHeight = kPitch * (kTries - 1) + kCellSize;      // 337
     // Letter, position 1-5 and its state, for every position of a judged row.
@@ -52,7 +54,9 @@ public:
     // Row and column from 1.
     const std::string& letter_at(int row, int column) const { return cell(row, column).letter; }
     LetterState state_at(int row, int column) const { return cell(row, column).state; }
+    // The tile: named after its judged state ("right", "elsewhere", "absent").
     const engine::RoundedRect& cell_shape(int row, int column) const { return *cell(row, column).shape; }
+    const LetterMark& cell_mark(int row, int column) const { return *cell(row, column).mark; }
 
 private:
     struct Cell {
@@ -60,6 +64,7 @@ private:
         LetterState state = LetterState::unjudged;
         engine::RoundedRect* shape = nullptr;
         engine::Text* label = nullptr;
+        LetterMark* mark = nullptr;
     };
     Cell& cell(int row, int column) { return cells_.at((row - 1) * kWordLength + column - 1); }
     const Cell& cell(int row, int column) const { return cells_.at((row - 1) * kWordLength + column - 1); }

@@ -2,6 +2,7 @@
 
 #include "client/app/appServices.h"
 #include "client/app/controls/miniFour/tileLook.h"
+#include "client/app/controls/miniWord/letterMark.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
 #include "client/engine/image.h"
@@ -68,6 +69,7 @@ void Keyboard::add_row(const std::vector<Key>& row, double top) {
             const bool is_letter = k.kind == Kind::letter;
             k.label = &k.group->add<engine::Text>(is_letter ? k.latin : "PL",
                                                   is_letter ? letter_font : style.getFont(), kLabelSize);
+            if (is_letter) k.mark = &k.group->add<LetterMark>(w, kKeyHeight, style.getRadius(), kMarkSize);
         }
         const std::size_t index = keys_.size() - 1;
         k.shape->on_touch([this, index](engine::TouchEvent& e) { return onTouch(e, index); });
@@ -128,10 +130,14 @@ LetterState Keyboard::Key::face_state(bool polish_layer) const {
 
 void Keyboard::paint(Key& key, bool pressed) {
     const auto& style = skin().wordGame.keyboard.key;
-    LetterLook look = pressed ? LetterLook{style.active.getFill(), style.active.getTextColor()}
-                              : look_of(key.kind == Kind::letter ? key.face_state(polish_) : LetterState::unjudged, style);
+    const LetterState state = key.kind == Kind::letter ? key.face_state(polish_) : LetterState::unjudged;
+    // Pressed, the key shows the active look alone; its name still tells its state.
+    const LetterLook look =
+        pressed ? LetterLook{style.active.getFill(), style.active.getTextColor()} : look_of(state, style);
     key.shape->set_fill(look.fill);
+    key.shape->set_name(std::string(state_name(state)));
     if (key.label) key.label->set_color(look.text);
+    if (key.mark) key.mark->show(look.mark, look.text);
 }
 
 void Keyboard::setStatus(const std::string& letter, LetterState state) {
@@ -185,6 +191,11 @@ std::optional<std::string> Keyboard::face_of(const std::string& latin) const {
 const engine::RoundedRect* Keyboard::key_shape(const std::string& name) const {
     const Key* k = find(name);
     return k ? k->shape : nullptr;
+}
+
+const LetterMark* Keyboard::key_mark(const std::string& name) const {
+    const Key* k = find(name);
+    return k ? k->mark : nullptr;
 }
 
 }  // namespace wz::app::miniWord

@@ -24,10 +24,12 @@ class Engine;
 
 namespace wz::app::miniWord {
 
+class LetterMark;
+
 class Keyboard : public engine::Group {
 public:
     static constexpr double kKeyWidth = 28, kKeyHeight = 44, kPitch = 31, kWideKeyWidth = 42, kRowGap = 3;
-    static constexpr double kLabelSize = 20, kBackIconSize = 30;
+    static constexpr double kLabelSize = 20, kBackIconSize = 30, kMarkSize = 9;
     static constexpr double kHeight = 3 * kKeyHeight + 2 * kRowGap;
     // The released letter key's face (upper case) or "back".
     using KeyListener = std::function<void(const std::string& key)>;
@@ -52,7 +54,10 @@ public:
     std::optional<engine::Point> key_centre(const std::string& name) const;
     // What the key named by its Latin letter shows now.
     std::optional<std::string> face_of(const std::string& latin) const;
+    // The key's tile, named after the judged state of the letter on its face.
     const engine::RoundedRect* key_shape(const std::string& name) const;
+    // Nothing for the switch and delete keys.
+    const LetterMark* key_mark(const std::string& name) const;
 
 private:
     engine::Engine& engine_;
@@ -64,6 +69,7 @@ private:
         engine::Group* group = nullptr;
         engine::RoundedRect* shape = nullptr;
         engine::Text* label = nullptr;
+        LetterMark* mark = nullptr;  // letter keys only
         // The letter on the face, and its state, while the Polish layer is on or off.
         const std::string& face(bool polish_layer) const;
         LetterState face_state(bool polish_layer) const;
