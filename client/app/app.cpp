@@ -29,6 +29,7 @@
 #include "client/app/scenes/miniFour/game.h"
 #include "client/app/scenes/miniWord/game.h"
 #include "client/app/scenes/profile.h"
+#include "client/app/scenes/profileEditName.h"
 #include "client/app/scenes/royale/rank.h"
 #include "client/app/scenes/royale/game.h"
 #include "client/app/signin/signInSheet.h"
@@ -125,6 +126,7 @@ void register_scenes(engine::SceneManager& scenes) {
     miniFour::register_game(scenes);
     miniWord::register_game(scenes);
     register_profile(scenes);
+    register_profileEditName(scenes);
 }
 
 // SDL on a Linux desktop without X11 or Wayland quietly falls back to its
