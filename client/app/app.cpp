@@ -26,6 +26,7 @@
 #include "client/app/scenes/classic/rank.h"
 #include "client/app/scenes/about.h"
 #include "client/app/scenes/lobby.h"
+#include "client/app/scenes/login.h"
 #include "client/app/scenes/miniFour/game.h"
 #include "client/app/scenes/miniWord/game.h"
 #include "client/app/scenes/profile.h"
@@ -125,6 +126,9 @@ void register_scenes(engine::SceneManager& scenes) {
     royale::register_rank(scenes);
     miniFour::register_game(scenes);
     miniWord::register_game(scenes);
+    // Sign-in and registration.
+    register_login(scenes);
+    // Profile and name change.
     register_profile(scenes);
     register_profileEditName(scenes);
 }
