@@ -29,6 +29,8 @@
 #include "client/app/scenes/login.h"
 #include "client/app/scenes/miniFour/game.h"
 #include "client/app/scenes/miniWord/game.h"
+#include "client/app/scenes/profile.h"
+#include "client/app/scenes/profileEditName.h"
 #include "client/app/scenes/royale/rank.h"
 #include "client/app/scenes/royale/game.h"
 #include "client/app/signin/signInSheet.h"
@@ -126,6 +128,9 @@ void register_scenes(engine::SceneManager& scenes) {
     miniWord::register_game(scenes);
     // Sign-in and registration.
     register_login(scenes);
+    // Profile and name change.
+    register_profile(scenes);
+    register_profileEditName(scenes);
 }
 
 // SDL on a Linux desktop without X11 or Wayland quietly falls back to its

@@ -10,6 +10,11 @@ inline constexpr const char* kAboutScene = "about";
 // Sign-in and registration.
 inline constexpr const char* kLoginScene = "login";
 
+// Profile and name change.
+inline constexpr const char* kProfileScene = "profile";
+inline constexpr const char* kProfileEditScene = "profileEdit";
+inline constexpr const char* kProfileEditNameScene = "profileEditName";
+
 namespace classic {
 inline constexpr const char* kWaitScene = "classic/wait";
 inline constexpr const char* kGameScene = "classic/game";
