@@ -48,6 +48,17 @@ TEST_F(TabsTest, Layout) {
     EXPECT_EQ(bar->getCurrentId(), "a");
 }
 
+TEST_F(TabsTest, LongLabelsStayInsideTheirTabs) {
+    auto& long_bar = root().add<Tabs>(*engine, *pages,
+                                      std::vector<TabItem>{{"profile", "PROFIL"}, {"stats", "STATYSTYKI"},
+                                                           {"badges", "ODZNAKI"}});
+    for (const char* id : {"tab:profile", "tab:stats", "tab:badges"}) {
+        const auto* label = find_node(long_bar, id);
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_LT(label->world_bounds().w, long_bar.tab_width()) << id;
+    }
+}
+
 TEST_F(TabsTest, TouchingALabelSlidesByDistance) {
     // Halfway through a quintic ease-out the pages are 31/32 of the way.
     bar->touch_label(3);

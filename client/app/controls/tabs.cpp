@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "client/app/appServices.h"
+#include "client/app/helpers/fitText.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
@@ -13,6 +14,10 @@
 #include "client/engine/text.h"
 
 namespace wz::app {
+namespace {
+constexpr double kLabelGap = 6;
+constexpr double kMinLabelSize = 10;
+}  // namespace
 
 TabBar::TabBar(engine::Engine& engine, std::vector<TabItem> items) : engine_(engine), items_(std::move(items)) {
     assert(!items_.empty() && "a tab bar needs at least one item");
@@ -27,6 +32,8 @@ TabBar::TabBar(engine::Engine& engine, std::vector<TabItem> items) : engine_(eng
         const int index = static_cast<int>(i) + 1;
         auto& label = add<engine::Text>(items_[i].value, style.getFont(), 16);
         label.set_color(style.getTextColor());
+        // Three tabs leave 85 points each, less than some skins' fonts need.
+        fit_width(label, tab_w_ - kLabelGap, kMinLabelSize);
         label.set_position(label_centre(index), kHeight / 2).set_name("tab:" + items_[i].id);
         label.on_touch([this, index](engine::TouchEvent& ev) {
             if (ev.phase == engine::TouchPhase::began) touch_label(index);
