@@ -30,6 +30,7 @@
 #include "client/app/scenes/miniWord/game.h"
 #include "client/app/scenes/royale/rank.h"
 #include "client/app/scenes/royale/game.h"
+#include "client/app/scenes/profileEdit.h"
 #include "client/app/signin/signInSheet.h"
 #include "client/app/unhandled_error.h"
 #include "client/engine/console.h"
@@ -123,6 +124,8 @@ void register_scenes(engine::SceneManager& scenes) {
     royale::register_rank(scenes);
     miniFour::register_game(scenes);
     miniWord::register_game(scenes);
+
+    register_profile_edit(scenes);
 }
 
 // SDL on a Linux desktop without X11 or Wayland quietly falls back to its

@@ -65,7 +65,7 @@ LegacyAvatar::LegacyAvatar(platform::HttpClient& http, engine::Engine& engine, S
     : http_(http), engine_(engine), session_(session), base_url_(std::move(base_url)),
       resources_dir_(std::move(resources_dir)) {}
 
-std::vector<AvatarEntry> LegacyAvatar::list() const {
+std::vector<AvatarEntry> LegacyAvatar::list() {
     return {
         entry("avatars/002-android.png.txt", only_on("android")),
         entry("avatars/001-ios.png.txt", only_on("ios")),

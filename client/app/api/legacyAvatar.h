@@ -43,8 +43,9 @@ public:
     LegacyAvatar(platform::HttpClient& http, engine::Engine& engine, SessionSection& session, std::string base_url,
                  std::filesystem::path resources_dir);
 
-    // The 24 catalogue entries, in the order the screens show them.
-    std::vector<AvatarEntry> list() const;
+    // The 24 catalogue entries, in the order the screens show them; fixed,
+    // so it needs no client.
+    static std::vector<AvatarEntry> list();
 
     // Uploads the picture as the player's avatar. `done` gets true only for
     // status 200, false for any other answer, a transport failure or no

@@ -7,6 +7,11 @@ namespace wz::app {
 inline constexpr const char* kLobbyScene = "lobby";
 inline constexpr const char* kAboutScene = "about";
 
+// The profile and its editors.
+inline constexpr const char* kProfileScene = "profile";
+inline constexpr const char* kProfileEditScene = "profileEdit";
+inline constexpr const char* kProfileEditNameScene = "profileEditName";
+
 namespace classic {
 inline constexpr const char* kWaitScene = "classic/wait";
 inline constexpr const char* kGameScene = "classic/game";
