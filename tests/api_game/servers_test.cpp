@@ -189,7 +189,15 @@ TEST_F(Servers, AvatarUploadOfACataloguePicture) {
     auto admin = legacy_->client();
     auto profile = admin->get("/api/user?access_token=" + session.token);
     ASSERT_EQ(profile.status, 200);
-    EXPECT_FALSE(profile.json()["AvatarL"].get<std::string>().empty());
+    // The address the profile, results and rankings show is served by the
+    // server (under its configured public address, which this fixture leaves
+    // at the default port).
+    const std::string address = profile.json()["AvatarL"].get<std::string>();
+    const auto path = address.find("/avatars/");
+    ASSERT_NE(path, std::string::npos) << address;
+    auto picture = admin->get(address.substr(path));
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
 
     std::vector<std::string> console;
     auto old = engine::set_console_sink([&](std::string_view l) { console.emplace_back(l); });

@@ -7,7 +7,6 @@ namespace wz::app {
 inline constexpr const char* kLobbyScene = "lobby";
 inline constexpr const char* kAboutScene = "about";
 
-// The profile and its editors.
 inline constexpr const char* kProfileScene = "profile";
 inline constexpr const char* kProfileEditScene = "profileEdit";
 inline constexpr const char* kProfileEditNameScene = "profileEditName";
