@@ -111,6 +111,9 @@ TEST_F(ProfileEdit, TheShowChecksTheTokenAndARefusalShowsTheDialog) {
 
 TEST_F(ProfileEdit, ALockedTileShowsOnlyWhatUnlocksIt) {
     // On iOS the Android picture; the astronaut without any mini game played.
+    EXPECT_LT(tiles()[0]->alpha(), 1);
+    EXPECT_LT(tiles()[10]->alpha(), 1);
+    EXPECT_EQ(tiles()[1]->alpha(), 1) << "the iOS picture is free here";
     for (std::size_t entry : {1u, 11u}) {
         SCOPED_TRACE(entry);
         tapTile(entry);

@@ -6,9 +6,11 @@
 #include "client/app/controls/popupYesNo.h"
 #include "client/app/helpers/analytics.h"
 #include "client/app/helpers/avatarChange.h"
+#include "client/app/helpers/avatarRules.h"
 #include "client/app/helpers/navigation.h"
 #include "client/app/helpers/resources.h"
 #include "client/app/helpers/screen.h"
+#include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
@@ -18,7 +20,7 @@
 namespace wz::app {
 namespace {
 
-constexpr double kHeaderSize = 28, kButtonTextSize = 24, kDeleteTextSize = 18;
+constexpr double kHeaderSize = 28, kButtonTextSize = 24, kDeleteTextSize = 18, kLockedAlpha = 0.45;
 
 bool failed(const ApiEvent& e) { return e.isError || e.code != 200; }
 
@@ -58,7 +60,7 @@ void ProfileEditScene::create(const engine::SceneParams&) {
     const auto& look = skin().default_.button1;
     auto& button = content.add<engine::Group>();
     button.set_name("changeName");
-    const double button_top = account_top + kHeaderBand;
+    const double button_top = account_top + kHeaderBand + kButtonGap;
     auto& shape = button.add<engine::RoundedRect>(kButtonWidth, kButtonHeight, look.getRadius());
     shape.set_anchor(0, 0).set_position((engine::kContentWidth - kButtonWidth) / 2, button_top);
     shape.set_fill(look.getFill());
@@ -101,6 +103,7 @@ double ProfileEditScene::add_avatar_panel(engine::Group& content, double top) {
 
     const auto catalogue = LegacyAvatar::list();
     const double radius = skin().default_.button1.getRadius();
+    const AvatarProgress player = avatar_progress(settings(), engine().device().platform);
     for (int i = 0; i < kTiles && i < static_cast<int>(catalogue.size()); ++i) {
         const AvatarEntry& entry = catalogue[static_cast<std::size_t>(i)];
         auto& tile = panel.add<engine::RoundedRect>(kTile, kTile, radius);
@@ -111,6 +114,8 @@ double ProfileEditScene::add_avatar_panel(engine::Group& content, double top) {
         // The editor never offers Halloween pictures, so their streak is not carried.
         AvatarRequirements needs = entry.requirements;
         needs.streak.reset();
+        // Dimmed while locked; the tap says what unlocks it.
+        if (avatar_locked_message(needs, player, false)) tile.set_alpha(kLockedAlpha);
         tile.on_tap([this, filename = entry.filename, needs](engine::TapEvent&) {
             if (change_) change_->start(filename, needs);
             return true;
