@@ -26,6 +26,7 @@
 #include "client/app/scenes/classic/rank.h"
 #include "client/app/scenes/about.h"
 #include "client/app/scenes/lobby.h"
+#include "client/app/scenes/login.h"
 #include "client/app/scenes/miniFour/game.h"
 #include "client/app/scenes/miniWord/game.h"
 #include "client/app/scenes/royale/rank.h"
@@ -124,6 +125,8 @@ void register_scenes(engine::SceneManager& scenes) {
     royale::register_rank(scenes);
     miniFour::register_game(scenes);
     miniWord::register_game(scenes);
+    // Sign-in and registration.
+    register_login(scenes);
 
     register_profile_edit(scenes);
 }

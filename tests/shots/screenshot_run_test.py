@@ -80,5 +80,26 @@ class RoundSecond(unittest.TestCase):
                 self.assertAlmostEqual(self.slept_at(now_s, 150_000, second), expected, places=2)
 
 
+class SignUp(unittest.TestCase):
+    """The account a sign-up registers: unique per run, within the server's name rules."""
+
+    def test_runs_at_the_same_moment_get_their_own_account(self):
+        a = run.sign_up_account(1766480000.123, 4242)
+        b = run.sign_up_account(1766480000.123, 4243)
+        c = run.sign_up_account(1766480000.124, 4242)
+        self.assertEqual(len({a[1], b[1], c[1]}), 3)
+        self.assertEqual(len({a[0], b[0], c[0]}), 3)
+        for name, email in (a, b, c):
+            self.assertRegex(name, r"^[A-Za-z0-9]{3,30}$")
+            self.assertRegex(email, r"^[a-z0-9]+@example\.pl$")
+
+    def test_fills_all_four_inputs_before_sending(self):
+        lines = run.sign_up_lines("Gracz1", "a@example.pl")
+        self.assertLess(lines.index("tap-node tab:register"), lines.index("tap-node registerName"))
+        for field in ("registerName", "registerEmail", "registerPassword", "registerRepeat"):
+            self.assertEqual(lines[lines.index("tap-node " + field) + 1].split()[0], "type")
+        self.assertEqual(lines[-1], "tap-node registerButton")
+
+
 if __name__ == "__main__":
     unittest.main()

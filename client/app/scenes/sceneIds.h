@@ -7,6 +7,9 @@ namespace wz::app {
 inline constexpr const char* kLobbyScene = "lobby";
 inline constexpr const char* kAboutScene = "about";
 
+// Sign-in and registration.
+inline constexpr const char* kLoginScene = "login";
+
 inline constexpr const char* kProfileScene = "profile";
 inline constexpr const char* kProfileEditScene = "profileEdit";
 inline constexpr const char* kProfileEditNameScene = "profileEditName";

@@ -21,8 +21,9 @@ namespace wz::engine {
 class Engine;
 
 // What kind of on-screen keyboard suits the field. The desktop has none and
-// ignores it.
-enum class KeyboardType { text, email, number, decimal, phone, url };
+// ignores it. `no_emoji` is a text keyboard without the emoji key, `name`
+// one that capitalises words.
+enum class KeyboardType { text, email, number, decimal, phone, url, no_emoji, name };
 
 struct TextFieldStyle {
     std::string font;
