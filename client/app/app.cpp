@@ -30,6 +30,7 @@
 #include "client/app/scenes/miniFour/game.h"
 #include "client/app/scenes/miniWord/game.h"
 #include "client/app/scenes/profile.h"
+#include "client/app/scenes/profileEdit.h"
 #include "client/app/scenes/profileEditName.h"
 #include "client/app/scenes/royale/rank.h"
 #include "client/app/scenes/royale/game.h"
@@ -126,11 +127,10 @@ void register_scenes(engine::SceneManager& scenes) {
     royale::register_rank(scenes);
     miniFour::register_game(scenes);
     miniWord::register_game(scenes);
-    // Sign-in and registration.
     register_login(scenes);
-    // Profile and name change.
     register_profile(scenes);
-    register_profileEditName(scenes);
+    register_profile_edit_name(scenes);
+    register_profile_edit(scenes);
 }
 
 // SDL on a Linux desktop without X11 or Wayland quietly falls back to its

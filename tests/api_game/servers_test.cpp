@@ -171,24 +171,45 @@ TEST_F(Servers, RefusedTokenAndRoomCodes) {
 }
 
 TEST_F(Servers, AvatarUploadOfACataloguePicture) {
-    LegacyAvatar avatar(*http, store->session, legacy_->process().base_url(), WZ_RESOURCES_DIR, clock);
-    EXPECT_TRUE(avatar.update("avatars/003-cat-ai.png.txt"));
+    LegacyAvatar avatar(*http, *engine, store->session, legacy_->process().base_url(), WZ_RESOURCES_DIR);
+    std::vector<bool> results;
+    auto upload = [&](const std::string& file) {
+        avatar.update(file, engine::Lifetime::app(), [&](bool ok) { results.push_back(ok); });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (results.empty() && std::chrono::steady_clock::now() < until) {
+            engine->step(engine::Engine::kFrameMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(results.size(), 1u);
+        const bool ok = !results.empty() && results.back();
+        results.clear();
+        return ok;
+    };
+    EXPECT_TRUE(upload("avatars/003-cat-ai.png.txt"));
     auto admin = legacy_->client();
     auto profile = admin->get("/api/user?access_token=" + session.token);
     ASSERT_EQ(profile.status, 200);
-    EXPECT_FALSE(profile.json()["AvatarL"].get<std::string>().empty());
+    // The address the profile, results and rankings show is served by the
+    // server (under its configured public address, which this fixture leaves
+    // at the default port).
+    const std::string address = profile.json()["AvatarL"].get<std::string>();
+    const auto path = address.find("/avatars/");
+    ASSERT_NE(path, std::string::npos) << address;
+    auto picture = admin->get(address.substr(path));
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
 
     std::vector<std::string> console;
     auto old = engine::set_console_sink([&](std::string_view l) { console.emplace_back(l); });
     store->session.setValue("token", std::string("wrong"));
-    EXPECT_FALSE(avatar.update("avatars/003-cat-ai.png.txt"));
+    EXPECT_FALSE(upload("avatars/003-cat-ai.png.txt"));
     engine::set_console_sink(old);
     EXPECT_EQ(console, std::vector<std::string>{"Błąd podczas przesyłania. Kod: 401"});
 
     // A catalogue entry whose file is missing never reaches the server.
     console.clear();
     old = engine::set_console_sink([&](std::string_view l) { console.emplace_back(l); });
-    EXPECT_FALSE(avatar.update("avatars/missing-avatar.png.txt"));
+    EXPECT_FALSE(upload("avatars/missing-avatar.png.txt"));
     engine::set_console_sink(old);
     ASSERT_EQ(console.size(), 1u);
     EXPECT_EQ(console[0].rfind("Błąd otwarcia pliku: ", 0), 0u) << console[0];

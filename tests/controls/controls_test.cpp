@@ -53,7 +53,7 @@ TEST_F(TabsTest, LongLabelsStayInsideTheirTabs) {
                                       std::vector<TabItem>{{"profile", "PROFIL"}, {"stats", "STATYSTYKI"},
                                                            {"badges", "ODZNAKI"}});
     for (const char* id : {"tab:profile", "tab:stats", "tab:badges"}) {
-        const auto* label = find_node(long_bar, id);
+        const auto* label = testing::find_named(long_bar, id);
         ASSERT_NE(label, nullptr) << id;
         EXPECT_LT(label->world_bounds().w, long_bar.tab_width()) << id;
     }

@@ -31,7 +31,7 @@ protected:
         auto& scenes = engine->scenes();
         scenes.register_scene(kLobbyScene, [] { return std::make_unique<BlankScene>(); });
         scenes.register_scene(kProfileScene, [] { return std::make_unique<BlankScene>(); });
-        register_profileEditName(scenes);
+        register_profile_edit_name(scenes);
         scenes.go_to(kLobbyScene);
         settings().session.setEmailAccount("ala@example.com", "tajne");
         settings().session.updateToken("tok", "jwt", 100 * kDay, "me");

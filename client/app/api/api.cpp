@@ -65,8 +65,8 @@ void install_api(platform::HttpClient& http, engine::Engine& engine, std::filesy
     i.http = &http;
     i.engine = &engine;
     i.setup = std::move(setup);
-    i.avatar = std::make_unique<LegacyAvatar>(http, settings().session, i.setup.legacy_url, std::move(resources_dir),
-                                              engine.clock());
+    i.avatar = std::make_unique<LegacyAvatar>(http, engine, settings().session, i.setup.legacy_url,
+                                              std::move(resources_dir));
 }
 
 void reset_api() { app_services().api.reset(); }

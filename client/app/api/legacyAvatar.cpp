@@ -1,9 +1,11 @@
 #include "client/app/api/legacyAvatar.h"
 
+#include <memory>
+
 #include "client/app/api/requestEncoding.h"
 #include "client/app/helpers/settings.h"
 #include "client/engine/console.h"
-#include "client/platform/clock.h"
+#include "client/engine/engine.h"
 #include "common/files.h"
 
 namespace wz::app {
@@ -40,14 +42,30 @@ bool safe_resource_name(const std::string& name) {
     return true;
 }
 
+// One upload on its way: whichever of the answer and the time limit comes
+// first decides it.
+struct Upload {
+    bool decided = false;
+    platform::RequestId id = 0;
+    engine::Lifetime::Watch owner;
+    std::function<void(bool)> done;
+
+    void decide(bool ok) {
+        decided = true;
+        if (!owner.expired()) done(ok);
+    }
+};
+
+void failed_upload(const std::string& reason) { engine::console_line("Błąd podczas przesyłania. Kod: " + reason); }
+
 }  // namespace
 
-LegacyAvatar::LegacyAvatar(platform::HttpClient& http, SessionSection& session, std::string base_url,
-                           std::filesystem::path resources_dir, const platform::Clock& clock)
-    : http_(http), session_(session), base_url_(std::move(base_url)), resources_dir_(std::move(resources_dir)),
-      clock_(clock) {}
+LegacyAvatar::LegacyAvatar(platform::HttpClient& http, engine::Engine& engine, SessionSection& session,
+                           std::string base_url, std::filesystem::path resources_dir)
+    : http_(http), engine_(engine), session_(session), base_url_(std::move(base_url)),
+      resources_dir_(std::move(resources_dir)) {}
 
-std::vector<AvatarEntry> LegacyAvatar::list() const {
+std::vector<AvatarEntry> LegacyAvatar::list() {
     return {
         entry("avatars/002-android.png.txt", only_on("android")),
         entry("avatars/001-ios.png.txt", only_on("ios")),
@@ -87,18 +105,22 @@ std::string avatar_upload_body(const std::string& boundary, const std::string& f
     return body;
 }
 
-bool LegacyAvatar::update(const std::string& filename) {
+void LegacyAvatar::update(const std::string& filename, engine::Lifetime::Watch owner,
+                          std::function<void(bool)> done) {
+    auto upload = std::make_shared<Upload>();
+    upload->owner = std::move(owner);
+    upload->done = std::move(done);
     if (!safe_resource_name(filename)) {
         engine::console_line("Błąd otwarcia pliku: not an avatar resource: " + filename);
-        return false;
+        return upload->decide(false);
     }
     auto bytes = wz::files::read(resources_dir_ / filename);
     if (!bytes.ok()) {
         engine::console_line("Błąd otwarcia pliku: " + bytes.error().message);
-        return false;
+        return upload->decide(false);
     }
 
-    const std::string boundary = "----Boundary" + std::to_string(clock_.wall_seconds());
+    const std::string boundary = "----Boundary" + std::to_string(engine_.clock().wall_seconds());
     platform::HttpRequest request;
     request.method = "POST";
     request.url = url_with_query(base_url_, "/api/avatar", {{"access_token", session_.getString("token").value_or("")}});
@@ -107,10 +129,21 @@ bool LegacyAvatar::update(const std::string& filename) {
     request.headers.emplace_back("Content-Length", std::to_string(request.body.size()));
     request.timeout_ms = kAvatarUploadTimeoutMs;
 
-    platform::HttpResponse r = http_.request_blocking(std::move(request));
-    if (r.transport_ok() && r.status == 200) return true;
-    engine::console_line("Błąd podczas przesyłania. Kod: " + (r.transport_ok() ? std::to_string(r.status) : r.error));
-    return false;
+    upload->id = http_.send(std::move(request), [upload](const platform::HttpResponse& r) {
+        if (upload->decided) return;
+        const bool ok = r.transport_ok() && r.status == 200;
+        if (!ok) failed_upload(r.transport_ok() ? std::to_string(r.status) : r.error);
+        upload->decide(ok);
+    });
+    if (upload->decided) return;
+    // The transport has the same limit, but only this timer is on the app's
+    // clock; it goes with the owner, whose answer nobody waits for then.
+    engine_.after(kAvatarUploadTimeoutMs, [upload, &http = http_] {
+        if (upload->decided) return;
+        http.cancel(upload->id);
+        failed_upload("no answer within " + std::to_string(kAvatarUploadTimeoutMs) + " ms");
+        upload->decide(false);
+    }, upload->owner);
 }
 
 }  // namespace wz::app

@@ -59,7 +59,7 @@ void LobbyScene::on_menu(const lobby::MenuChoice& choice) {
     sounds().playGfx("button");
     if (id == "profile") {
         const bool device = settings().session.getAccountType() == static_cast<int>(AccountType::Device);
-        open_scene(engine(), device ? "login" : "profile");
+        open_scene(engine(), device ? kLoginScene : kProfileScene);
     } else if (id == "settings") {
         open_scene(engine(), "settings");
     } else if (id == "store") {

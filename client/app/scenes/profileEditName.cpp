@@ -155,7 +155,7 @@ void ProfileEditNameScene::refuse(const std::string& title, const std::string& m
     });
 }
 
-void register_profileEditName(engine::SceneManager& scenes) {
+void register_profile_edit_name(engine::SceneManager& scenes) {
     scenes.register_scene(kProfileEditNameScene, [] { return std::make_unique<ProfileEditNameScene>(); });
 }
 

@@ -51,6 +51,6 @@ private:
     bool busy_ = false;
 };
 
-void register_profileEditName(engine::SceneManager& scenes);
+void register_profile_edit_name(engine::SceneManager& scenes);
 
 }  // namespace wz::app

@@ -6,11 +6,7 @@ namespace wz::app {
 
 inline constexpr const char* kLobbyScene = "lobby";
 inline constexpr const char* kAboutScene = "about";
-
-// Sign-in and registration.
 inline constexpr const char* kLoginScene = "login";
-
-// Profile and name change.
 inline constexpr const char* kProfileScene = "profile";
 inline constexpr const char* kProfileEditScene = "profileEdit";
 inline constexpr const char* kProfileEditNameScene = "profileEditName";

@@ -8,6 +8,7 @@
 #include "client/app/helpers/gameId.h"
 #include "client/app/helpers/navigation.h"
 #include "client/app/helpers/settings.h"
+#include "client/app/scenes/sceneIds.h"
 
 namespace wz::app::classic {
 namespace {
@@ -81,7 +82,7 @@ void StatusUI::on_button(const std::string& id) {
         open_scene(engine_, "classic/game");
     } else if (id == "private_on") {
         if (device) {
-            open_scene(engine_, "login");
+            open_scene(engine_, kLoginScene);
             return;
         }
         settings().classic.setValue(kIsPrivate, true);

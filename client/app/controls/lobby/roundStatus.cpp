@@ -13,6 +13,7 @@
 #include "client/app/controls/popupApiError.h"
 #include "client/app/helpers/navigation.h"
 #include "client/app/helpers/settings.h"
+#include "client/app/scenes/sceneIds.h"
 #include "client/engine/engine.h"
 #include "client/engine/text.h"
 
@@ -186,7 +187,7 @@ void RoundStatus::fade_items(double alpha, std::int64_t ms) {
 }
 
 void RoundStatus::open_rank() const {
-    if (settings().session.getAccountType() == accountTypes::device) open_scene(engine_, "login");
+    if (settings().session.getAccountType() == accountTypes::device) open_scene(engine_, kLoginScene);
     else open_scene(engine_, setup_.mode + "/rank");
 }
 
