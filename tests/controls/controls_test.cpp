@@ -52,10 +52,13 @@ TEST_F(TabsTest, LongLabelsStayInsideTheirTabs) {
     auto& long_bar = root().add<Tabs>(*engine, *pages,
                                       std::vector<TabItem>{{"profile", "PROFIL"}, {"stats", "STATYSTYKI"},
                                                            {"badges", "ODZNAKI"}});
+    const auto* first = testing::find_named<engine::Text>(long_bar, "tab:profile");
+    ASSERT_NE(first, nullptr);
     for (const char* id : {"tab:profile", "tab:stats", "tab:badges"}) {
-        const auto* label = testing::find_named(long_bar, id);
+        const auto* label = testing::find_named<engine::Text>(long_bar, id);
         ASSERT_NE(label, nullptr) << id;
         EXPECT_LT(label->world_bounds().w, long_bar.tab_width()) << id;
+        EXPECT_EQ(label->size(), first->size()) << id << ": one size for every label";
     }
 }
 

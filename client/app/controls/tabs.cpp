@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "client/app/appServices.h"
 #include "client/app/helpers/fitText.h"
@@ -15,6 +16,7 @@
 
 namespace wz::app {
 namespace {
+constexpr double kLabelSize = 16;
 constexpr double kLabelGap = 6;
 constexpr double kMinLabelSize = 10;
 }  // namespace
@@ -28,18 +30,25 @@ TabBar::TabBar(engine::Engine& engine, std::vector<TabItem> items) : engine_(eng
     bar.set_anchor(0, 0).set_name("tabsBar");
     bar.set_fill(style.getFill());
 
+    // Three tabs leave 85 points each, less than some skins' fonts need; the
+    // labels shrink together so that they keep one size.
+    std::vector<engine::Text*> labels;
+    double label_size = kLabelSize;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
-        auto& label = add<engine::Text>(items_[i].value, style.getFont(), 16);
+        auto& label = add<engine::Text>(items_[i].value, style.getFont(), kLabelSize);
         label.set_color(style.getTextColor());
-        // Three tabs leave 85 points each, less than some skins' fonts need.
         fit_width(label, tab_w_ - kLabelGap, kMinLabelSize);
+        label_size = std::min(label_size, label.size());
+        labels.push_back(&label);
         label.set_position(label_centre(index), kHeight / 2).set_name("tab:" + items_[i].id);
         label.on_touch([this, index](engine::TouchEvent& ev) {
             if (ev.phase == engine::TouchPhase::began) touch_label(index);
             return true;
         });
     }
+
+    for (engine::Text* label : labels) label->set_font(style.getFont(), label_size);
 
     auto& line = add<engine::RoundedRect>(tab_w_, 4, style.selection.getRadius());
     line.set_fill(style.selection.getFill());
