@@ -4,6 +4,7 @@
 #include "client/app/controls/background.h"
 #include "client/app/controls/popupApiError.h"
 #include "client/app/controls/popupYesNo.h"
+#include "client/app/controls/textButton.h"
 #include "client/app/helpers/analytics.h"
 #include "client/app/helpers/avatarChange.h"
 #include "client/app/helpers/avatarRules.h"
@@ -20,7 +21,7 @@
 namespace wz::app {
 namespace {
 
-constexpr double kHeaderSize = 28, kButtonTextSize = 24, kDeleteTextSize = 18, kLockedAlpha = 0.45;
+constexpr double kHeaderSize = 28, kDeleteTextSize = 18, kLockedAlpha = 0.45;
 
 bool failed(const ApiEvent& e) { return e.isError || e.code != 200; }
 
@@ -57,20 +58,13 @@ void ProfileEditScene::create(const engine::SceneParams&) {
     const double account_top = panel_bottom + kSectionGap;
     add_header(content, "Moje konto", account_top).set_name("accountHeader");
 
-    const auto& look = skin().default_.button1;
-    auto& button = content.add<engine::Group>();
-    button.set_name("changeName");
     const double button_top = account_top + kHeaderBand + kButtonGap;
-    auto& shape = button.add<engine::RoundedRect>(kButtonWidth, kButtonHeight, look.getRadius());
-    shape.set_anchor(0, 0).set_position((engine::kContentWidth - kButtonWidth) / 2, button_top);
-    shape.set_fill(look.getFill());
-    auto& label = button.add<engine::Text>("ZMIEŃ SWOJĄ NAZWĘ", look.getFont(), kButtonTextSize);
-    label.set_color(look.getTextColor()).set_position(engine::kContentWidth / 2, button_top + kButtonHeight / 2);
-    button.on_tap([&e = engine()](engine::TapEvent&) {
-        sounds().playGfx("button");
-        replace_scene(e, kProfileEditNameScene);
-        return true;
-    });
+    auto& button = content.add<TextButton>(skin().default_.button1, "ZMIEŃ SWOJĄ NAZWĘ", kButtonWidth, kButtonHeight,
+                                           [&e = engine()] {
+                                               sounds().playGfx("button");
+                                               replace_scene(e, kProfileEditNameScene);
+                                           });
+    button.set_position(engine::kContentWidth / 2, button_top + kButtonHeight / 2).set_name("changeName");
 
     const auto& text1 = skin().default_.text1;
     auto& remove = content.add<engine::Text>("Usuń konto", text1.getFont(), kDeleteTextSize);
