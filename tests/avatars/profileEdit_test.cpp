@@ -265,6 +265,26 @@ TEST_F(ProfileEdit, AFailedDeletionKeepsThePlayerSignedInHere) {
     EXPECT_EQ(settings().session.getString("token"), "tok");
 }
 
+TEST_F(ProfileEdit, WhileTheDeletionRunsThePlayerCannotLeaveOrDeleteTwice) {
+    serve_hang("/api/deleteaccount");
+    tapNamed("deleteAccount");
+    tapNamed("popupYes");
+    frames(100);
+    const int sounds_before = plays("button");
+    tapNamed("close");
+    engine->push_back_key(engine::KeyPhase::down);
+    engine->push_back_key(engine::KeyPhase::up);
+    frames(600);
+    EXPECT_EQ(current(), kProfileEditScene) << "leaving would drop the answer and keep a deleted account signed in";
+    EXPECT_EQ(plays("button"), sounds_before) << "a refused close plays nothing";
+
+    http.complete(last_id("/api/deleteaccount"), answer(200));
+    frames(600);
+    EXPECT_EQ(sent("/api/deleteaccount"), 1);
+    EXPECT_EQ(current(), kLobbyScene);
+    EXPECT_EQ(settings().session.getAccountType(), 1);
+}
+
 TEST_F(ProfileEdit, CloseAndBackReturnToTheProfileAndTheButtonToTheNameChange) {
     tapNamed("close");
     frames(600);

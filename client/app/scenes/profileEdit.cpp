@@ -76,7 +76,15 @@ void ProfileEditScene::create(const engine::SceneParams&) {
         return true;
     });
 
-    auto& close_button = add_close_button(view(), [this] { close(); });
+    // The icon does nothing while a deletion runs, not even its sound.
+    auto& close_button = add_close_button(view(), {});
+    close_button.on_tap([this](engine::TapEvent&) {
+        if (!busy()) {
+            sounds().playGfx("button");
+            close();
+        }
+        return true;
+    });
     if (tall)
         add_header_logo(view());
     else
@@ -122,7 +130,8 @@ void ProfileEditScene::ask_delete() {
     PopupYesNo::create(engine(), view(), "Usuń konto",
                        "Czy na pewno chcesz usunąć konto? Operacja ta jest nieodwracalna!", "TAK", "NIE", true,
                        [this](bool yes) {
-                           if (!yes || !account_) return;
+                           if (!yes || !account_ || deleting_) return;
+                           deleting_ = true;
                            analytics().logAccountDelete();
                            account_->deleteAccount();
                        });
@@ -138,8 +147,10 @@ void ProfileEditScene::destroy() {
     account_.reset();
 }
 
+bool ProfileEditScene::busy() const { return deleting_ || (change_ && change_->uploading()); }
+
 bool ProfileEditScene::on_back_button() {
-    if (change_ && change_->uploading()) return true;
+    if (busy()) return true;
     sounds().playGfx("button");
     close();
     return true;
@@ -151,6 +162,7 @@ void ProfileEditScene::on_account_event(const ApiEvent& event) {
         return;
     }
     if (event.endpoint != "delete_account") return;
+    deleting_ = false;
     if (failed(event)) {
         showGenericError(engine(), view(), event);
         return;

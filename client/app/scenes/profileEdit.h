@@ -37,11 +37,15 @@ private:
     double add_avatar_panel(engine::Group& content, double top);
     void ask_delete();
     void on_account_event(const ApiEvent& event);
+    // An upload or a deletion runs: leaving now would lose its answer, and a
+    // deleted account would stay signed in.
+    bool busy() const;
     // Back to the profile with a cross-fade; the caller has played "button".
     void close();
 
     std::unique_ptr<LegacyAccount> account_;
     std::unique_ptr<AvatarChange> change_;
+    bool deleting_ = false;
 };
 
 void register_profile_edit(engine::SceneManager& scenes);
