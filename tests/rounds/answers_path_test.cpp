@@ -88,12 +88,15 @@ TEST_F(AnswersPathTest, TappedWordLightsItsPathUntilTheStageEnds) {
         expect_path({5, 6, 7, 8}, "ŻÓŁW replaces KOT");
         EXPECT_EQ(path_colour(), look.boardItem.selected.getFill().color) << "missed";
 
-        seconds(11);
-        frames(100);
-        EXPECT_EQ(sent(m.results_piece), 1) << "the answers stage is over";
+        // Up to the stage's end, then a tap on the list while it fades out.
+        for (int i = 0; i < 200 && sent(m.results_piece) == 0; ++i) frames(100);
+        ASSERT_EQ(sent(m.results_piece), 1) << "the answers stage is over";
         EXPECT_TRUE(board().path().empty()) << "the stage's end clears it";
+        ASSERT_GT(words().all_list().alpha(), 0.5);
+        tap(row(words().all_list(), "KOT"));
+        EXPECT_TRUE(board().path().empty()) << "a tap on the list fading out lights nothing";
     }
-    EXPECT_EQ(sent("dictionary"), 2) << "in royale each tap still asks for the meaning";
+    EXPECT_EQ(sent("dictionary"), 3) << "in royale each tap in the stage still asks for the meaning";
 }
 
 }  // namespace

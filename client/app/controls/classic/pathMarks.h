@@ -20,7 +20,7 @@ public:
     // In board points: the board is drawn at half size when they show.
     static constexpr double kFrameSize = 60, kFrameWidth = 5, kHaloWidth = 10;
     static constexpr double kLinkWidth = 8, kLinkHaloWidth = 14;
-    static constexpr double kNumberRadius = 11, kNumberSize = 17;
+    static constexpr double kNumberRadius = 13, kNumberSize = 21;
 
     PathMarks();
     std::string_view type_name() const override { return "pathMarks"; }

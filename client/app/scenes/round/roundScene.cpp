@@ -181,7 +181,9 @@ void RoundScene::on_trace(const classic::TraceEvent& event) {
 
 void RoundScene::on_word_tap(const classic::ShownWord& word) {
     if (!in_stage(classic::Stage::answers)) return;
-    board_->showPath(word.word, word.found);
+    // The list still takes taps while it fades out after the stage's end;
+    // the path, cleared then, stays so.
+    if (timer_->getTime() > 0) board_->showPath(word.word, word.found);
     on_answers_word_tap(word.word);
 }
 
