@@ -12,8 +12,9 @@
 namespace wz::app::classic {
 namespace {
 
-// Links start and end at the frames, so they never cross a letter.
-constexpr double kLinkInset = PathMarks::kFrameSize / 2;
+// Links, square caps and halo included, start and end under the frames, so
+// they never reach into a tile.
+constexpr double kLinkInset = PathMarks::kFrameSize / 2 + PathMarks::kLinkHaloWidth / 2;
 
 void add_link(engine::Group& links, engine::Point a, engine::Point b, double width, engine::Color colour) {
     const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
