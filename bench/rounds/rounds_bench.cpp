@@ -1,7 +1,9 @@
 // Frame CPU time of the royale round while a finger traces over the board
 // and the live banner pops and slides, on the headless engine (drawing
-// included), next to the same board left alone. Each iteration is one
-// frame; p50 and p99 of the frames' thread CPU time are reported as counters.
+// included), next to the same board left alone; and of its answers stage
+// while a finger scrolls the list of all words, with a word's path lit on
+// the shrunk board and without. Each iteration is one frame; p50 and p99 of
+// the frames' thread CPU time are reported as counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,10 +44,37 @@ T* find_node(engine::Node& root, std::string_view name) {
     return nullptr;
 }
 
+engine::Node* find_text(engine::Node& root, std::string_view text) {
+    if (const std::string* t = root.text(); t && *t == text) return &root;
+    if (!root.is_group()) return nullptr;
+    for (const auto& c : static_cast<engine::Group&>(root).children())
+        if (engine::Node* found = find_text(*c, text)) return found;
+    return nullptr;
+}
+
 std::int64_t thread_cpu_ns() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// p50 and p99 of the frames, in microseconds, as the benchmark's counters.
+void report_frames(benchmark::State& state, std::vector<std::int64_t>& samples) {
+    std::sort(samples.begin(), samples.end());
+    auto pct = [&](double q) { return samples.empty() ? 0.0 : samples[static_cast<std::size_t>(q * (samples.size() - 1))] / 1000.0; };
+    state.counters["p50_us"] = pct(0.50);
+    state.counters["p99_us"] = pct(0.99);
+}
+
+// The answers stage's list: the board's words and enough others to scroll
+// (about six screens of rows), grouped by length as the server sends them.
+nlohmann::json answers_list() {
+    nlohmann::json words = nlohmann::json::array();
+    for (const char* w : {"KOT", "KOTY", "ŻÓŁW"}) words.push_back({{"word", w}, {"found", false}});
+    const std::string letters = "ABCDEFGHIJKLMNOPRSTUWYZ";
+    for (int length = 4; length <= 7; ++length)
+        for (char c : letters) words.push_back({{"word", std::string(static_cast<std::size_t>(length), c)}, {"found", false}});
+    return words;
 }
 
 struct RoyaleRound {
@@ -54,7 +83,8 @@ struct RoyaleRound {
     app::AppServices services;
     app::EngineSlot& engine = services.engine;
 
-    explicit RoyaleRound(const std::string& device) {
+    // `play_ms`: the board's play left; the answers stage lasts longer than any run.
+    explicit RoyaleRound(const std::string& device, long long play_ms = 170'000) {
         app::SettingsHome home;
         home.preferences = std::make_unique<platform::MemoryPreferences>();
         home.credentials = std::make_unique<platform::MemoryCredentialStore>();
@@ -77,14 +107,19 @@ struct RoyaleRound {
         nlohmann::json board = {{"boardId", "b"},
                                 {"letters", {"K", "O", "T", "Y", "Ż", "Ó", "Ł", "W", "A", "B", "C", "D", "E", "F", "G", "H"}},
                                 {"points", 900},
-                                {"time", 170'000},
+                                {"time", play_ms},
                                 {"highScore", 100},
                                 {"hashs", hashs}};
-        http.set_handler([board](const platform::HttpRequest& r) -> std::optional<platform::FakeHttpClient::Answer> {
+        const nlohmann::json answers = {{"time", 170'000}, {"answers", answers_list()}};
+        http.set_handler([board, answers](const platform::HttpRequest& r) -> std::optional<platform::FakeHttpClient::Answer> {
             platform::FakeHttpClient::Answer a;
             a.response.status = 200;
-            a.response.body = r.url.find("joinplayer") != std::string::npos ? board.dump() : "{}";
-            if (r.url.find("joinplayer") == std::string::npos) a.delay_polls = platform::FakeHttpClient::kNever;
+            if (r.url.find("joinplayer") != std::string::npos)
+                a.response.body = board.dump();
+            else if (r.url.find("game/answers") != std::string::npos)
+                a.response.body = answers.dump();
+            else
+                a.delay_polls = platform::FakeHttpClient::kNever;
             return a;
         });
         app::ApiSetup setup;
@@ -99,6 +134,9 @@ struct RoyaleRound {
         engine->step(1000);
     }
     engine::Group& view() { return engine->scenes().current()->view(); }
+    void frames(double ms) {
+        for (double t = 0; t < ms; t += engine::Engine::kFrameMs) engine->step(engine::Engine::kFrameMs);
+    }
 };
 
 void BM_RoyaleRoundFrame(benchmark::State& state) {
@@ -125,10 +163,7 @@ void BM_RoyaleRoundFrame(benchmark::State& state) {
         round.engine->step(engine::Engine::kFrameMs);
         samples.push_back(thread_cpu_ns() - start);
     }
-    std::sort(samples.begin(), samples.end());
-    auto pct = [&](double q) { return samples.empty() ? 0.0 : samples[static_cast<std::size_t>(q * (samples.size() - 1))] / 1000.0; };
-    state.counters["p50_us"] = pct(0.50);
-    state.counters["p99_us"] = pct(0.99);
+    report_frames(state, samples);
     state.SetLabel(std::string(device) + (active ? ", tracing with the banner" : ", idle board"));
 }
 // 6000 frames are 100 s of the 170-second round: play never ends mid-run.
@@ -136,6 +171,39 @@ BENCHMARK(BM_RoyaleRoundFrame)
     ->ArgsProduct({{0, 1}, {1, 0}})
     ->Iterations(6000)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_RoyaleAnswersScrollFrame(benchmark::State& state) {
+    const bool lit = state.range(0) != 0;
+    RoyaleRound round("phone-notch", 91'000);
+    round.frames(92'000);  // play ends; the answers come at once
+    round.frames(2'000);   // the board has shrunk, the list has faded in
+    const auto list = find_node<engine::Node>(round.view(), "wordsRule")->world_bounds();
+    if (lit) {
+        const auto p = find_text(round.view(), "KOTY")->world_bounds().centre();
+        round.engine->push_touch(engine::TouchPhase::began, p.x, p.y);
+        round.engine->push_touch(engine::TouchPhase::ended, p.x, p.y);
+        round.frames(100);
+        if (find_node<engine::Node>(round.view(), "path-1") == nullptr) state.SkipWithError("no path lit");
+    }
+    // One finger drags the list up and down by 300 points every two seconds.
+    const double x = list.x + 60, top = list.y + 100;
+    round.engine->push_touch(engine::TouchPhase::began, x, top);
+    std::vector<std::int64_t> samples;
+    samples.reserve(8192);
+    std::size_t step = 0;
+    for (auto _ : state) {
+        const double phase = static_cast<double>(step++ % 120) / 60;  // 0..2
+        const double y = top + 300 * (phase < 1 ? phase : 2 - phase);
+        round.engine->push_touch(engine::TouchPhase::moved, x, y);
+        const auto start = thread_cpu_ns();
+        round.engine->step(engine::Engine::kFrameMs);
+        samples.push_back(thread_cpu_ns() - start);
+    }
+    report_frames(state, samples);
+    state.SetLabel(lit ? "phone-notch, list scrolling, path lit" : "phone-notch, list scrolling, no path");
+}
+// 6000 frames are 100 s of the 170-second answers stage.
+BENCHMARK(BM_RoyaleAnswersScrollFrame)->Arg(1)->Arg(0)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

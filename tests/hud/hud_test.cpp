@@ -78,7 +78,7 @@ protected:
         AppHarness::SetUp();
         words = &Words::create(*engine, root());
         words->set_position(160, 20);
-        words->setWordTapListener([this](const std::string& w) { tapped.push_back(w); });
+        words->setWordTapListener([this](const ShownWord& w) { tapped.push_back(w.word); });
     }
     // Rows of a list as "word", "word*" (found colour) or "[header]".
     static std::vector<std::string> rows(const engine::ScrollView& list) {

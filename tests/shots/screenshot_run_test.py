@@ -43,6 +43,24 @@ class BoardWords(unittest.TestCase):
                 self.assertLessEqual(max(abs(x1 - x2), abs(y1 - y2)), 1)
 
 
+class MissedRow(unittest.TestCase):
+    @staticmethod
+    def row(word, name="wordRow"):
+        return {"name": name, "children": [{"type": "rect"}, {"type": "text", "text": word}]}
+
+    def test_table(self):
+        nodes = [self.row("3 - literowe", "headerRow"), self.row("KOT"), self.row("KOS"), self.row("ALA")]
+        cases = [
+            ("the first row no trace took, header rows aside", ["kot"], "KOS"),
+            ("nothing traced: the first row", [], "KOT"),
+            ("every row traced", ["kot", "kos", "ala"], None),
+        ]
+        for name, traced, expected in cases:
+            with self.subTest(name):
+                row = run.missed_row(nodes, traced)
+                self.assertEqual(row and row["text"], expected)
+
+
 class PickWord(unittest.TestCase):
     FOUND = {"kot": [], "kos": [], "ala": [], "kotek": []}
 

@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "client/app/appServices.h"
+#include "client/app/controls/classic/pathMarks.h"
 #include "client/app/controls/classic/tile.h"
+#include "client/app/controls/classic/wordPath.h"
+#include "client/app/helpers/skin.h"
 #include "client/engine/console.h"
 #include "client/engine/engine.h"
 
@@ -33,6 +36,7 @@ Board::Board(engine::Engine& engine, bool show_values) : engine_(engine) {
             tiles_.push_back(&tile);
         }
     }
+    path_ = &add<PathMarks>();
 }
 
 void Board::setBoardEventListener(std::function<void(const TraceEvent&)> listener) {
@@ -53,6 +57,7 @@ void Board::setBoard(const std::vector<std::string>& letters) {
         set_scale(1);
         shrunk_ = false;
     }
+    path_->clear();
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         tiles_[i]->reset();
         tiles_[i]->setLetter(letters[i]);
@@ -87,6 +92,24 @@ void Board::hide() {
     engine_.tweens().cancel(fade_);
     fade_ = engine_.tween(*this, engine::TweenTargets().fade_to(0), engine::TweenOptions::over(kFadeMs));
 }
+
+void Board::showPath(const std::string& word, bool found) {
+    std::vector<std::string> letters;
+    for (const Tile* t : tiles_) letters.push_back(t->getLetter());
+    std::vector<engine::Point> centres;
+    for (int index : findWordPath(letters, word)) {
+        const Tile& t = tile(index);
+        centres.push_back({t.x(), t.y()});
+    }
+    if (centres.empty()) {
+        path_->clear();
+        return;
+    }
+    const auto& look = skin().classicGame;
+    path_->show(centres, found ? look.textWords.found.getTextColor() : look.boardItem.selected.getFill().color);
+}
+
+void Board::clearPath() { path_->clear(); }
 
 Tile& Board::tile(int index) { return *tiles_.at(static_cast<std::size_t>(index - 1)); }
 

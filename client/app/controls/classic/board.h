@@ -22,6 +22,7 @@ class Engine;
 
 namespace wz::app::classic {
 
+class PathMarks;
 class Tile;
 struct TileTouch;
 
@@ -57,12 +58,18 @@ public:
     void found();
     void wrong();
     void hide();
+    // Lights the word's path over the tiles (found: in the found colour,
+    // otherwise in a neutral accent), replacing any path lit before; a word
+    // the board does not hold lights nothing.
+    void showPath(const std::string& word, bool found);
+    void clearPath();
 
     bool locked() const { return locked_; }
     bool shrunk() const { return shrunk_; }
     bool tracing() const { return active_; }
     // 1..16, row by row from the top left.
     Tile& tile(int index);
+    const PathMarks& path() const { return *path_; }
 
 private:
     engine::Engine& engine_;
@@ -74,6 +81,7 @@ private:
 
     std::vector<Tile*> tiles_;
     std::vector<Tile*> trace_;
+    PathMarks* path_ = nullptr;
     bool active_ = false, locked_ = true, shrunk_ = false;
     std::function<void(const TraceEvent&)> listener_;
     engine::Handle fade_, move_;

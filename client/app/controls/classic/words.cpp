@@ -38,7 +38,7 @@ Words::Words(engine::Engine& engine) : engine_(engine) {
     all_->set_alpha(0);
 }
 
-void Words::setWordTapListener(std::function<void(const std::string&)> listener) {
+void Words::setWordTapListener(std::function<void(const ShownWord&)> listener) {
     on_word_tap_ = std::move(listener);
 }
 
@@ -112,10 +112,10 @@ void Words::add_word_row(engine::ScrollView& list, const std::string& word, bool
     auto& text = row.add<engine::Text>(word, look.getFont(), kWordSize);
     text.set_color(found ? look.found.getTextColor() : look.getTextColor()).set_align(engine::TextAlign::left);
     text.set_anchor(0, 0.5).set_position(kTextInset, kRowHeight / 2);
-    row.on_tap([this, word](engine::TapEvent&) {
+    row.on_tap([this, shown = ShownWord{word, found}](engine::TapEvent&) {
         if (on_word_tap_) {
             auto listener = on_word_tap_;
-            listener(word);
+            listener(shown);
         }
         return true;
     });

@@ -42,8 +42,9 @@ public:
     explicit Words(engine::Engine& engine);
     std::string_view type_name() const override { return "words"; }
 
-    // Called with the word of a tapped word row (header rows take no taps).
-    void setWordTapListener(std::function<void(const std::string&)> listener);
+    // Called with the word of a tapped word row and its found mark (header
+    // rows take no taps).
+    void setWordTapListener(std::function<void(const ShownWord&)> listener);
     // A new round: the found list is emptied.
     void show();
     // A row at the end of the found list.
@@ -64,7 +65,7 @@ private:
     void add_word_row(engine::ScrollView& list, const std::string& word, bool found);
     void add_header_row(engine::ScrollView& list, std::size_t length);
 
-    std::function<void(const std::string&)> on_word_tap_;
+    std::function<void(const ShownWord&)> on_word_tap_;
     engine::Rect* rule_;
     engine::ScrollView *found_, *all_;
     engine::Handle grow_;

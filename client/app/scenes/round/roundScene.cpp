@@ -54,6 +54,7 @@ void RoundScene::create(const engine::SceneParams&) {
 
     words_ = &classic::Words::create(engine(), game);
     words_->set_position(kMargin, kMargin);
+    words_->setWordTapListener([this](const classic::ShownWord& w) { on_word_tap(w); });
     place_ = &classic::Place::create(engine(), game);
     place_->set_position(kMargin, kMargin);
     const double timer_right = tall ? kTimerRight : kTimerRightBesideClose;
@@ -178,6 +179,14 @@ void RoundScene::on_trace(const classic::TraceEvent& event) {
     }
 }
 
+void RoundScene::on_word_tap(const classic::ShownWord& word) {
+    if (!in_stage(classic::Stage::answers)) return;
+    // The list still takes taps while it fades out after the stage's end;
+    // the path, cleared then, stays so.
+    if (timer_->getTime() > 0) board_->showPath(word.word, word.found);
+    on_answers_word_tap(word.word);
+}
+
 void RoundScene::on_stage_end(classic::Stage stage) {
     switch (stage) {
         case classic::Stage::game:
@@ -190,6 +199,7 @@ void RoundScene::on_stage_end(classic::Stage stage) {
         case classic::Stage::answers:
             words_->hide();
             points_->hide();
+            board_->clearPath();
             board_->hide();
             on_answers_ended();
             request_results();

@@ -36,6 +36,7 @@ class Results;
 class Timer;
 class Word;
 class Words;
+struct ShownWord;
 struct TraceEvent;
 }  // namespace wz::app::classic
 
@@ -77,6 +78,8 @@ protected:
     virtual void on_new_word() {}
     virtual void on_play_ended() {}
     virtual void on_answers_shown() {}
+    // A word of the list of all words tapped in the answers stage.
+    virtual void on_answers_word_tap(const std::string& word) { (void)word; }
     virtual void on_answers_ended() {}
 
     // The answers that drive the round. A board starts one only with
@@ -97,6 +100,7 @@ protected:
 private:
     void on_account_event(const ApiEvent& event);
     void on_trace(const classic::TraceEvent& event);
+    void on_word_tap(const classic::ShownWord& word);
     void on_stage_end(classic::Stage stage);
     void ask_to_leave();
 

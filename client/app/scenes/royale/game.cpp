@@ -72,7 +72,6 @@ void GameScene::build_mode_widgets(engine::Group& game, bool tall) {
     meaning_->set_position(kMeaningX, kMeaningY);
     vote_ = &BoardRate::create(engine(), game, [this](int vote) { on_vote(vote); });
     vote_->set_position(kVoteX, kVoteY);
-    words().setWordTapListener([this](const std::string& word) { on_word_tap(word); });
     if (tall) best_ = &Hiscore::create(engine(), view(), kBadgeX, screen().safeTop + kBadgeBelowSafeTop);
 }
 
@@ -129,8 +128,8 @@ void GameScene::on_meaning(const WordMeaning& meaning) {
         meaning_->show(meaning.word, round::shown_meaning(meaning.meanings));
 }
 
-void GameScene::on_word_tap(const std::string& word) {
-    if (!in_stage(classic::Stage::answers) || !client_) return;
+void GameScene::on_answers_word_tap(const std::string& word) {
+    if (!client_) return;
     meaning_->hide();
     client_->getWordMeaning(word);
 }

@@ -42,12 +42,12 @@ private:
     void on_new_word() override;
     void on_play_ended() override;
     void on_answers_shown() override;
+    void on_answers_word_tap(const std::string& word) override;
     void on_answers_ended() override;
     void on_royale_event(const RoyaleEvent& event);
     void on_board_joined(const RoyaleBoard& board);
     void on_score_reported(const RoyaleScore& score);
     void on_meaning(const WordMeaning& meaning);
-    void on_word_tap(const std::string& word);
     void on_vote(int vote);
 
     std::unique_ptr<Royale> client_;
