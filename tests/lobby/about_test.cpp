@@ -139,7 +139,7 @@ TEST_F(AboutTest, TallLayoutShowsTheHeaderBand) {
     openAbout("classic", "phone-notch");
     EXPECT_NE(find_node(view(), "image", "logo"), nullptr);
     const auto& content = *find_node(view(), "group", "content");
-    EXPECT_DOUBLE_EQ(content.y(), screen().safeTop + AboutScene::kTallContentTop);
+    EXPECT_DOUBLE_EQ(content.y(), screen().safeTop + kTallContentTop);
 }
 
 }  // namespace

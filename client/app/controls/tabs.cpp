@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "client/app/appServices.h"
+#include "client/app/controls/background.h"
 #include "client/app/helpers/fitText.h"
 #include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/engine.h"
+#include "client/engine/screen_layout.h"
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
 
@@ -118,5 +120,15 @@ bool TabBar::handleTouch(engine::TouchEvent& ev) {
 
 Tabs::Tabs(engine::Engine& engine, engine::Group& pages, std::vector<TabItem> items)
     : TabBar(engine, std::move(items)), pages_(pages) {}
+
+TabbedPages add_tabbed_pages(engine::Engine& engine, engine::Group& content, Background& background,
+                             std::vector<TabItem> items, double pages_below_bar) {
+    auto& pages = content.add<engine::Group>();
+    pages.set_name("pages").set_y(TabBar::kHeight + pages_below_bar);
+    auto& tabs = content.add<Tabs>(engine, pages, std::move(items));
+    tabs.set_x((engine::kContentWidth - TabBar::kWidth) / 2);
+    background.set_touch_listener(tabs);
+    return {pages, tabs};
+}
 
 }  // namespace wz::app

@@ -66,6 +66,18 @@ private:
     engine::Handle pages_tween_, underline_tween_;
 };
 
+class Background;
+class Tabs;
+
+// A screen's tab bar, centred at the top of `content`, over a pages group
+// `pages_below_bar` points under the bar; swipes on the background turn it.
+struct TabbedPages {
+    engine::Group& pages;
+    Tabs& tabs;
+};
+TabbedPages add_tabbed_pages(engine::Engine& engine, engine::Group& content, Background& background,
+                             std::vector<TabItem> items, double pages_below_bar);
+
 class Tabs : public TabBar {
 public:
     // `pages` holds page i at x = (i - 1) * 320 and is moved by the bar.

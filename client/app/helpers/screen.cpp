@@ -67,4 +67,15 @@ engine::Node& add_close_button(engine::Group& parent, std::function<void()> on_c
     return close;
 }
 
+void place_below_close(engine::Group& view, engine::Group& content, engine::Node& close_icon, double gap) {
+    const ScreenLimits& limits = screen();
+    if (is_tall_layout(limits)) {
+        add_header_logo(view);
+        content.set_y(limits.safeTop + kTallContentTop);
+    } else {
+        close_icon.set_y(limits.minY + kCloseBand / 2);
+        content.set_y(limits.minY + kCloseBand + gap);
+    }
+}
+
 }  // namespace wz::app

@@ -51,4 +51,11 @@ bool is_tall_layout(const ScreenLimits& limits = screen());
 engine::Node& add_header_logo(engine::Group& parent);
 engine::Node& add_close_button(engine::Group& parent, std::function<void()> on_close);
 
+// Where a screen with a close icon starts its content: in the tall layout the
+// logo joins the icon in the header band and the content starts
+// kTallContentTop below the safe top; otherwise the icon keeps a band of
+// kCloseBand at the top of its own and the content starts `gap` under it.
+inline constexpr double kTallContentTop = 64, kCloseBand = 40;
+void place_below_close(engine::Group& view, engine::Group& content, engine::Node& close_icon, double gap);
+
 }  // namespace wz::app

@@ -37,16 +37,9 @@ void AboutScene::create(const engine::SceneParams&) {
     create_help(tabs_->view(1), settings().getString("global_game_mode").value_or("royale"));
     AboutPanel::create(tabs_->view(2));
 
+    // The tab bar goes below the close button, which keeps the corner.
     auto& close = add_close_button(view(), [&e = engine()] { return_to_lobby(e); });
-    const ScreenLimits& limits = screen();
-    if (is_tall_layout(limits)) {
-        add_header_logo(view());
-        content.set_y(limits.safeTop + kTallContentTop);
-    } else {
-        // The tab bar goes below the close button, which keeps the corner.
-        close.set_y(limits.minY + kCloseBand / 2);
-        content.set_y(limits.minY + kCloseBand + kBarBelowClose - kTabsInset);
-    }
+    place_below_close(view(), content, close, kBarBelowClose - kTabsInset);
 }
 
 bool AboutScene::on_back_button() {

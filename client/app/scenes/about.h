@@ -13,7 +13,7 @@ class Tabs1;
 
 class AboutScene : public engine::Scene {
 public:
-    static constexpr double kTallContentTop = 64, kCloseBand = 40, kBarBelowClose = 8, kTabsInset = 12;
+    static constexpr double kBarBelowClose = 8, kTabsInset = 12;
 
     void create(const engine::SceneParams& params) override;
     bool on_back_button() override;

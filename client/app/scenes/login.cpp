@@ -97,12 +97,9 @@ void LoginScene::create(const engine::SceneParams&) {
     auto& background = view().add<Background>();
     auto& content = view().add<engine::Group>();
     content.set_name("content");
-    auto& pages = content.add<engine::Group>();
-    pages.set_name("pages").set_y(TabBar::kHeight + kPagesBelowBar);
-    tabs_ = &content.add<Tabs>(engine(), pages,
-                               std::vector<TabItem>{{"login", "LOGOWANIE"}, {"register", "REJESTRACJA"}});
-    tabs_->set_x(screen().minX);
-    background.set_touch_listener(*tabs_);
+    auto [pages, tabs] = add_tabbed_pages(engine(), content, background,
+                                          {{"login", "LOGOWANIE"}, {"register", "REJESTRACJA"}}, kPagesBelowBar);
+    tabs_ = &tabs;
 
     auto& sign_in_page = pages.add<engine::Group>();
     sign_in_page.set_name("loginPage");
@@ -117,14 +114,7 @@ void LoginScene::create(const engine::SceneParams&) {
         close();
         return true;
     });
-    const ScreenLimits& limits = screen();
-    if (is_tall_layout(limits)) {
-        add_header_logo(view());
-        content.set_y(limits.safeTop + kTallContentTop);
-    } else {
-        close_icon.set_y(limits.minY + kCloseBand / 2);
-        content.set_y(limits.minY + kCloseBand + kBarBelowClose);
-    }
+    place_below_close(view(), content, close_icon, kBarBelowClose);
 }
 
 TextField& LoginScene::add_field(engine::Group& box, double y, Field field, const std::string& placeholder,

@@ -29,7 +29,7 @@ class TextField;
 class LoginScene : public engine::Scene {
 public:
     static constexpr std::int64_t kProviderTimeoutMs = 60'000;
-    static constexpr double kTallContentTop = 64, kCloseBand = 40, kBarBelowClose = 8;
+    static constexpr double kBarBelowClose = 8;
     static constexpr double kPagesBelowBar = 12, kBoxWidth = 272, kBoxPadding = 12, kRowGap = 12;
     static constexpr double kButtonHeight = 48, kButtonTextSize = 24, kProviderTextSize = 20;
     static constexpr double kProvidersBelowBox = 16, kProviderLogo = 28;

@@ -112,22 +112,13 @@ void ProfileScene::create(const engine::SceneParams&) {
     auto& background = view().add<Background>();
     auto& content = view().add<engine::Group>();
     content.set_name("content");
-    auto& pages = content.add<engine::Group>();
-    pages.set_name("pages").set_y(TabBar::kHeight + kPagesBelowBar);
-    tabs_ = &content.add<Tabs>(engine(), pages,
-                               std::vector<TabItem>{{"profile", "PROFIL"}, {"stats", "STATYSTYKI"}, {"badges", "ODZNAKI"}});
-    tabs_->set_position((engine::kContentWidth - TabBar::kWidth) / 2, 0);
-    background.set_touch_listener(*tabs_);
+    auto [pages, tabs] = add_tabbed_pages(engine(), content, background,
+                                          {{"profile", "PROFIL"}, {"stats", "STATYSTYKI"}, {"badges", "ODZNAKI"}},
+                                          kPagesBelowBar);
+    tabs_ = &tabs;
 
     auto& close_icon = add_close_button(view(), [&e = engine()] { return_to_lobby(e); });
-    const ScreenLimits& limits = screen();
-    if (is_tall_layout(limits)) {
-        add_header_logo(view());
-        content.set_y(limits.safeTop + kTallContentTop);
-    } else {
-        close_icon.set_y(limits.minY + kCloseBand / 2);
-        content.set_y(limits.minY + kCloseBand + kBarBelowClose);
-    }
+    place_below_close(view(), content, close_icon, kBarBelowClose);
 
     const char* names[] = {"profilePage", "statsPage", "badgesPage"};
     std::vector<engine::Group*> page(3);

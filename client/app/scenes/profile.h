@@ -30,7 +30,7 @@ class Tabs;
 class ProfileScene : public engine::Scene {
 public:
     static constexpr std::int64_t kFallbackMs = 10000, kRevealMs = 500;
-    static constexpr double kTallContentTop = 64, kCloseBand = 40, kBarBelowClose = 8, kPagesBelowBar = 8;
+    static constexpr double kBarBelowClose = 8, kPagesBelowBar = 8;
 
     ProfileScene();
     ~ProfileScene() override;

@@ -20,7 +20,7 @@ class ProfileEditScene : public engine::Scene {
 public:
     static constexpr int kTiles = 16, kTilesPerRow = 4;
     static constexpr double kTile = 59, kGap = 12, kPanelWidth = 296;
-    static constexpr double kTallContentTop = 64, kTitleBand = 44, kSectionGap = 24, kHeaderBand = 44;
+    static constexpr double kTitleBand = 44, kSectionGap = 24, kHeaderBand = 44;
     static constexpr double kButtonWidth = 272, kButtonHeight = 56, kButtonGap = 4;
 
     ProfileEditScene();

@@ -24,7 +24,6 @@ int name_change_days_left(std::int64_t now, double last_change);
 class ProfileEditNameScene : public engine::Scene {
 public:
     static constexpr int kDaysBetweenChanges = 14;
-    static constexpr double kTallContentTop = 64;
 
     ProfileEditNameScene();
     ~ProfileEditNameScene() override;

@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kLabelSize = 20, kValueSize = 30;
 constexpr std::int64_t kFadeMs = 500;
-// Content top after the tall layout's header band.
-constexpr double kTallContentTop = 64;
 
 engine::Text& add_label(engine::Group& parent, const std::string& text, double x, double anchor_x,
                        engine::TextAlign align) {
