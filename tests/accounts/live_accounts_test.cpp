@@ -197,9 +197,8 @@ TEST_F(LiveAccount, RegisterPlaySignOutInRenameNewAvatarAndDelete) {
     ASSERT_TRUE(run_until([&] { return timer().getCurrrentStage() == classic::Stage::results; }, 40))
         << "no results stage";
     ASSERT_TRUE(tap_named("close")) << "leaving the round";
-    const ScoreRow* ranked = nullptr;
     const auto rows = ranking();
-    ranked = row_of(rows, user_id);
+    const ScoreRow* ranked = row_of(rows, user_id);
     ASSERT_NE(ranked, nullptr) << "the player in the weekly ranking";
     EXPECT_EQ(ranked->points, static_cast<double>(traced.points));
     ASSERT_TRUE(open_profile()) << "profile after the round";
