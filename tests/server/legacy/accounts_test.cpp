@@ -256,8 +256,9 @@ TEST_F(AccountsTest, ProfileOfANewPlayer) {
     EXPECT_NEAR(std::stod(added.substr(open + 1, close - open - 1)), static_cast<double>(wall_ms()), 60000);
     // The default avatar is served where the profile says.
     std::string avatar = p["AvatarL"];
-    ASSERT_EQ(avatar.rfind("https://127.0.0.1:8441/avatars/", 0), 0u) << avatar;
-    auto picture = http_->get(avatar.substr(std::string("https://127.0.0.1:8441").size()));
+    const std::string server = server_->process().base_url();
+    ASSERT_EQ(avatar.rfind(server + "/avatars/", 0), 0u) << avatar;
+    auto picture = http_->get(avatar.substr(server.size()));
     EXPECT_EQ(picture.status, 200);
     EXPECT_TRUE(decode_picture(picture.body).ok());
 }
@@ -300,7 +301,7 @@ TEST_F(AccountsTest, AvatarUploadBecomesTheProfilePicture) {
     ASSERT_EQ(up.status, 200) << up.body;
     std::string url = http_->get(with_token("/api/user", s)).json()["AvatarL"];
     EXPECT_EQ(url, up.json()["AvatarL"]);
-    auto stored = http_->get(url.substr(std::string("https://127.0.0.1:8441").size()));
+    auto stored = http_->get(url.substr(server_->process().base_url().size()));
     ASSERT_EQ(stored.status, 200);
     EXPECT_EQ(stored.header("content-type").value_or(""), "image/png");
     auto decoded = decode_picture(stored.body);

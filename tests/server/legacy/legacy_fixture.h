@@ -73,6 +73,13 @@ public:
                                {"password", {{"timeCost", 1}, {"memoryKib", 64}, {"parallelism", 1}}}};
         config.merge_patch(base);
         config.merge_patch(overrides);
+        // Picture addresses name the server itself, so it listens where they point.
+        std::vector<std::string> listen;
+        if (!overrides.contains("publicUrl")) {
+            const auto port = std::to_string(wz::test::free_loopback_port());
+            config["publicUrl"] = "https://127.0.0.1:" + port;
+            listen = {"--listen", "127.0.0.1:" + port};
+        }
         auto config_file = shared_dir->path() / ("legacy-test-" + std::to_string(counter()++) + ".json");
         std::ofstream(config_file) << config.dump(2);
         wz::test::ServerProcessOptions options;
@@ -80,6 +87,7 @@ public:
         options.config_file = config_file;
         options.data_dir = shared_dir->path();
         options.extra_args = {"--stages", stages};
+        options.extra_args.insert(options.extra_args.end(), listen.begin(), listen.end());
         auto process = wz::test::ServerProcess::start(options);
         if (!process.ok()) {
             ADD_FAILURE() << process.error().message;

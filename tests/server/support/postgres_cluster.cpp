@@ -1,9 +1,7 @@
 #include "tests/server/support/postgres_cluster.h"
 
 #include <glob.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <mutex>
 
 #include "server/core/storage/postgres_database.h"
+#include "tests/server/support/server_process.h"
 
 namespace wz::test {
 namespace {
@@ -38,20 +37,6 @@ std::string find_binaries() {
         }
     }
     return "";
-}
-
-int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
 }
 
 // The end of a log, for a failure's message (the directory goes with the cluster).
@@ -86,7 +71,7 @@ wz::Result<std::unique_ptr<PostgresCluster>> PostgresCluster::start() {
     std::string init = c->run_as_owner(c->bin_ + "/initdb -A trust -U " + kSuperuser + " -E UTF8 --locale=C.UTF-8 -D " +
                                        shell_quoted(data)) + " > " + shell_quoted(init_log) + " 2>&1";
     if (std::system(init.c_str()) != 0) return wz::failure("initdb failed: " + tail_of(init_log));
-    c->port_ = free_port();
+    c->port_ = free_loopback_port();
     {
         std::ofstream conf(data + "/postgresql.conf", std::ios::app);
         conf << "listen_addresses = '127.0.0.1'\nport = " << c->port_ << "\nunix_socket_directories = '" << c->dir_

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <linux/capability.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +31,21 @@ std::string tail(const std::string& text, std::size_t n = 2000) {
     return text.size() <= n ? text : text.substr(text.size() - n);
 }
 }  // namespace
+
+std::uint16_t free_loopback_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    std::uint16_t port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
 
 wz::Result<std::unique_ptr<ServerProcess>> ServerProcess::start(ServerProcessOptions options) {
     std::unique_ptr<ServerProcess> process(new ServerProcess(std::move(options)));

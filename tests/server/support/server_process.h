@@ -30,6 +30,10 @@ struct ServerProcessOptions {
     bool honour_file_modes = false;
 };
 
+// A loopback port that was free a moment ago, for a program that must know
+// its own address before it listens (0 when none could be had).
+std::uint16_t free_loopback_port();
+
 class ServerProcess {
 public:
     static wz::Result<std::unique_ptr<ServerProcess>> start(ServerProcessOptions options);
