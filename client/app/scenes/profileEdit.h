@@ -3,7 +3,7 @@
 // avatar from the first 16 catalogue pictures, the way to the name change,
 // and the deletion of the account. Closing returns to the profile; a
 // deleted account signs out and ends in the lobby, which then signs the
-// device in again as a fresh device account.
+// device in again with its kept device identifier.
 #include <memory>
 
 #include "client/app/api/apiEvent.h"
