@@ -239,18 +239,6 @@ RequestId CurlHttpClient::download(HttpRequest request, std::string file_path,
     return state_->start(std::move(request), std::move(file_path), std::move(done));
 }
 
-HttpResponse CurlHttpClient::request_blocking(HttpRequest request) {
-    Transfer t;
-    t.request = std::move(request);
-    std::string error = configure(t, state_->options);
-    if (!error.empty()) {
-        t.response.error = error;
-        return t.response;
-    }
-    finish(t, curl_easy_perform(t.easy));
-    return t.response;
-}
-
 void CurlHttpClient::cancel(RequestId id) {
     if (auto it = state_->active.find(id); it != state_->active.end()) {
         curl_multi_remove_handle(state_->multi, it->second->easy);

@@ -21,7 +21,6 @@ public:
     RequestId send(HttpRequest request, std::function<void(const HttpResponse&)> done) override;
     RequestId download(HttpRequest request, std::string file_path,
                        std::function<void(const HttpResponse&)> done) override;
-    HttpResponse request_blocking(HttpRequest request) override;
     void cancel(RequestId id) override;
     void poll() override;
 

@@ -44,8 +44,6 @@ public:
     // response body is empty; on a non-200 it holds what the server said.
     virtual RequestId download(HttpRequest request, std::string file_path,
                                std::function<void(const HttpResponse&)> done) = 0;
-    // Waits for the answer; honours timeout_ms.
-    virtual HttpResponse request_blocking(HttpRequest request) = 0;
     // The callback never runs afterwards. Unknown or finished ids are ignored.
     virtual void cancel(RequestId id) = 0;
     // Drives transfers without blocking and runs finished callbacks.

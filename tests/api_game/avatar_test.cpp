@@ -62,7 +62,6 @@ TEST_F(Avatar, UploadSendsTheMultipartBodyByteForByte) {
     EXPECT_EQ(results, std::vector<bool>{true});
     ASSERT_EQ(http.requests().size(), 1u);
     const auto& r = http.requests()[0];
-    EXPECT_FALSE(r.blocking);
     EXPECT_EQ(r.request.method, "POST");
     const std::string boundary = "----Boundary1760000002";
     const std::string body = "--" + boundary + "\r\n" +

@@ -109,12 +109,6 @@ TEST(FakeHttpClient, DownloadWritesOnlyGoodAnswers) {
     EXPECT_EQ(body, "PNG");
     EXPECT_FALSE(std::filesystem::exists(dir / "gone.png"));
     EXPECT_EQ(http.requests()[0].file_path, (dir / "ok.png").string());
-
-    http.respond("GET", "/hang", {}, FakeHttpClient::kNever);
-    auto r = http.request_blocking(get("/hang"));
-    EXPECT_TRUE(r.timed_out);
-    EXPECT_EQ(http.request_blocking(get("/ok.png")).body, "PNG");
-    EXPECT_TRUE(http.requests().back().blocking);
 }
 
 }  // namespace

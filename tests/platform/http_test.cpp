@@ -142,7 +142,6 @@ TEST_F(CurlHttp, TransportAndRequestFailuresAreReported) {
         auto got = send_and_wait(client, req);
         ASSERT_TRUE(got);
         EXPECT_NE(got->error, "");
-        EXPECT_NE(client.request_blocking(req).error, "");
     }
     EXPECT_TRUE(good->seen().empty());  // nothing reached an unverified server, no bad header went out
     EXPECT_TRUE(wrong_host->seen().empty());
@@ -216,26 +215,29 @@ TEST_F(CurlHttp, DownloadKeepsOnlyCompleteGoodFiles) {
     EXPECT_EQ(names, std::vector<std::string>{"a.png"});  // no partial files left beside it
 }
 
-TEST_F(CurlHttp, BlockingRequestHonoursItsTimeLimit) {
+TEST_F(CurlHttp, BinaryBodiesTimeLimitsAndAnUntrustedServer) {
     auto server = start(certs_->server_cert, certs_->server_key);
     CurlHttpClient client({certs_->ca_file});
     const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);  // binary, with NULs
-    auto good = client.request_blocking(request("POST", server->url("/b"), png));
-    EXPECT_EQ(good.status, 200);
-    EXPECT_EQ(good.body, "POST /b " + png);
+    auto good = send_and_wait(client, request("POST", server->url("/b"), png));
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->status, 200);
+    EXPECT_EQ(good->body, "POST /b " + png);
 
     auto t0 = Clock::now();
-    auto hung = client.request_blocking(get(server->url("/hang"), 300));
+    auto hung = send_and_wait(client, get(server->url("/hang"), 300));
     auto took = Clock::now() - t0;
-    EXPECT_TRUE(hung.timed_out);
-    EXPECT_NE(hung.error, "");
+    ASSERT_TRUE(hung);
+    EXPECT_TRUE(hung->timed_out);
+    EXPECT_NE(hung->error, "");
     EXPECT_GE(took, std::chrono::milliseconds(250));
     EXPECT_LT(took, std::chrono::milliseconds(5000));
 
     CurlHttpClient untrusting({certs_->other_ca_file});
-    auto refused = untrusting.request_blocking(get(server->url("/b")));
-    EXPECT_NE(refused.error, "");
-    EXPECT_FALSE(refused.timed_out);
+    auto refused = send_and_wait(untrusting, get(server->url("/b")));
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->error, "");
+    EXPECT_FALSE(refused->timed_out);
 }
 
 TEST_F(CurlHttp, CancelledCallbacksNeverRun) {

@@ -27,7 +27,6 @@ public:
         done(failed());
         return ++next_;
     }
-    platform::HttpResponse request_blocking(platform::HttpRequest) override { return failed(); }
     void cancel(platform::RequestId) override {}
     void poll() override {}
 

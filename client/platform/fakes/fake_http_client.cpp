@@ -26,7 +26,7 @@ void FakeHttpClient::respond_json(const std::string& method, const std::string& 
 
 int FakeHttpClient::count(const std::string& method, const std::string& url) const {
     return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [&](const Recorded& r) {
-        return !r.blocking && r.request.method == method && r.request.url == url;
+        return r.request.method == method && r.request.url == url;
     }));
 }
 
@@ -49,7 +49,7 @@ RequestId FakeHttpClient::enqueue(HttpRequest request, std::string file_path,
                                   std::function<void(const HttpResponse&)> done) {
     RequestId id = next_id_++;
     Answer answer = answer_for(request);
-    requests_.push_back(Recorded{id, std::move(request), file_path, false, false});
+    requests_.push_back(Recorded{id, std::move(request), file_path, false});
     pending_.push_back(Pending{id, std::move(answer), std::move(file_path), std::move(done)});
     return id;
 }
@@ -61,19 +61,6 @@ RequestId FakeHttpClient::send(HttpRequest request, std::function<void(const Htt
 RequestId FakeHttpClient::download(HttpRequest request, std::string file_path,
                                    std::function<void(const HttpResponse&)> done) {
     return enqueue(std::move(request), std::move(file_path), std::move(done));
-}
-
-HttpResponse FakeHttpClient::request_blocking(HttpRequest request) {
-    RequestId id = next_id_++;
-    Answer answer = answer_for(request);
-    requests_.push_back(Recorded{id, std::move(request), {}, true, false});
-    if (answer.delay_polls == kNever) {
-        HttpResponse r;
-        r.error = "timed out";
-        r.timed_out = true;
-        return r;
-    }
-    return answer.response;
 }
 
 void FakeHttpClient::cancel(RequestId id) {

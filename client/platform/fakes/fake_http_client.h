@@ -32,7 +32,6 @@ public:
         RequestId id = 0;
         HttpRequest request;
         std::string file_path;  // downloads only
-        bool blocking = false;
         bool cancelled = false;
     };
 
@@ -56,7 +55,6 @@ public:
     RequestId send(HttpRequest request, std::function<void(const HttpResponse&)> done) override;
     RequestId download(HttpRequest request, std::string file_path,
                        std::function<void(const HttpResponse&)> done) override;
-    HttpResponse request_blocking(HttpRequest request) override;
     void cancel(RequestId id) override;
     void poll() override;
 

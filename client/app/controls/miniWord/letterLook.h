@@ -24,9 +24,6 @@ struct LetterLook {
     Mark mark = Mark::none;  // drawn in the text colour, which the skin sets off against the fill
 };
 
-// The one place that decides whether judged letters carry their marks.
-inline bool marks_shown() { return true; }
-
 inline Mark mark_of(LetterState state) {
     switch (state) {
         case LetterState::inPlace: return Mark::corner;
@@ -54,7 +51,7 @@ inline std::string_view state_name(LetterState state) {
 template <unsigned Ops>
 LetterLook look_of(LetterState state, const SkinElement<Ops>& unjudged) {
     const auto& item = skin().wordGame.boardItem;
-    const Mark mark = marks_shown() ? mark_of(state) : Mark::none;
+    const Mark mark = mark_of(state);
     switch (state) {
         case LetterState::absent: return {item.wrong.getFill(), item.wrong.getTextColor(), mark};
         case LetterState::inPlace: return {item.good.getFill(), item.good.getTextColor(), mark};
