@@ -69,5 +69,17 @@ TEST(LocalDate, FollowsTheProcessZone) {
     EXPECT_EQ(local_date(1767223800), (LocalDate{1, 1, 2026}));
 }
 
+TEST(Halloween25, EventWindowByLocalDate) {
+    struct Row {
+        LocalDate date;
+        bool runs;
+    };
+    const Row rows[] = {{{9, 10, 2025}, false}, {{10, 10, 2025}, true}, {{31, 10, 2025}, true},
+                        {{2, 11, 2025}, true},  {{3, 11, 2025}, false}, {{15, 10, 2024}, false},
+                        {{15, 10, 2026}, false}};
+    for (const Row& row : rows)
+        EXPECT_EQ(halloween25_runs(row.date), row.runs) << row.date.d << "." << row.date.m << "." << row.date.y;
+}
+
 }  // namespace
 }  // namespace wz::app

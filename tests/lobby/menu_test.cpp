@@ -83,19 +83,6 @@ TEST_F(MenuTest, PressReportsWhereverTheFingerLifts) {
     EXPECT_TRUE(chosen.empty());
 }
 
-TEST_F(MenuTest, PromotionWindow) {
-    struct Row {
-        LocalDate date;
-        bool runs;
-    };
-    const Row rows[] = {{{9, 10, 2025}, false}, {{10, 10, 2025}, true}, {{31, 10, 2025}, true},
-                        {{2, 11, 2025}, true},  {{3, 11, 2025}, false}, {{15, 10, 2024}, false},
-                        {{15, 10, 2026}, false}};
-    for (const Row& row : rows)
-        EXPECT_EQ(lobby::Menu::promotion_runs(row.date), row.runs)
-            << row.date.d << "." << row.date.m << "." << row.date.y;
-}
-
 // 2 November 2025 noon UTC: the last day of the promotion.
 class PromotionMenuTest : public MenuTest {
 protected:

@@ -51,6 +51,11 @@ LocalDate previous_day(LocalDate date) {
     return civil_from_days(days_from_civil(date.y, date.m, date.d) - 1);
 }
 
+bool halloween25_runs(const LocalDate& date) {
+    if (date.y != 2025) return false;
+    return (date.m == 10 && date.d >= 10) || (date.m == 11 && date.d <= 2);
+}
+
 Streak Streak::parse(std::string_view text, std::int64_t now) {
     Streak streak;
     std::vector<std::string_view> pieces;

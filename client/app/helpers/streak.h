@@ -22,6 +22,11 @@ LocalDate local_date(std::int64_t epoch_seconds);
 // clocks change that lands on the wrong date near midnight.
 LocalDate previous_day(LocalDate date);
 
+// The Halloween event of 2025 runs on the local dates 10 October to
+// 2 November, both included: the shop's event page and the lobby's
+// promotion. Its streak (halloween25_streak) counts on any date.
+bool halloween25_runs(const LocalDate& date);
+
 class Streak {
 public:
     int current = 0;

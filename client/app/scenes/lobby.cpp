@@ -61,11 +61,11 @@ void LobbyScene::on_menu(const lobby::MenuChoice& choice) {
         const bool device = settings().session.getAccountType() == static_cast<int>(AccountType::Device);
         open_scene(engine(), device ? kLoginScene : kProfileScene);
     } else if (id == "settings") {
-        open_scene(engine(), "settings");
+        open_scene(engine(), kSettingsScene);
     } else if (id == "store") {
-        open_scene(engine(), "shop");
+        open_scene(engine(), kShopScene);
     } else if (id == "help") {
-        open_scene(engine(), "about");
+        open_scene(engine(), kAboutScene);
     }
 }
 

@@ -10,6 +10,8 @@ inline constexpr const char* kLoginScene = "login";
 inline constexpr const char* kProfileScene = "profile";
 inline constexpr const char* kProfileEditScene = "profileEdit";
 inline constexpr const char* kProfileEditNameScene = "profileEditName";
+inline constexpr const char* kShopScene = "shop";
+inline constexpr const char* kSettingsScene = "settings";
 
 namespace classic {
 inline constexpr const char* kWaitScene = "classic/wait";

@@ -25,11 +25,6 @@ constexpr std::int64_t kPromotionWaitMs = 1500, kPromotionGrowMs = 800, kPromoti
 
 }  // namespace
 
-bool Menu::promotion_runs(const LocalDate& date) {
-    if (date.y != 2025) return false;
-    return (date.m == 10 && date.d >= 10) || (date.m == 11 && date.d <= 2);
-}
-
 Menu& Menu::create(engine::Engine& engine, engine::Group& parent, OnChoice onChoice) {
     return parent.add<Menu>(engine, std::move(onChoice));
 }
@@ -48,7 +43,7 @@ Menu::Menu(engine::Engine& engine, OnChoice onChoice) : engine_(engine), onChoic
     const auto& title = *items_.front().title;
     set_y(screen().maxY - kTitleOffset - title.height() / 2);
 
-    if (promotion_runs(local_date(engine_.clock().wall_seconds()))) {
+    if (halloween25_runs(local_date(engine_.clock().wall_seconds()))) {
         const Item& store = items_[kStoreItem];
         promotion_ = &add<engine::Image>(skin().resource_path(kPromotionImage), kPromotionSize, kPromotionSize);
         promotion_->set_name("promotion");

@@ -34,10 +34,6 @@ public:
     static constexpr double kTitleSize = 14, kSlide = 200, kPromotionSize = 32;
     static constexpr std::int64_t kSwapWaitMs = 10000, kSlideOutMs = 200, kSlideInMs = 400;
 
-    // Whether the Halloween promotion runs on that local date (10 October to
-    // 2 November 2025).
-    static bool promotion_runs(const LocalDate& date);
-
     using OnChoice = std::function<void(const MenuChoice&)>;
     // The row centred on the screen with its bottom on the lower limit; the
     // promotion is decided by the engine clock's local date.
