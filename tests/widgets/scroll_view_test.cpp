@@ -1,5 +1,8 @@
 #include "client/engine/widgets/scroll_view.h"
 
+#include <utility>
+#include <vector>
+
 #include "tests/support/headless_engine.h"
 
 namespace wz::engine {
@@ -41,6 +44,41 @@ TEST_F(ScrollViewTest, HorizontalViewMovesOnlySideways) {
     EXPECT_EQ(strip.max_scroll_x(), 300);
     frames(200);
     release(50, 470);
+}
+
+// Pages that turn sideways behind a list that scrolls up and down.
+TEST_F(ScrollViewTest, ADragAcrossGoesToTheCrossListenerFromItsFirstTouch) {
+    std::vector<std::pair<TouchPhase, double>> got;
+    view->pass_cross_drags_to([&](TouchEvent& e) {
+        got.emplace_back(e.phase, e.x);
+        return true;
+    });
+    struct Row {
+        const char* name;
+        double x1, y1;
+        bool across;
+    };
+    const Row rows[] = {
+        {"sideways", 50, 160, true},
+        {"mostly down", 140, 60, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        got.clear();
+        view->scroll_to(0, 0);
+        drag(150, 200, row.x1, row.y1, 5);
+        release(row.x1, row.y1);
+        if (row.across) {
+            ASSERT_EQ(got.size(), 7u) << "began, five moves, ended";
+            EXPECT_EQ(got.front(), std::make_pair(TouchPhase::began, 150.0));
+            EXPECT_EQ(got.back(), std::make_pair(TouchPhase::ended, row.x1));
+            EXPECT_EQ(view->scroll_y(), 0) << "the list stays put";
+        } else {
+            EXPECT_TRUE(got.empty());
+            EXPECT_GT(view->scroll_y(), 100);
+        }
+        frames(1000);
+    }
 }
 
 TEST_F(ScrollViewTest, ScaledViewScrollsInItsOwnPoints) {

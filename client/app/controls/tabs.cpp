@@ -15,6 +15,7 @@
 #include "client/engine/screen_layout.h"
 #include "client/engine/shapes.h"
 #include "client/engine/text.h"
+#include "client/engine/widgets/scroll_view.h"
 
 namespace wz::app {
 namespace {
@@ -129,6 +130,13 @@ TabbedPages add_tabbed_pages(engine::Engine& engine, engine::Group& content, Bac
     tabs.set_x((engine::kContentWidth - TabBar::kWidth) / 2);
     background.set_touch_listener(tabs);
     return {pages, tabs};
+}
+
+void turn_pages_from(engine::ScrollView& list, TabBar& bar) {
+    list.pass_cross_drags_to([ref = engine::NodeRef<TabBar>(bar)](engine::TouchEvent& ev) {
+        TabBar* b = ref.get();
+        return b ? b->handleTouch(ev) : false;
+    });
 }
 
 }  // namespace wz::app

@@ -16,6 +16,7 @@
 
 namespace wz::engine {
 class RoundedRect;
+class ScrollView;
 class Text;
 }  // namespace wz::engine
 
@@ -68,6 +69,10 @@ private:
 
 class Background;
 class Tabs;
+
+// A list on one of the bar's pages scrolls up and down; sideways drags on
+// it turn the pages as they do on the background.
+void turn_pages_from(engine::ScrollView& list, TabBar& bar);
 
 // A screen's tab bar, centred at the top of `content`, over a pages group
 // `pages_below_bar` points under the bar; swipes on the background turn it.

@@ -1,6 +1,7 @@
 #include "client/app/scenes/profileEdit.h"
 
 #include "client/app/api/api.h"
+#include "client/app/controls/avatarTile.h"
 #include "client/app/controls/background.h"
 #include "client/app/controls/popupApiError.h"
 #include "client/app/controls/popupYesNo.h"
@@ -9,7 +10,6 @@
 #include "client/app/helpers/avatarChange.h"
 #include "client/app/helpers/avatarRules.h"
 #include "client/app/helpers/navigation.h"
-#include "client/app/helpers/resources.h"
 #include "client/app/helpers/screen.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/skin.h"
@@ -21,7 +21,7 @@
 namespace wz::app {
 namespace {
 
-constexpr double kHeaderSize = 28, kDeleteTextSize = 18, kLockedAlpha = 0.45;
+constexpr double kHeaderSize = 28, kDeleteTextSize = 18;
 
 bool failed(const ApiEvent& e) { return e.isError || e.code != 200; }
 
@@ -104,24 +104,18 @@ double ProfileEditScene::add_avatar_panel(engine::Group& content, double top) {
     box.set_fill(panel_look.getFill());
 
     const auto catalogue = LegacyAvatar::list();
-    const double radius = skin().default_.button1.getRadius();
     const AvatarProgress player = avatar_progress(settings(), engine().device().platform);
     for (int i = 0; i < kTiles && i < static_cast<int>(catalogue.size()); ++i) {
         const AvatarEntry& entry = catalogue[static_cast<std::size_t>(i)];
-        auto& tile = panel.add<engine::RoundedRect>(kTile, kTile, radius);
-        tile.set_anchor(0, 0).set_name("avatarTile");
-        tile.set_position(left + kGap + (i % kTilesPerRow) * (kTile + kGap),
-                          top + kGap + (i / kTilesPerRow) * (kTile + kGap));
-        tile.set_fill(engine::Fill::picture((resources_dir() / entry.filename).string()));
         // The editor never offers Halloween pictures, so their streak is not carried.
         AvatarRequirements needs = entry.requirements;
         needs.streak.reset();
-        // Dimmed while locked; the tap says what unlocks it.
-        if (avatar_locked_message(needs, player, false)) tile.set_alpha(kLockedAlpha);
-        tile.on_tap([this, filename = entry.filename, needs](engine::TapEvent&) {
+        const bool locked = avatar_locked_message(needs, player, false).has_value();
+        auto& tile = add_avatar_tile(panel, entry.filename, locked, [this, filename = entry.filename, needs] {
             if (change_) change_->start(filename, needs);
-            return true;
         });
+        tile.set_position(left + kGap + (i % kTilesPerRow) * (kTile + kGap),
+                          top + kGap + (i / kTilesPerRow) * (kTile + kGap));
     }
     return top + panel_h;
 }

@@ -16,6 +16,8 @@ constexpr double kMinFlickSpeed = 0.05;   // points per ms
 constexpr double kStopSpeed = 0.01;       // points per ms
 constexpr double kSpringTimeMs = 80;      // overshoot falls by e in this time
 constexpr double kSpringSnap = 0.5;       // points
+// How far a finger goes before its drag is known to go along or across.
+constexpr double kDirectionSlop = 10;     // points
 
 }  // namespace
 
@@ -116,7 +118,23 @@ void ScrollView::take_over(const TouchEvent& event) {
     handle_touch(began);
 }
 
+bool ScrollView::goes_across(double dx, double dy) const {
+    if (axis_[0].enabled == axis_[1].enabled) return false;
+    return axis_[1].enabled ? std::abs(dx) > std::abs(dy) : std::abs(dy) > std::abs(dx);
+}
+
+bool ScrollView::pass_across(const TouchEvent& event) {
+    TouchEvent copy = event;
+    if (event.phase == TouchPhase::ended || event.phase == TouchPhase::cancelled) {
+        dragging_ = false;
+        samples_.clear();
+        owner_ = DragOwner::view;
+    }
+    return cross_listener_ ? cross_listener_(copy) : false;
+}
+
 bool ScrollView::handle_touch(const TouchEvent& event) {
+    if (owner_ == DragOwner::cross && event.phase != TouchPhase::began) return pass_across(event);
     // Finger positions in the view's own points, whatever scale it is shown at.
     TouchEvent e = event;
     if (const auto inverse = world_transform().inverse()) {
@@ -135,12 +153,25 @@ bool ScrollView::handle_touch(const TouchEvent& event) {
                 a.motion = Axis::Motion::idle;
             }
             samples_.assign(1, Sample{e.time_ms, e.x, e.y});
+            owner_ = cross_listener_ ? DragOwner::undecided : DragOwner::view;
+            cross_began_ = event;
+            cross_began_.target = nullptr;  // replayed after this call
             // The rest of this touch is ours even when the finger leaves the view.
             engine_.touches().set_focus(backdrop_);
             return true;
         case TouchPhase::moved: {
             if (!dragging_) return false;
             const double moved[2] = {e.x - finger_x0_, e.y - finger_y0_};
+            if (owner_ == DragOwner::undecided && std::hypot(moved[0], moved[1]) > kDirectionSlop) {
+                owner_ = goes_across(moved[0], moved[1]) ? DragOwner::cross : DragOwner::view;
+                if (owner_ == DragOwner::cross) {
+                    // Back to where the finger found the content; the rest is the listener's.
+                    for (auto& a : axis_) a.offset = a.drag_origin;
+                    apply();
+                    pass_across(cross_began_);
+                    return pass_across(event);
+                }
+            }
             for (int i = 0; i < 2; ++i) {
                 Axis& a = axis_[i];
                 if (!a.enabled) continue;

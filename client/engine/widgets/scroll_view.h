@@ -63,6 +63,12 @@ public:
     // hand over a touch that turned into a drag, so the view scrolls from here.
     void take_over(const TouchEvent& event);
 
+    // For a view that scrolls one way only, over something that turns pages
+    // the other way: a drag that goes more across than along the view is
+    // handed to `listener` from its first touch on (the finger positions as
+    // the view got them), and the view stays where it was.
+    void pass_cross_drags_to(std::function<bool(TouchEvent&)> listener) { cross_listener_ = std::move(listener); }
+
     // Advances a flick or a spring-back to now_ms.
     void update(std::int64_t now_ms);
 
@@ -82,7 +88,12 @@ private:
         double x, y;
     };
 
+    enum class DragOwner { undecided, view, cross };
+
     double max_for(int axis) const;
+    // Whether a drag this far (view points) belongs to the cross listener.
+    bool goes_across(double dx, double dy) const;
+    bool pass_across(const TouchEvent& event);
     double rubber_band(int axis, double wanted) const;
     void apply();
     void release(std::int64_t time_ms, bool with_velocity);
@@ -99,6 +110,9 @@ private:
     std::deque<Sample> samples_;
     std::int64_t last_update_ms_ = 0;
     std::function<void(double, double)> on_scroll_;
+    std::function<bool(TouchEvent&)> cross_listener_;
+    DragOwner owner_ = DragOwner::view;
+    TouchEvent cross_began_;
 };
 
 }  // namespace wz::engine
