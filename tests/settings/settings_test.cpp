@@ -157,11 +157,12 @@ TEST_F(SettingsOnFixtureSkins, SwatchesAreCirclesUnlessTheSkinSaysSquare) {
                         {"circle-true", {{"buttonSkin", {{"circle", true}}}}, true},
                         {"circle-false", {{"buttonSkin", {{"circle", false}}}}, false},
                         {"circle-missing", {{"buttonSkin", {{"circle", nullptr}}}}, false}};
-    // Relative to the swatch: the top half, the bottom-left and the
-    // bottom-right quarter, of the square or of the circle the mask leaves
-    // (its disc is 242 of 250 pixels, at 0.248: 60 points across).
-    const engine::Bounds square[] = {{0, 0, 62, 31}, {0, 31, 31, 31}, {31, 31, 31, 31}};
-    const engine::Bounds circle[] = {{1, 1, 60, 30}, {1, 31, 30, 30}, {31, 31, 30, 30}};
+    // Relative to the swatch, each colour laid over the one before: the
+    // whole, the bottom half, the bottom-right quarter, of the square or of
+    // the circle the mask leaves (its disc is 242 of 250 pixels, at 0.248:
+    // 60 points across).
+    const engine::Bounds square[] = {{0, 0, 62, 62}, {0, 31, 62, 31}, {31, 31, 31, 31}};
+    const engine::Bounds circle[] = {{1, 1, 60, 60}, {1, 31, 60, 30}, {31, 31, 30, 30}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         write_skin(row.name, {{"settings", row.settings}});

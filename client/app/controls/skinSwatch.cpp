@@ -11,12 +11,14 @@ namespace {
 constexpr double kHalf = SkinSwatch::kSize / 2;
 constexpr int kSegmentsPerQuarter = 16;
 
-// The centre and the arc from `from` to `to` quarter turns (0 = right,
-// 1 = down, clockwise on screen), in swatch coordinates.
-std::vector<engine::Point> pie(int from, int to) {
+// The piece of the circle from the right (0) clockwise on screen over this
+// many quarter turns, in swatch coordinates; four make the whole disc.
+std::vector<engine::Point> pie(int quarters) {
     const double r = SkinSwatch::kCircleRadius;
-    std::vector<engine::Point> points{{kHalf, kHalf}};
-    for (int i = from * kSegmentsPerQuarter; i <= to * kSegmentsPerQuarter; ++i) {
+    std::vector<engine::Point> points;
+    if (quarters < 4) points.push_back({kHalf, kHalf});
+    const int last = quarters * kSegmentsPerQuarter - (quarters < 4 ? 0 : 1);
+    for (int i = 0; i <= last; ++i) {
         const double a = M_PI / 2 * i / kSegmentsPerQuarter;
         points.push_back({kHalf + r * std::cos(a), kHalf + r * std::sin(a)});
     }
@@ -30,23 +32,27 @@ void add_piece(engine::Group& swatch, std::vector<engine::Point> outline, engine
     piece.set_fill(color);
 }
 
-void add_square(engine::Group& swatch, double x, double y, double w, engine::Color color, const char* name) {
-    auto& piece = swatch.add<engine::Rect>(w, kHalf);
+void add_square(engine::Group& swatch, double x, double y, double w, double h, engine::Color color,
+                const char* name) {
+    auto& piece = swatch.add<engine::Rect>(w, h);
     piece.set_anchor(0, 0).set_position(x, y).set_name(name);
     piece.set_fill(color);
 }
 
 }  // namespace
 
+// Each colour is laid over the one before, the whole, then the bottom half,
+// then its right quarter: pieces that only touched would leave a hairline
+// of the panel between them where an edge falls between two pixels.
 SkinSwatch::SkinSwatch(const SwatchColors& colors, bool circle) {
     if (circle) {
-        add_piece(*this, pie(2, 4), colors.top, "colour1");
-        add_piece(*this, pie(1, 2), colors.bottom_left, "colour2");
-        add_piece(*this, pie(0, 1), colors.bottom_right, "colour3");
+        add_piece(*this, pie(4), colors.top, "colour1");
+        add_piece(*this, pie(2), colors.bottom_left, "colour2");
+        add_piece(*this, pie(1), colors.bottom_right, "colour3");
     } else {
-        add_square(*this, 0, 0, kSize, colors.top, "colour1");
-        add_square(*this, 0, kHalf, kHalf, colors.bottom_left, "colour2");
-        add_square(*this, kHalf, kHalf, kHalf, colors.bottom_right, "colour3");
+        add_square(*this, 0, 0, kSize, kSize, colors.top, "colour1");
+        add_square(*this, 0, kHalf, kSize, kHalf, colors.bottom_left, "colour2");
+        add_square(*this, kHalf, kHalf, kHalf, kHalf, colors.bottom_right, "colour3");
     }
 }
 
