@@ -34,6 +34,7 @@
 #include "client/app/scenes/profileEditName.h"
 #include "client/app/scenes/royale/rank.h"
 #include "client/app/scenes/royale/game.h"
+#include "client/app/scenes/settings.h"
 #include "client/app/scenes/shop.h"
 #include "client/app/signin/signInSheet.h"
 #include "client/app/unhandled_error.h"
@@ -133,6 +134,7 @@ void register_scenes(engine::SceneManager& scenes) {
     register_profile_edit_name(scenes);
     register_profile_edit(scenes);
     register_shop(scenes);
+    register_settings(scenes);
 }
 
 // SDL on a Linux desktop without X11 or Wayland quietly falls back to its

@@ -62,10 +62,12 @@ void AppHarness::reopen_settings(std::unique_ptr<platform::Preferences> preferen
 void AppHarness::install_recording_sounds() {
     auto recording = std::make_unique<platform::RecordingAudio>();
     audio = recording.get();
+    auto vibrations = std::make_unique<platform::RecordingHaptics>();
+    haptics = vibrations.get();
     SoundsHome home;
     home.settings = &settings();
     home.resources_dir = "/res";
-    install_sounds(std::move(recording), std::make_unique<platform::NoHaptics>(), std::move(home));
+    install_sounds(std::move(recording), std::move(vibrations), std::move(home));
     sounds().init();
     audio->clear_calls();
 }

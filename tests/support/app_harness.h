@@ -1,11 +1,12 @@
 #pragma once
 // The app on a headless engine with a manual clock, shared by every test of
 // controls and screens: the console captured, the app's settings store on
-// memory backends, the "default" skin, sounds on recording audio so tests
-// see which effects played, and on request the fake transport behind the api
-// factory with answers scripted by a piece of the address, the recording ads
-// SDK and the recording system. What a folder's tests need beyond this
-// (stand-in panels, scenario helpers) stays in that folder's fixture.
+// memory backends, the "default" skin, sounds on recording audio and
+// haptics so tests see which effects played and what vibrated, and on
+// request the fake transport behind the api factory with answers scripted
+// by a piece of the address, the recording ads SDK and the recording system.
+// What a folder's tests need beyond this (stand-in panels, scenario
+// helpers) stays in that folder's fixture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,6 +36,7 @@
 #include "client/platform/fakes/memory_preferences.h"
 #include "client/platform/fakes/recording_ads.h"
 #include "client/platform/fakes/recording_audio.h"
+#include "client/platform/fakes/recording_haptics.h"
 #include "client/platform/fakes/recording_system.h"
 #include "tests/support/node_search.h"
 
@@ -69,10 +71,10 @@ protected:
     // factory with it: install it again on the new engine.
     void start(const platform::DeviceInfo& device);
     // A fresh store on these preferences (memory credentials, this clock),
-    // with sounds on new recording audio over it.
+    // with sounds on new recording audio and haptics over it.
     void reopen_settings(std::unique_ptr<platform::Preferences> preferences =
                              std::make_unique<platform::MemoryPreferences>());
-    // Sounds on new recording audio over the current store.
+    // Sounds on new recording audio and haptics over the current store.
     void install_recording_sounds();
     // The api factory over `transport`, polled every frame.
     void install_api_over(platform::HttpClient& transport, ApiSetup setup);
@@ -113,6 +115,7 @@ protected:
     std::optional<AppServices> services{std::in_place};
     EngineSlot& engine = services->engine;
     platform::RecordingAudio* audio = nullptr;
+    platform::RecordingHaptics* haptics = nullptr;
     platform::RecordingAds* ads = nullptr;
     platform::RecordingSystem device_system;
     std::vector<std::string> console, errors;
