@@ -109,8 +109,10 @@ public:
     ResourcesWithBrokenSkins() {
         namespace fs = std::filesystem;
         const fs::path real = resources_dir();
-        for (const auto& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != "skins") fs::create_directory_symlink(entry.path(), tmp_.path() / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(real)) {
+            const fs::path name = entry.path().filename();
+            if (name != "skins") fs::create_directory_symlink(entry.path(), tmp_.path() / name);
+        }
         const fs::path skins = tmp_.path() / "skins";
         fs::create_directory(skins);
         for (const auto& entry : fs::directory_iterator(real / "skins"))
