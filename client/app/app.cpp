@@ -71,7 +71,13 @@ private:
     engine::Engine* engine_ = nullptr;
 };
 
-void load_skin(const std::string& skin_name) { skin().load(skin_name); }
+void load_skin(Settings& store, const std::string& skin_name) {
+    Skin& look = skin();
+    look.load(skin_name);
+    // A stored name whose file is gone or broken gave way to the fallback:
+    // store what the player sees, so the next start does not fail on it again.
+    if (!look.name().empty() && look.name() != skin_name) store.setValue("global_skin", look.name());
+}
 
 // Created here so that it reads `global_analytics` before anything is reported.
 void prepare_analytics() { analytics(); }
@@ -172,7 +178,7 @@ void start_app(engine::Engine& e, platform::System& system) {
     // 5.
     const std::string skin_name = choose_skin_name(store, random_engine());
     // 6. and 7.
-    load_skin(skin_name);
+    load_skin(store, skin_name);
     init_sounds(e);
     // 8.
     install_key_and_suspend_handlers(e, system);

@@ -1,19 +1,26 @@
 #include "client/app/app.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "client/app/appServices.h"
 #include "client/app/helpers/random.h"
+#include "client/app/helpers/resources.h"
 #include "client/app/helpers/settings.h"
 #include "client/app/helpers/sounds.h"
+#include "client/app/helpers/skin.h"
 #include "client/app/helpers/system.h"
+#include "client/engine/console.h"
 #include "client/engine/widgets/alert.h"
 #include "client/platform/fakes/memory_credential_store.h"
 #include "client/platform/fakes/memory_preferences.h"
 #include "client/platform/fakes/recording_system.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace wz::app {
 namespace {
@@ -93,6 +100,65 @@ TEST(StartApp, LeavesTheSharedGeneratorUnseeded) {
     e->step(50);
     EXPECT_EQ(e->scenes().current_id(), "lobby");
     EXPECT_TRUE(random_engine() == before);
+}
+
+// The app's resources with a few broken skin files beside the shipped ones,
+// read by the services made while it lives.
+class ResourcesWithBrokenSkins {
+public:
+    ResourcesWithBrokenSkins() {
+        namespace fs = std::filesystem;
+        const fs::path real = resources_dir();
+        for (const auto& entry : fs::directory_iterator(real)) {
+            const fs::path name = entry.path().filename();
+            if (name != "skins") fs::create_directory_symlink(entry.path(), tmp_.path() / name);
+        }
+        const fs::path skins = tmp_.path() / "skins";
+        fs::create_directory(skins);
+        for (const auto& entry : fs::directory_iterator(real / "skins"))
+            fs::create_symlink(entry.path(), skins / entry.path().filename());
+        std::ofstream(skins / "truncated.json") << R"({"default": {"background": )";
+        std::ofstream(skins / "nodefault.json") << R"({"lobby": {}})";
+        set_resources_dir(tmp_.path());
+    }
+    ~ResourcesWithBrokenSkins() { set_resources_dir(real_); }
+
+private:
+    const std::filesystem::path real_ = resources_dir();
+    const wz::test::TempDir tmp_{"wz-start-skins"};
+};
+
+// A stored skin that cannot be loaded never keeps the app from starting, and
+// the fallback the player sees is what the next start loads.
+TEST(StartApp, AStoredSkinThatCannotBeLoadedGivesWayToTheDefaultSkin) {
+    const ResourcesWithBrokenSkins resources;
+    const char* stored[] = {"gone", "truncated", "nodefault", "../skins/royale"};
+    for (const char* name : stored) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> console;
+        const engine::ConsoleSink previous =
+            engine::set_console_sink([&](std::string_view l) { console.emplace_back(l); });
+        platform::ManualClock clock(1760000000);
+        platform::RecordingSystem system;
+        auto prefs = std::make_unique<platform::MemoryPreferences>();
+        EXPECT_TRUE(prefs->set("global_skin", std::string(name)).ok());
+        {
+            AppServices services;
+            platform::MemoryPreferences& store = open_services(services, "phone-notch", clock, std::move(prefs));
+            start_app(*services.engine, system);
+            services.engine->step(50);
+            EXPECT_EQ(services.engine->scenes().current_id(), "lobby");
+            EXPECT_EQ(skin().name(), "default");
+            EXPECT_EQ(store.get("global_skin"), PrefValue(std::string("default")));
+            EXPECT_EQ(services.engine->overlay().size(), 0u) << "no error alert";
+        }
+        engine::set_console_sink(previous);
+        const std::string file = std::string(name) + ".json";
+        EXPECT_EQ(std::count_if(console.begin(), console.end(),
+                                [&](const std::string& l) { return l.find(file) != std::string::npos; }),
+                  1)
+            << ::testing::PrintToString(console);
+    }
 }
 
 }  // namespace

@@ -289,17 +289,17 @@ TEST_F(Resources, EffectsAreShortAudibleAndUnclipped) {
     }
 }
 
-TEST_F(Resources, MusicLoopsSeamlesslyForAMinute) {
+void check_music_loop(const fs::path& file, double bar_seconds) {
     std::string error;
-    const Sound s = load_sound(kResources / "audio" / "background.mp3", error);
+    const Sound s = load_sound(file, error);
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_GE(s.seconds, 60.0);
     EXPECT_LT(s.peak, 0.99) << "clipped";
     EXPECT_GT(s.rms, 0.03) << "too quiet for music";
-    // Whole bars of 2.4 s (100 bpm): decoder padding would show up as a
-    // remainder and as a gap at the loop point.
-    const double bars = s.seconds / 2.4;
-    EXPECT_NEAR(bars, std::round(bars), 0.001 / 2.4) << s.seconds << " s";
+    // Whole bars: decoder padding would show up as a remainder and as a gap
+    // at the loop point.
+    const double bars = s.seconds / bar_seconds;
+    EXPECT_NEAR(bars, std::round(bars), 0.001 / bar_seconds) << s.seconds << " s";
     // Across the loop point the wave goes on as it does on either side of
     // it: the step from the last frame to the first is no bigger than the
     // steps between neighbouring frames within 10 ms of the seam. A click
@@ -320,6 +320,18 @@ TEST_F(Resources, MusicLoopsSeamlesslyForAMinute) {
     double edge = 0;
     for (std::size_t i = 0; i < 4410 * 2; ++i) edge += std::abs(s.samples[i]) / 32768.0;
     EXPECT_GT(edge / (4410 * 2), 0.005);
+}
+
+TEST_F(Resources, MusicLoopsSeamlesslyForAMinute) {
+    struct Loop {
+        const char* file;
+        double bar_seconds;  // four beats at the piece's tempo
+    };
+    const Loop loops[] = {{"background.mp3", 2.4}, {"halloween25.mp3", 240.0 / 112}};
+    for (const Loop& loop : loops) {
+        SCOPED_TRACE(loop.file);
+        check_music_loop(kResources / "audio" / loop.file, loop.bar_seconds);
+    }
 }
 
 }  // namespace

@@ -223,6 +223,27 @@ TEST_P(ShippedSkin, TileFeedbackDiffersInLuminance) {
                  w.getFill(), bg);
 }
 
+// The Halloween skins set dark tiles on a dark ground: an idle tile or key
+// must still be a shape of its own on both ends of the background, so an
+// empty grid shows where letters go.
+class HalloweenSkin : public ShippedSkin {};
+
+TEST_P(HalloweenSkin, IdleTilesStandOutFromTheBackground) {
+    const Fill bg = skin.default_.background.getFill();
+    const std::pair<const char*, Fill> tiles[] = {
+        {"board tile", skin.classicGame.boardItem.getFill()},
+        {"grid cell", skin.wordGame.boardItem.getFill()},
+        {"key", skin.wordGame.keyboard.key.getFill()},
+        {"four tile", skin.fourGame.boardItem.getFill()},
+    };
+    const std::vector<Color> under = shown_colors(Fill::solid({0, 0, 0, 0}), bg);
+    for (const auto& [name, fill] : tiles)
+        for (const Color& tile : shown_colors(fill, bg))
+            for (const Color& ground : under)
+                EXPECT_GE(contrast(tile, ground), kFromIdle)
+                    << name << " " << skin_test::show(tile) << " on " << skin_test::show(ground);
+}
+
 TEST_P(ShippedSkin, FoundWordsStandOutInTheWordList) {
     EXPECT_NE(skin.classicGame.textWords.found.getTextColor(), skin.classicGame.textWords.getTextColor())
         << skin_test::show(skin.classicGame.textWords.getTextColor());
@@ -237,6 +258,8 @@ TEST_P(ShippedSkin, TheOwnResultRowStandsOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedSkin, ::testing::ValuesIn(kSkins),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Files, HalloweenSkin, ::testing::Values("halloween25", "halloween25a"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/app/helpers/settings.h"
+#include "client/app/helpers/skin.h"
 #include "client/app/helpers/sounds.h"
 #include "client/engine/console.h"
 #include "client/platform/clock.h"
@@ -289,6 +290,33 @@ TEST_F(SoundsTest, SkinChangeCrossFadesToTheOtherChannel) {
     EXPECT_EQ(audio.loaded_count(), 8u + 2u);
     later.run_until(2000);
     EXPECT_EQ(audio.loaded_count(), 8u + 1u);
+}
+
+// The shipped files: a regular skin and the Halloween one name different
+// tracks, so the change is heard.
+TEST_F(SoundsTest, ChangeToTheHalloweenSkinCrossFadesToItsOwnTrack) {
+    Skin look(WZ_RESOURCES_DIR);
+    look.load("default2");
+    ASSERT_EQ(look.name(), "default2");
+    skin = skin_sounds_of(look);
+    Sounds& s = start();
+    ASSERT_TRUE(audio.playing(1));
+    const std::string old_track = audio.path_of(audio.channel(1).sound);
+
+    look.load("halloween25");
+    ASSERT_EQ(look.name(), "halloween25");
+    skin = skin_sounds_of(look);
+    s.reload();
+
+    EXPECT_NE(std::find(audio.calls().begin(), audio.calls().end(), "fade_out 1 500"), audio.calls().end());
+    ASSERT_TRUE(audio.playing(2));
+    EXPECT_EQ(audio.channel(2).fade_in_ms, 1000);
+    EXPECT_EQ(audio.path_of(audio.channel(2).sound), "/res/audio/halloween25.mp3");
+    EXPECT_NE(old_track, "/res/audio/halloween25.mp3");
+
+    audio.clear_calls();
+    later.run_until(700);
+    EXPECT_EQ(audio.calls(), std::vector<std::string>{"release " + old_track});
 }
 
 TEST_F(SoundsTest, SecondSkinChangeWithinTheFadeReleasesOnlyTheReplacedTracks) {
