@@ -76,7 +76,9 @@ void load_skin(Settings& store, const std::string& skin_name) {
     look.load(skin_name);
     // A stored name whose file is gone or broken gave way to the fallback:
     // store what the player sees, so the next start does not fail on it again.
-    if (!look.name().empty() && look.name() != skin_name) store.setValue("global_skin", look.name());
+    if (look.name().empty() || look.name() == skin_name) return;
+    engine::console_line("Skin \"" + skin_name + "\" could not be loaded; \"" + look.name() + "\" is used instead");
+    store.setValue("global_skin", look.name());
 }
 
 // Created here so that it reads `global_analytics` before anything is reported.

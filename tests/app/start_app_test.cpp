@@ -158,6 +158,11 @@ TEST(StartApp, AStoredSkinThatCannotBeLoadedGivesWayToTheDefaultSkin) {
                                 [&](const std::string& l) { return l.find(file) != std::string::npos; }),
                   1)
             << ::testing::PrintToString(console);
+        const std::string taken_over = "\"" + std::string(name) + "\" could not be loaded; \"default\" is used instead";
+        EXPECT_EQ(std::count_if(console.begin(), console.end(),
+                                [&](const std::string& l) { return l.ends_with(taken_over); }),
+                  1)
+            << ::testing::PrintToString(console);
     }
 }
 
