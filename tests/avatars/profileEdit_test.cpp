@@ -34,15 +34,7 @@ protected:
     // The editor on `device`, over the lobby's start-up services.
     void open(const std::string& device) {
         start(profile(device));
-        install_fake_api();
-        AnalyticsHome home;
-        home.http = &http;
-        home.base_url = "https://127.0.0.1:11";
-        home.device = profile(device);
-        install_analytics(home);
-        install_recording_system();
-        install_links({});
-        install_recording_ads();
+        install_lobby_services(profile(device));
         register_profile_edit(engine->scenes());
         register_lobby(engine->scenes());
         for (const char* id : {kProfileScene, kProfileEditNameScene})

@@ -48,15 +48,7 @@ protected:
     // The lobby's services, then the shop opened over the lobby on `device`.
     void open(const std::string& device = "phone-small") {
         start(profile(device));
-        install_fake_api();
-        AnalyticsHome home;
-        home.http = &http;
-        home.base_url = "https://127.0.0.1:11";
-        home.device = profile(device);
-        install_analytics(home);
-        install_recording_system();
-        install_links({});
-        install_recording_ads();
+        install_lobby_services(profile(device));
         register_shop(engine->scenes());
         register_lobby(engine->scenes());
         engine->scenes().register_scene(kLoginScene, [] { return std::make_unique<BlankScene>(); });

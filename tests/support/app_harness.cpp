@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "client/app/helpers/adMobHelper.h"
+#include "client/app/helpers/analytics.h"
 #include "client/app/helpers/system.h"
 #include "tests/support/headless_engine.h"
 
@@ -102,6 +103,18 @@ platform::RecordingAds& AppHarness::install_recording_ads(bool started) {
 
 void AppHarness::install_recording_system() {
     install_system(device_system);
+}
+
+void AppHarness::install_lobby_services(const platform::DeviceInfo& device) {
+    install_fake_api();
+    AnalyticsHome home;
+    home.http = &http;
+    home.base_url = "https://127.0.0.1:11";
+    home.device = device;
+    install_analytics(home);
+    install_recording_system();
+    install_links({});
+    install_recording_ads();
 }
 
 void AppHarness::serve(const std::string& piece, int status, const nlohmann::json& body) {

@@ -84,6 +84,10 @@ protected:
     // `started`: the SDK has reported its initialisation.
     platform::RecordingAds& install_recording_ads(bool started = true);
     void install_recording_system();
+    // What the real lobby needs under a screen opened over it, on `device`:
+    // the fake api, analytics sending over the fake transport, the recording
+    // system and ads, no links.
+    void install_lobby_services(const platform::DeviceInfo& device);
 
     // Scripts the answers to requests whose address holds `piece`; the last
     // one repeats. Requests nothing answers hang.

@@ -78,4 +78,8 @@ void place_below_close(engine::Group& view, engine::Group& content, engine::Node
     }
 }
 
+double content_top(const ScreenLimits& limits) {
+    return is_tall_layout(limits) ? limits.safeTop + kTallContentTop : limits.minY;
+}
+
 }  // namespace wz::app

@@ -57,5 +57,8 @@ engine::Node& add_close_button(engine::Group& parent, std::function<void()> on_c
 // kCloseBand at the top of its own and the content starts `gap` under it.
 inline constexpr double kTallContentTop = 64, kCloseBand = 40;
 void place_below_close(engine::Group& view, engine::Group& content, engine::Node& close_icon, double gap);
+// The top of a screen's content: under the header band in the tall layout,
+// otherwise the upper limit.
+double content_top(const ScreenLimits& limits = screen());
 
 }  // namespace wz::app

@@ -48,7 +48,7 @@ void ProfileEditScene::create(const engine::SceneParams&) {
 
     const ScreenLimits& limits = screen();
     const bool tall = is_tall_layout(limits);
-    const double top = tall ? limits.safeTop + kTallContentTop : limits.minY;
+    const double top = content_top(limits);
     auto& content = view().add<engine::Group>();
     content.set_name("content");
 

@@ -80,7 +80,7 @@ void SettingsScene::create(const engine::SceneParams&) {
     view().add<Background>();
     const ScreenLimits& limits = screen();
     const bool tall = is_tall_layout(limits);
-    const double top = tall ? limits.safeTop + kTallContentTop : limits.minY;
+    const double top = content_top(limits);
     auto& content = view().add<engine::Group>();
     content.set_name("content");
 

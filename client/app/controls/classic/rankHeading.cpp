@@ -44,7 +44,7 @@ RankHeading add_rank_heading(engine::Group& view, const std::string& right_label
 
     RankHeading h;
     h.content = &view.add<engine::Group>();
-    h.content->set_position(0, tall ? limits.safeTop + kTallContentTop : limits.minY).set_name("content");
+    h.content->set_position(0, content_top(limits)).set_name("content");
     const double right = tall ? limits.maxX : limits.maxX - RankHeading::kCloseRoom;
     add_label(*h.content, "Ranking:", limits.minX, 0, engine::TextAlign::left).set_name("rankingLabel");
     h.left_value = &add_value(*h.content, limits.minX, 0, engine::TextAlign::left);
